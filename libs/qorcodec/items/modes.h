@@ -1,0 +1,2 @@
+// Mode S Comm-B registers (placeholder).
+#pragma once

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the suite and starts the analyzer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+cmake --build build -j "$(nproc)"
+if [ ! -x build/bin/qoranalyzer ]; then
+  echo "qoranalyzer is not built yet: the libraries are, the analyzer program comes later." >&2
+  exit 1
+fi
+exec build/bin/qoranalyzer
