@@ -5,6 +5,7 @@
 // on an item number.
 #pragma once
 
+#include "dispatch.h"
 #include "qorcodec.h"
 
 struct ItemDef {
@@ -51,3 +52,13 @@ extern const CategoryDef kCat023;
 extern const CategoryDef kCat034;
 extern const CategoryDef kCat048;
 extern const CategoryDef kCat062;
+
+// Size rules for the tables, beside the exported qor_dataitem_get_size_*.
+template <size_t N>
+size_t fixed(const uint8_t *data, size_t len) { return qor_dataitem_get_size_fixed(data, len, N); }
+template <size_t N>
+size_t rep(const uint8_t *data, size_t len) { return qor_dataitem_get_size_repeat(data, len, N); }
+template <size_t Max>
+size_t fx(const uint8_t *data, size_t len) { return qor_dataitem_get_size_variable(data, len, Max); }
+template <uint32_t Type>
+size_t compound(const uint8_t *data, size_t len) { return compound_get_size(data, len, Type); }
