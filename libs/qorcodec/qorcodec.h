@@ -10,10 +10,12 @@
  *
  * Item type: category * 1000 + item number (48140 is I048/140). The item
  * numbers 998 and 999 are the reserved expansion and special purpose fields;
- * 902..906 stand for CAT021 items of editions before 2.1 whose layout differs
+ * 902..910 stand for CAT021 items of editions before 2.1 whose layout differs
  * from the edition 2.1 item of the same number (902 I021/130 of 0.24-0.26,
  * 903 I021/040 before 0.26, 904 I021/131 of 0.26, 905 I021/090 before 0.26,
- * 906 I021/210 before 0.26). Item type 0 means no item.
+ * 906 I021/210 before 0.26, 907 I021/165 rate of turn, 908 and 909 I021/155
+ * and 157 as 16-bit rates, 910 I021/200 as one emergency number). Item type
+ * 0 means no item.
  *
  * The library keeps process-wide state (log handler, callbacks, the profile
  * automatic decoding tried last, static text buffers) without locks: use it
@@ -154,8 +156,11 @@ QOR_API extern const qor_uap_t QOR_UAP_THALES;
 
 /* Decodes with the profile automatic decoding used last in the process
  * (initially QOR_UAP_STANDARD); when that block is not complete, tries the
- * seven profiles in the order above and returns the first complete block,
- * or the last one tried. */
+ * seven profiles in the order above, remembering each before it is tried,
+ * and returns the first complete block, or the one decoded under
+ * QOR_UAP_THALES. A buffer without a whole block (under 3 octets, or LEN
+ * past the buffer) is decoded under the remembered profile and leaves it
+ * unchanged. */
 QOR_API qor_datablock_t qor_datablock_smart_decode(const uint8_t *buf, size_t len);
 
 /* ------------------------------------------------------------------------ */
@@ -446,7 +451,7 @@ QOR_API size_t qor_dataitem_get_size_var_unlimited(const uint8_t *data, size_t l
 /* Rendering                                                                */
 /* ------------------------------------------------------------------------ */
 
-/* "I%03d/%03d"; 902..906 print as 130, 040, 131, 090, 210; 998 as
+/* "I%03d/%03d"; 902..910 print as 130, 040, 131, 090, 210, 165, 155, 157, 200; 998 as
  * "I%03d/REF", 999 as "I%03d/SPF" (static buffer, never null). */
 QOR_API const char *qor_dataitem_type_to_str(uint32_t item_type);
 /* The item's octets as "%.2x" separated by blanks; empty when not valid. */
@@ -513,7 +518,9 @@ QOR_API void qor_reg_callback_sacsic_get_sensor(qor_callback_sacsic_get_sensor_t
 QOR_API void qor_reg_callback_icao_addr_get_country(qor_callback_icao_addr_get_country_t callback);
 QOR_API void qor_reg_callback_get_national_flag(qor_callback_get_national_flag_t callback);
 
-/* Ready-made map-URL builders a host may register. */
+/* Ready-made map-URL builders a host may register. Each answers true when
+ * the whole URL was written, false when it had to be cut (the text is still
+ * terminated) or, for Tencent and Baidu, when no key is set. */
 QOR_API bool qor_get_map_url_google(char *buf, size_t len, int32_t width, int32_t height,
                                     int32_t zoom_kind, double latitude, double longitude);
 QOR_API bool qor_get_map_url_osm(char *buf, size_t len, int32_t width, int32_t height,
@@ -524,6 +531,23 @@ QOR_API bool qor_get_map_url_tencent(char *buf, size_t len, int32_t width, int32
                                      int32_t zoom_kind, double latitude, double longitude);
 QOR_API bool qor_get_map_url_nomap(char *buf, size_t len, int32_t width, int32_t height,
                                    int32_t zoom_kind, double latitude, double longitude);
+
+/* Map services, numbered as a host's settings keep them. */
+#define QOR_MAP_SERVICE_NONE 0
+#define QOR_MAP_SERVICE_GOOGLE 1
+#define QOR_MAP_SERVICE_TENCENT 2
+#define QOR_MAP_SERVICE_BAIDU 3
+#define QOR_MAP_SERVICE_OSM 4
+
+/* Sets the access key of a map service that needs one (Tencent, Baidu),
+ * from the host's own settings; the library holds no key of its own. Until
+ * a key is set, that service's builder writes nothing and answers false
+ * (Tencent still answers with the Google URL outside China). A null or
+ * empty key clears it. False, nothing changed, for a service without keys,
+ * or a key of other characters than letters, digits, '-', '_' and '.', or
+ * of 128 characters or more. The key is copied; it is never logged, but it
+ * is part of every URL built, and so of the detail pages. */
+QOR_API bool qor_set_map_service_key(uint32_t service, const char *key);
 
 /* ------------------------------------------------------------------------ */
 /* Logging and identity                                                     */

@@ -1,0 +1,60 @@
+#ifndef QORFILE_COMPRESSORPROCESS_H
+#define QORFILE_COMPRESSORPROCESS_H
+
+#include "qorfile_export.h"
+
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace Qor {
+
+// Base of QGzip and QXz: compresses and decompresses whole files with one
+// external program, looked up once, at construction, in the application's
+// directory and then on the system search path (never in the current working
+// directory, where a planted file of that name could sit).
+//
+// Every operation returns false, starting nothing, when the program was not
+// found, src is not readable, an existing dst is not writable, src and dst
+// name the same file, or the previous child of this object still runs. With
+// wait the result is true only when the program exits normally with status 0;
+// without wait it is true once the program has started. Destroying the object
+// kills a running child.
+class QORFILE_EXPORT CompressorProcess : public QObject
+{
+    Q_OBJECT
+
+public:
+    ~CompressorProcess() override;
+
+    // True when the program was found.
+    bool isValid() const;
+    // Writes the compressed form of src to dst; src is kept.
+    bool compressFile(const QString& src, const QString& dst, bool wait);
+    // Compresses src in place: the program replaces it by its compressed file.
+    bool compressFile(const QString& src, bool wait);
+    // Writes the decompressed form of src to dst; src is kept.
+    bool decompressFile(const QString& src, const QString& dst, bool wait);
+
+protected:
+    // The program's options for each operation; the absolute path of src
+    // follows them.
+    struct Options {
+        QStringList compressTo;
+        QStringList compressInPlace;
+        QStringList decompressTo;
+    };
+
+    // Looks for the program `name` and writes the debug line
+    // "<name> execuable: <path found>".
+    CompressorProcess(const QString& name, const Options& options, QObject* parent);
+
+private:
+    QProcess process;
+    Options options;
+};
+
+} // namespace Qor
+
+#endif

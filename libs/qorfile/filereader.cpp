@@ -1,0 +1,126 @@
+#include "filereader.h"
+
+#include "airnetfile.h"
+#include "capfile.h"
+#include "disfile.h"
+#include "kelatmfile.h"
+#include "pcapfile.h"
+#include "rdcufile.h"
+#include "reifile.h"
+#include "rexfile.h"
+#include "rezfile.h"
+#include "vastfile.h"
+
+#include <QFileInfo>
+
+namespace Qor {
+
+namespace {
+
+template <class Reader>
+FileReader* makeReader()
+{
+    return new Reader;
+}
+
+struct ReaderEntry {
+    RecFile::Format format;
+    FileReader* (*make)();
+};
+
+// One line per format that has a reader; a format missing here has none, and
+// create() gives nullptr for it.
+const ReaderEntry kReaders[] = {
+    {RecFile::Rex, makeReader<RexFileReader>},
+    {RecFile::Rez, makeReader<RezFileReader>},
+    {RecFile::Rei, makeReader<IndexFileReader>},
+    {RecFile::Pcap, makeReader<PcapFileReader>},
+    {RecFile::Rdcu, makeReader<RdcuFileReader>},
+    {RecFile::Airnet, makeReader<AirnetFileReader>},
+    {RecFile::Vast, makeReader<VastFileReader>},
+    {RecFile::KelATM, makeReader<KelATMFileReader>},
+    {RecFile::Dis, makeReader<DisFileReader>},
+    {RecFile::Cap, makeReader<CapFileReader>},
+};
+
+} // namespace
+
+FileReader::FileReader(QObject* parent)
+    : RecFile(parent)
+{
+}
+
+FileReader::~FileReader() = default;
+
+FileReader* FileReader::create(const Format& format)
+{
+    for (const ReaderEntry& entry : kReaders) {
+        if (entry.format == format)
+            return entry.make();
+    }
+    return nullptr;
+}
+
+void FileReader::setFilePath(const QString& path)
+{
+    filePath = path;
+}
+
+void FileReader::setFileType(const Format& format)
+{
+    fileType = format;
+}
+
+bool FileReader::open(const QString& path, const Format& format)
+{
+    filePath = path;
+    fileType = format;
+    return open();
+}
+
+bool FileReader::open()
+{
+    close();
+    if (fileType == Unknown)
+        return false;
+    const QFileInfo info(filePath);
+    if (!info.exists() || !info.isFile() || !info.isReadable())
+        return false;
+    dir = info.absoluteDir();
+    baseName = info.baseName();
+    completeSuffix = info.completeSuffix();
+    file.setFileName(info.absoluteFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return openFile();
+}
+
+DataPacket FileReader::read()
+{
+    return readPacket();
+}
+
+void FileReader::reset()
+{
+    resetFile();
+}
+
+bool FileReader::atEnd()
+{
+    return atEndFile();
+}
+
+bool FileReader::isOpen() const
+{
+    return file.isOpen();
+}
+
+void FileReader::close()
+{
+    if (!file.isOpen())
+        return;
+    closeFile();
+    file.close();
+}
+
+} // namespace Qor

@@ -1,0 +1,73 @@
+#ifndef QORFILE_FILEWRITER_H
+#define QORFILE_FILEWRITER_H
+
+#include "datapacket.h"
+#include "qorfile_export.h"
+#include "recfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+namespace Qor {
+
+// Base of every recording writer. The base owns and opens the file; each
+// format fills in the private hooks.
+//
+// A concrete writer's destructor must call close() while the file is open:
+// the base destructor cannot reach the hooks, and a file without its trailer
+// is damaged.
+class QORFILE_EXPORT FileWriter : public RecFile
+{
+    Q_OBJECT
+
+public:
+    ~FileWriter() override;
+
+    // A new writer without parent for every format that has one; nullptr
+    // otherwise. The caller deletes it.
+    static FileWriter* create(const Format& format);
+
+    void setFilePath(const QString& path);
+    void setFileType(const Format& format);
+    QString filePath() const;
+
+    bool open(const QString& path, const Format& format);
+    // False for the format Unknown, a directory that is not writable, a format
+    // the writer does not write, or a file that cannot be opened. Everything
+    // that can be checked is checked before the file is created or truncated,
+    // so a refused open leaves an existing file as it was.
+    bool open();
+    // Appends one record; false when the writer is not open or the record
+    // could not be written (full disk, lost file).
+    bool write(const DataPacket& packet);
+    bool isOpen() const;
+    // Writes the trailer and closes the file; false when the writer was not
+    // open or something could not be written.
+    bool close();
+
+protected:
+    explicit FileWriter(QObject* parent = nullptr);
+
+    QString path;
+    Format fileType = Unknown;
+    QDir dir;
+    QString baseName;
+    QString completeSuffix;
+    QFile file;
+
+private:
+    // Everything that can be refused before the file is touched: the format
+    // (fileType must still be the writer's own) and any companion file.
+    virtual bool checkFile() const = 0;
+    // Write the header once the file is open.
+    virtual bool openFile() = 0;
+    // Write the trailer; the base closes the file afterwards.
+    virtual bool closeFile() = 0;
+    // Append one record.
+    virtual bool writePacket(const DataPacket& packet) = 0;
+};
+
+} // namespace Qor
+
+#endif

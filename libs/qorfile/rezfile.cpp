@@ -1,0 +1,64 @@
+#include "rezfile.h"
+
+#include "qxz.h"
+
+#include <QDebug>
+#include <QFileInfo>
+
+namespace Qor {
+
+RezFileReader::RezFileReader(QObject* parent)
+    : FileReader(parent)
+{
+}
+
+RezFileReader::~RezFileReader() = default;
+
+bool RezFileReader::openFile()
+{
+    // After a failed open nothing must come from an earlier file.
+    ready = false;
+    rexReader.close();
+    // open() creates the file under a fresh name; it stays on disk, closed,
+    // until the reader is destroyed, and xz writes it by name.
+    if (!tempFile.open())
+        return false;
+    tempFile.close();
+    qDebug().noquote() << QStringLiteral("Temp rex file: ") + tempFile.fileName();
+
+    QXz xz;
+    if (!xz.decompressFile(file.fileName(), tempFile.fileName(), true)) {
+        qDebug().noquote() << QStringLiteral("Failed to decompress file ") + file.fileName()
+                                  + QStringLiteral(" to ") + tempFile.fileName();
+        return false;
+    }
+    if (!rexReader.open(tempFile.fileName(), Rex)) {
+        qDebug().noquote() << QStringLiteral("Failed to open rex file ") + tempFile.fileName();
+        return false;
+    }
+    ready = true;
+    return true;
+}
+
+void RezFileReader::closeFile()
+{
+    rexReader.close();
+}
+
+DataPacket RezFileReader::readPacket()
+{
+    return ready ? rexReader.read() : DataPacket();
+}
+
+void RezFileReader::resetFile()
+{
+    if (ready)
+        rexReader.reset();
+}
+
+bool RezFileReader::atEndFile()
+{
+    return !ready || rexReader.atEnd();
+}
+
+} // namespace Qor

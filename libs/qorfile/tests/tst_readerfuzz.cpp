@@ -1,0 +1,219 @@
+// Damaged recordings of every format the readers of this library take apart:
+// a seeded loop mutates small fixtures (octets changed, files cut, octets
+// inserted, slices repeated) and reads each result to the end. No reader may
+// crash, loop for ever, or report a packet that is not in the file, and a
+// reset must give the same packets again. QORFILE_FUZZ_ITERATIONS sets the
+// number of files per fixture (default 300).
+#include "airnetfile.h"
+#include "capfile.h"
+#include "disfile.h"
+#include "kelatmfile.h"
+#include "pcapfile.h"
+#include "rdcufile.h"
+#include "recordfixtures.h"
+#include "testutil.h"
+#include "vastfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <vector>
+
+using Qor::FileReader;
+using Qor::RecFile;
+
+namespace {
+
+const char kAirnet[] =
+    "20170623:120000.125 30 00 06 ab cd ef\n"
+    "\n"
+    "20170623:120001.000 3000 06AB CDEF\n"
+    "20170623:120002.000 0102\n";
+
+const char kDiscc[] =
+    "[08:15:30.500] - 300006ABCDEF\n"
+    "short\n"
+    "[08:15:31.000] - 01 02 03\n";
+
+enum class Content {
+    Verbatim,   // every payload is a slice of the file, in file order
+    HexAt20,    // every payload is the hexadecimal text of a line from character 20
+    HexAt17,    // the same from character 17, for lines of 19 octets or more
+};
+
+struct Fixture {
+    const char* name;
+    RecFile::Format format;
+    std::function<FileReader*()> make;
+    QByteArray bytes;
+    Content content;
+};
+
+QByteArray outside(const char* name)
+{
+    QFile file(QDir(QStringLiteral(QOR_TESTDATA_DIR)).filePath(QLatin1String(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::vector<Fixture> fixtures()
+{
+    std::vector<Fixture> list = {
+        {"pcap", RecFile::Pcap, [] { return new Qor::PcapFileReader; }, QByteArray::fromHex(kPcap), Content::Verbatim},
+        {"ast", RecFile::Vast, [] { return new Qor::VastFileReader; }, QByteArray::fromHex(kVast), Content::Verbatim},
+        {"rdcu", RecFile::Rdcu, [] { return new Qor::RdcuFileReader; }, QByteArray::fromHex(kRdcu), Content::Verbatim},
+        {"kelatm", RecFile::KelATM, [] { return new Qor::KelATMFileReader; }, QByteArray::fromHex(kKelatm),
+         Content::Verbatim},
+        {"cap", RecFile::Cap, [] { return new Qor::CapFileReader; }, QByteArray::fromHex(kCap), Content::Verbatim},
+        {"airnet", RecFile::Airnet, [] { return new Qor::AirnetFileReader; }, QByteArray(kAirnet), Content::HexAt20},
+        {"discc", RecFile::Dis, [] { return new Qor::DisFileReader; }, QByteArray(kDiscc), Content::HexAt17},
+    };
+    // Real recordings, where they are at hand.
+    const QByteArray capture = outside("cat_062_065.pcap");
+    if (!capture.isEmpty())
+        list.push_back({"cat_062_065.pcap", RecFile::Pcap, [] { return new Qor::PcapFileReader; }, capture,
+                        Content::Verbatim});
+    const QByteArray raw = outside("cat062cat065.raw");
+    if (!raw.isEmpty())
+        list.push_back({"cat062cat065.raw", RecFile::Vast, [] { return new Qor::VastFileReader; }, raw,
+                        Content::Verbatim});
+    return list;
+}
+
+QByteArray mutate(QByteArray bytes, std::mt19937& rng)
+{
+    auto below = [&rng](int n) { return n > 0 ? int(rng() % unsigned(n)) : 0; };
+    const int steps = 1 + below(3);
+    for (int s = 0; s < steps; ++s) {
+        switch (below(5)) {
+        case 0:   // change a few octets
+            for (int i = 1 + below(4); i > 0 && !bytes.isEmpty(); --i)
+                bytes[below(bytes.size())] = char(rng());
+            break;
+        case 1:   // cut the file
+            bytes.truncate(below(bytes.size() + 1));
+            break;
+        case 2: {   // insert octets
+            QByteArray extra(1 + below(8), '\0');
+            for (char& c : extra)
+                c = char(rng());
+            bytes.insert(below(bytes.size() + 1), extra);
+            break;
+        }
+        case 3:   // an extreme value where a length may sit
+            if (bytes.size() >= 4) {
+                static const char* const kValues[] = {"\xff\xff\xff\xff", "\x00\x00\x00\x80", "\xff\xff\x00\x00",
+                                                      "\x00\x00\x00\x00"};
+                bytes.replace(below(bytes.size() - 3), 4, QByteArray(kValues[below(4)], 4));
+            }
+            break;
+        default: {   // repeat a slice
+            const int from = below(bytes.size());
+            bytes.insert(below(bytes.size() + 1), bytes.mid(from, 1 + below(40)));
+            break;
+        }
+        }
+    }
+    return bytes;
+}
+
+// What each line of a text log may give.
+std::vector<QByteArray> linePayloads(const QByteArray& bytes, Content content)
+{
+    std::vector<QByteArray> result;
+    int at = 0;
+    while (at < bytes.size()) {
+        int end = bytes.indexOf('\n', at);
+        end = end < 0 ? bytes.size() : end + 1;
+        const QByteArray line = bytes.mid(at, end - at);
+        if (content == Content::HexAt20)
+            result.push_back(QByteArray::fromHex(line.mid(20)));
+        else if (line.size() >= 19)
+            result.push_back(QByteArray::fromHex(line.mid(17)));
+        at = end;
+    }
+    return result;
+}
+
+// True when every packet is in the file, in the order of the file.
+bool packetsInFile(const std::vector<DataPacket>& packets, const QByteArray& bytes, Content content,
+                   std::string* why)
+{
+    if (content == Content::Verbatim) {
+        int from = 0;
+        for (const DataPacket& p : packets) {
+            const int at = bytes.indexOf(p.data, from);
+            if (at < 0) {
+                *why = "packet " + p.data.toHex().toStdString() + " not in the file after offset " + std::to_string(from);
+                return false;
+            }
+            from = at + p.data.size();
+        }
+        return true;
+    }
+    const std::vector<QByteArray> lines = linePayloads(bytes, content);
+    size_t next = 0;
+    for (const DataPacket& p : packets) {
+        while (next < lines.size() && lines[next] != p.data)
+            ++next;
+        if (next == lines.size()) {
+            *why = "packet " + p.data.toHex().toStdString() + " is no line of the file";
+            return false;
+        }
+        ++next;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(ReaderFuzz, DamagedFilesNeverCrashNorInventPackets)
+{
+    const int iterations = qEnvironmentVariableIsSet("QORFILE_FUZZ_ITERATIONS")
+                               ? qEnvironmentVariableIntValue("QORFILE_FUZZ_ITERATIONS")
+                               : 300;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fuzz"));
+    std::mt19937 rng(20170623);
+    for (const Fixture& f : fixtures()) {
+        int opened = 0;
+        for (int i = 0; i < iterations; ++i) {
+            SCOPED_TRACE(std::string(f.name) + " iteration " + std::to_string(i));
+            const QByteArray bytes = i == 0 ? f.bytes : mutate(f.bytes, rng);
+            // A new file each time: rewriting a truncated one makes some file
+            // systems flush it to disk.
+            QFile::remove(path);
+            ASSERT_TRUE(testutil::writeFile(path, bytes));
+            testutil::clearMessages();
+
+            std::unique_ptr<FileReader> reader(f.make());
+            if (!reader->open(path, f.format)) {
+                EXPECT_TRUE(reader->read().data.isEmpty());
+                continue;
+            }
+            ++opened;
+            // Every call consumes at least one octet or ends the reading.
+            const int bound = bytes.size() + 3;
+            const testutil::ReadResult first = testutil::readAll(*reader, bound);
+            ASSERT_TRUE(reader->atEnd()) << "no end after " << first.calls << " calls";
+            std::string why;
+            EXPECT_TRUE(packetsInFile(first.packets, bytes, f.content, &why))
+                << why << "\nfile: " << bytes.toHex().toStdString();
+
+            reader->reset();
+            const testutil::ReadResult again = testutil::readAll(*reader, bound);
+            ASSERT_EQ(again.packets.size(), first.packets.size());
+            for (size_t k = 0; k < first.packets.size(); ++k)
+                EXPECT_EQ(again.packets[k].data, first.packets[k].data);
+            reader->close();
+        }
+        // Much of the damage leaves the header whole: the loop reads records, it
+        // does not just watch opens fail.
+        EXPECT_GT(opened, iterations / 4) << f.name;
+    }
+}

@@ -1,0 +1,306 @@
+// The .rex recording: writer output against a hand-written document, reading
+// of hand-written documents, round trips. Run under TZ=UTC and again under
+// TZ=Europe/Paris: times are UTC digits whatever the machine's zone.
+#include "rexfile.h"
+#include "testutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using Qor::RecFile;
+using Qor::RexFileReader;
+using Qor::RexFileWriter;
+using testutil::utc;
+
+namespace {
+
+bool samePacket(const DataPacket& a, const DataPacket& b)
+{
+    return a.time == b.time && a.time.timeSpec() == b.time.timeSpec() && a.data == b.data
+           && a.linkType == b.linkType && a.serialLine == b.serialLine && a.srcAddress == b.srcAddress
+           && a.dstAddress == b.dstAddress && a.port == b.port && a.dataFormat == b.dataFormat;
+}
+
+using RexFile = testutil::TempDirTest;
+
+} // namespace
+
+TEST_F(RexFile, WriterProducesTheDocumentByteForByte)
+{
+    RexFileWriter writer;
+    writer.setFilePath(path(QStringLiteral("t.rex")));
+    const QDateTime opened = QDateTime::currentDateTimeUtc();
+    ASSERT_TRUE(writer.open());
+
+    DataPacket a(QByteArray::fromHex("300003"));
+    a.time = utc(2017, 6, 23, 12, 0, 0, 0);
+    DataPacket b;
+    b.time = utc(2017, 6, 23, 12, 0, 0, 250);
+    DataPacket c(QByteArray::fromHex("0102"));
+    c.time = utc(2017, 6, 23, 12, 0, 1, 0);
+    EXPECT_TRUE(writer.write(a));
+    EXPECT_TRUE(writer.write(b));
+    EXPECT_TRUE(writer.write(c));
+    EXPECT_TRUE(writer.close());
+
+    QString text = QString::fromUtf8(testutil::readFile(path(QStringLiteral("t.rex"))));
+    const QRegularExpression datetime(QStringLiteral("<datetime>(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3})</datetime>"));
+    const QRegularExpressionMatch match = datetime.match(text);
+    ASSERT_TRUE(match.hasMatch());
+    const QDateTime written = QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    QDateTime writtenUtc(written.date(), written.time(), Qt::UTC);
+    EXPECT_LE(qAbs(opened.msecsTo(writtenUtc)), 1000) << qPrintable(match.captured(1));
+    text.replace(match.capturedStart(1), match.capturedLength(1), QStringLiteral("2017-06-23 11:59:59.000"));
+    EXPECT_EQ(text, QString::fromLatin1(testutil::kThreePacketsRex));
+}
+
+TEST_F(RexFile, IntervalIsZeroAroundInvalidTimesAndNegativeWhenTimeGoesBack)
+{
+    RexFileWriter writer;
+    ASSERT_TRUE(writer.open(path(QStringLiteral("i.rex")), RecFile::Rex));
+    const QDateTime times[] = {
+        QDateTime(),                                   // no time (raw ASTERIX): 0, empty timestamp
+        utc(2017, 6, 23, 12, 0, 1, 0),                 // 0: first valid time
+        utc(2017, 6, 23, 12, 0, 0, 500),               // -500
+        QDateTime(QDate(), QTime(8, 0), Qt::UTC),      // time of day without date: 0
+        utc(2017, 6, 23, 12, 0, 2, 0),                 // 0: previous time invalid
+    };
+    for (const QDateTime& time : times) {
+        DataPacket packet(QByteArray::fromHex("01"));
+        packet.time = time;
+        writer.write(packet);
+    }
+    writer.close();
+    const QString text = QString::fromUtf8(testutil::readFile(path(QStringLiteral("i.rex"))));
+    QStringList intervals, stamps;
+    auto it = QRegularExpression(QStringLiteral("<interval>(.*)</interval>")).globalMatch(text);
+    while (it.hasNext())
+        intervals << it.next().captured(1);
+    it = QRegularExpression(QStringLiteral("<timestamp>(.*)</timestamp>")).globalMatch(text);
+    while (it.hasNext())
+        stamps << it.next().captured(1);
+    EXPECT_EQ(intervals, QStringList({"0", "0", "-500", "0", "0"}));
+    EXPECT_EQ(stamps, QStringList({"", "2017-06-23 12:00:01.000", "2017-06-23 12:00:00.500", "",
+                                   "2017-06-23 12:00:02.000"}));
+}
+
+TEST_F(RexFile, ReadsHandWrittenDocumentAsUtc)
+{
+    RexFileReader reader;
+    ASSERT_TRUE(reader.open(write(QStringLiteral("t.rex"), testutil::kThreePacketsRex), RecFile::Rex));
+    const testutil::ReadResult result = testutil::readAll(reader);
+    ASSERT_EQ(result.packets.size(), 2u);
+    EXPECT_EQ(result.packets[0].data, QByteArray::fromHex("300003"));
+    EXPECT_EQ(result.packets[0].time, utc(2017, 6, 23, 12, 0, 0, 0));
+    EXPECT_EQ(result.packets[0].time.timeSpec(), Qt::UTC);
+    EXPECT_EQ(result.packets[1].data, QByteArray::fromHex("0102"));
+    EXPECT_EQ(result.packets[1].time, utc(2017, 6, 23, 12, 0, 1, 0));
+    EXPECT_EQ(result.packets[1].linkType, DataPacket::NoLink);
+    // The first read that finds the document ended closes the file.
+    EXPECT_TRUE(reader.atEnd());
+    EXPECT_TRUE(reader.read().data.isEmpty());
+    EXPECT_FALSE(reader.isOpen());
+}
+
+TEST_F(RexFile, TimesInTheSpringForwardHourStayValid)
+{
+    // 02:00 to 03:00 on 2017-03-26 does not exist in Paris local time.
+    const QByteArray doc =
+        "<recording><datagrams>"
+        "<datagram><timestamp>2017-03-26 02:30:00.000</timestamp><data>aa</data></datagram>"
+        "<datagram><timestamp>2017-10-29 02:30:00.000</timestamp><data>bb</data></datagram>"
+        "</datagrams></recording>";
+    RexFileReader reader;
+    ASSERT_TRUE(reader.open(write(QStringLiteral("dst.rex"), doc), RecFile::Rex));
+    const testutil::ReadResult result = testutil::readAll(reader);
+    ASSERT_EQ(result.packets.size(), 2u);
+    EXPECT_EQ(result.packets[0].time, utc(2017, 3, 26, 2, 30, 0, 0));
+    EXPECT_EQ(result.packets[0].time.toMSecsSinceEpoch(), Q_INT64_C(1490495400000));
+    EXPECT_EQ(result.packets[1].time.toMSecsSinceEpoch(), Q_INT64_C(1509244200000));
+}
+
+TEST_F(RexFile, RoundTripKeepsEveryFieldAcrossTheSpringForwardHour)
+{
+    std::vector<DataPacket> written;
+    const QDateTime base = utc(2017, 3, 26, 0, 59, 59, 999);
+    const qint64 steps[] = {0, 1, 1, 1800000, 1799998, 1, 1, 3600000};   // through 01:00-04:00
+    QDateTime time = base;
+    for (size_t i = 0; i < sizeof(steps) / sizeof(steps[0]); ++i) {
+        time = time.addMSecs(steps[i]);
+        DataPacket packet(QByteArray::fromHex("3e0006") + QByteArray(1, char(i)) + QByteArray::fromHex("ff00"));
+        packet.time = time;
+        written.push_back(packet);
+    }
+    // Local digits of the spring-forward gap, marked UTC as the recorder writes them.
+    DataPacket gap(QByteArray::fromHex("0a0b"));
+    gap.time = utc(2017, 3, 26, 2, 15, 0, 125);
+    written.push_back(gap);
+
+    const QString file = path(QStringLiteral("round.rex"));
+    {
+        RexFileWriter writer;
+        ASSERT_TRUE(writer.open(file, RecFile::Rex));
+        for (const DataPacket& packet : written)
+            ASSERT_TRUE(writer.write(packet));
+        ASSERT_TRUE(writer.close());
+    }
+    std::unique_ptr<Qor::FileReader> reader(Qor::FileReader::create(RecFile::Rex));
+    ASSERT_TRUE(reader);
+    ASSERT_TRUE(reader->open(file, RecFile::Rex));
+    const testutil::ReadResult result = testutil::readAll(*reader);
+    ASSERT_EQ(result.packets.size(), written.size());
+    for (size_t i = 0; i < written.size(); ++i)
+        EXPECT_TRUE(samePacket(result.packets[i], written[i]))
+            << i << " " << qPrintable(result.packets[i].time.toString(Qt::ISODateWithMs));
+}
+
+TEST_F(RexFile, ToleratesOddDocuments)
+{
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<recording>\n";
+    const struct {
+        const char* name;
+        QByteArray doc;
+        std::vector<const char*> data;   // hex of the packets with data, in order
+    } cases[] = {
+        {"other version, no file or datetime",
+         head + "<version>7</version><datagrams><datagram><timestamp>2017-06-23 12:00:00.000</timestamp>"
+                "<data>0a0b</data></datagram></datagrams></recording>",
+         {"0a0b"}},
+        {"no datagram", head + "<file>x</file><datagrams>\n</datagrams>\n</recording>\n", {}},
+        {"empty datagrams element", head + "<datagrams/></recording>", {}},
+        {"not XML at all", "this is not a recording", {}},
+        {"empty file", "", {}},
+        {"cut after the first datagram",
+         head + "<datagrams><datagram><data>01</data></datagram><datagram><data>0", {"01"}},
+        {"data in upper case and with spaces", head + "<datagrams><datagram><data> 0A 0b\n</data></datagram></datagrams></recording>",
+         {"0a0b"}},
+        {"datagram without data", head + "<datagrams><datagram><size>3</size></datagram>"
+                                         "<datagram><data>02</data></datagram></datagrams></recording>",
+         {"02"}},
+    };
+    for (const auto& c : cases) {
+        RexFileReader reader;
+        ASSERT_TRUE(reader.open(write(QStringLiteral("odd.rex"), c.doc), RecFile::Rex)) << c.name;
+        const testutil::ReadResult result = testutil::readAll(reader);
+        EXPECT_LT(result.calls, 100) << c.name;
+        ASSERT_EQ(result.packets.size(), c.data.size()) << c.name;
+        for (size_t i = 0; i < c.data.size(); ++i)
+            EXPECT_EQ(result.packets[i].data, QByteArray::fromHex(c.data[i])) << c.name;
+    }
+}
+
+TEST_F(RexFile, TimestampEdgeCases)
+{
+    // An unknown text element ends the packet at its end tag: the rest of the
+    // datagram comes out as one more packet, with the time of reading.
+    const QByteArray doc =
+        "<recording><datagrams>"
+        "<datagram><timestamp>2017-06-23 12:00:00.000</timestamp><x>1</x><data>01</data></datagram>"
+        "<datagram><timestamp>2017-13-23 12:00:00.000</timestamp><data>02</data></datagram>"
+        "<datagram><timestamp>garbage</timestamp><data>03</data></datagram>"
+        "<datagram><timestamp></timestamp><data>04</data></datagram>"
+        "<datagram><data>05</data></datagram>"
+        "</datagrams></recording>";
+    RexFileReader reader;
+    ASSERT_TRUE(reader.open(write(QStringLiteral("ts.rex"), doc), RecFile::Rex));
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    const DataPacket first = reader.read();
+    EXPECT_TRUE(first.data.isEmpty());
+    EXPECT_EQ(first.time, utc(2017, 6, 23, 12, 0, 0, 0));
+    const testutil::ReadResult rest = testutil::readAll(reader);
+    ASSERT_EQ(rest.packets.size(), 5u);
+    EXPECT_EQ(rest.packets[0].data, QByteArray::fromHex("01"));
+    EXPECT_LE(before, rest.packets[0].time);   // the default time: now, UTC
+    EXPECT_EQ(rest.packets[0].time.timeSpec(), Qt::UTC);
+    EXPECT_FALSE(rest.packets[1].time.isValid());   // month 13
+    EXPECT_FALSE(rest.packets[2].time.isValid());
+    EXPECT_FALSE(rest.packets[3].time.isValid());
+    EXPECT_LE(before, rest.packets[4].time);        // no timestamp: now
+}
+
+TEST_F(RexFile, ResetRestartsAtTheFirstDatagram)
+{
+    RexFileReader reader;
+    ASSERT_TRUE(reader.open(write(QStringLiteral("t.rex"), testutil::kThreePacketsRex), RecFile::Rex));
+    EXPECT_EQ(reader.read().data, QByteArray::fromHex("300003"));
+    reader.read();
+    reader.reset();
+    EXPECT_EQ(reader.read().data, QByteArray::fromHex("300003"));
+
+    // Also once the reader has closed its file at the end of the document.
+    testutil::readAll(reader);
+    reader.read();
+    ASSERT_FALSE(reader.isOpen());
+    reader.reset();
+    const testutil::ReadResult again = testutil::readAll(reader);
+    ASSERT_EQ(again.packets.size(), 2u);
+    EXPECT_EQ(again.packets[0].data, QByteArray::fromHex("300003"));
+}
+
+TEST_F(RexFile, ReopeningStartsFromACleanState)
+{
+    RexFileReader reader;
+    const QString a = write(QStringLiteral("t.rex"), testutil::kThreePacketsRex);
+    const QString b = write(QStringLiteral("b.rex"),
+                               "<recording><datagrams><datagram><data>bb</data></datagram></datagrams></recording>");
+    ASSERT_TRUE(reader.open(a, RecFile::Rex));
+    reader.read();
+    ASSERT_TRUE(reader.open(b, RecFile::Rex));
+    const testutil::ReadResult result = testutil::readAll(reader);
+    ASSERT_EQ(result.packets.size(), 1u);
+    EXPECT_EQ(result.packets[0].data, QByteArray::fromHex("bb"));
+}
+
+TEST_F(RexFile, FailedWriterOpenLeavesTheFileAsItWas)
+{
+    const QByteArray previous = QByteArray(testutil::kThreePacketsRex);
+    const QString file = write(QStringLiteral("keep.rex"), previous);
+    RexFileWriter writer;
+    EXPECT_FALSE(writer.open(file, RecFile::Vast));   // not the writer's own format
+    EXPECT_FALSE(writer.isOpen());
+    EXPECT_EQ(testutil::readFile(file), previous);
+    EXPECT_FALSE(writer.open(file, RecFile::Unknown));
+    EXPECT_EQ(testutil::readFile(file), previous);
+}
+
+TEST_F(RexFile, WriterDestroyedWithoutCloseLeavesAValidRecording)
+{
+    const QString file = path(QStringLiteral("d.rex"));
+    {
+        auto* writer = new RexFileWriter;
+        ASSERT_TRUE(writer->open(file, RecFile::Rex));
+        DataPacket packet(QByteArray::fromHex("300003"));
+        packet.time = utc(2017, 6, 23, 12, 0, 0, 0);
+        writer->write(packet);
+        delete writer;
+    }
+    EXPECT_TRUE(testutil::readFile(file).endsWith("    </datagrams>\n</recording>\n"));
+    RexFileReader reader;
+    ASSERT_TRUE(reader.open(file, RecFile::Rex));
+    const testutil::ReadResult result = testutil::readAll(reader);
+    ASSERT_EQ(result.packets.size(), 1u);
+    EXPECT_EQ(result.packets[0].data, QByteArray::fromHex("300003"));
+}
+
+TEST_F(RexFile, WriteErrorsAreReported)
+{
+    RexFileWriter writer;
+    DataPacket packet(QByteArray(100, '\x30'));
+    EXPECT_FALSE(writer.write(packet));   // not open: nothing written
+    EXPECT_FALSE(writer.close());
+
+    if (!QFile::exists(QStringLiteral("/dev/full")) || !writer.open(QStringLiteral("/dev/full"), RecFile::Rex))
+        GTEST_SKIP() << "no writable /dev/full";
+    bool failed = false;
+    for (int i = 0; i < 2000 && !failed; ++i)
+        failed = !writer.write(packet);
+    EXPECT_TRUE(failed) << "a full disk went unnoticed";
+    EXPECT_FALSE(writer.close());
+}

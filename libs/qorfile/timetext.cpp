@@ -1,0 +1,99 @@
+#include "timetext.h"
+
+namespace Qor {
+namespace detail {
+
+namespace {
+
+// Reads `count` decimal digits at `pos`; -1 when one of them is not a digit.
+int digits(const QString& text, int pos, int count)
+{
+    int value = 0;
+    for (int i = pos; i < pos + count; ++i) {
+        const ushort ch = text.at(i).unicode();
+        if (ch < '0' || ch > '9')
+            return -1;
+        value = value * 10 + (ch - '0');
+    }
+    return value;
+}
+
+void putDigits(QChar* out, int value, int count)
+{
+    for (int i = count - 1; i >= 0; --i) {
+        out[i] = QLatin1Char(char('0' + value % 10));
+        value /= 10;
+    }
+}
+
+const char kDateFormat[] = "yyyy-MM-dd";
+const char kTimeFormat[] = "hh:mm:ss";
+const char kTimeFormatMs[] = "hh:mm:ss.zzz";
+
+} // namespace
+
+QDateTime utcFromText(const QString& text, bool withMilliseconds)
+{
+    // Recordings hold millions of these: the exact form is read by hand, any
+    // other text goes through Qt's parser for the same form.
+    const int length = withMilliseconds ? 23 : 19;
+    if (text.size() == length && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-')
+        && text.at(10) == QLatin1Char(' ') && text.at(13) == QLatin1Char(':')
+        && text.at(16) == QLatin1Char(':') && (!withMilliseconds || text.at(19) == QLatin1Char('.'))) {
+        const int year = digits(text, 0, 4);
+        const int month = digits(text, 5, 2);
+        const int day = digits(text, 8, 2);
+        const int hour = digits(text, 11, 2);
+        const int minute = digits(text, 14, 2);
+        const int second = digits(text, 17, 2);
+        const int msec = withMilliseconds ? digits(text, 20, 3) : 0;
+        if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0 || msec < 0)
+            return QDateTime();
+        const QDate date(year, month, day);
+        const QTime time(hour, minute, second, msec);
+        if (!date.isValid() || !time.isValid())
+            return QDateTime();
+        return QDateTime(date, time, Qt::UTC);
+    }
+
+    const int space = text.indexOf(QLatin1Char(' '));
+    if (space < 0)
+        return QDateTime();
+    const QDate date = QDate::fromString(text.left(space), QLatin1String(kDateFormat));
+    const QTime time = QTime::fromString(text.mid(space + 1),
+                                         QLatin1String(withMilliseconds ? kTimeFormatMs : kTimeFormat));
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QString textFromDateTime(const QDateTime& time, bool withMilliseconds)
+{
+    if (!time.isValid())
+        return QString();
+    const QDate d = time.date();
+    const QTime t = time.time();
+    if (d.year() < 0 || d.year() > 9999) {
+        return time.toString(QStringLiteral("yyyy-MM-dd ")
+                             + QLatin1String(withMilliseconds ? kTimeFormatMs : kTimeFormat));
+    }
+    QString text(withMilliseconds ? 23 : 19, QLatin1Char('-'));
+    QChar* out = text.data();
+    putDigits(out, d.year(), 4);
+    putDigits(out + 5, d.month(), 2);
+    putDigits(out + 8, d.day(), 2);
+    out[10] = QLatin1Char(' ');
+    putDigits(out + 11, t.hour(), 2);
+    out[13] = QLatin1Char(':');
+    putDigits(out + 14, t.minute(), 2);
+    out[16] = QLatin1Char(':');
+    putDigits(out + 17, t.second(), 2);
+    if (withMilliseconds) {
+        out[19] = QLatin1Char('.');
+        putDigits(out + 20, t.msec(), 3);
+    }
+    return text;
+}
+
+} // namespace detail
+} // namespace Qor

@@ -1,0 +1,32 @@
+// Start-up cost of the reference data: the analyzer loads the database and
+// saves and reloads the cache each time it starts.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+#include "libskylex.h"
+
+TEST(Speed, RealDatabaseAndCacheRoundTripUnderOneSecond)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QFileInfo cache(dir.filePath(QStringLiteral("skylex.dat")));
+
+    QElapsedTimer timer;
+    timer.start();
+    Skylex::LibSkylex set;
+    ASSERT_TRUE(set.loadFromSQLite(QFileInfo(QStringLiteral(SKYLEX_DB_PATH))));
+    ASSERT_TRUE(set.saveToDataFile(cache));
+    Skylex::LibSkylex reloaded;
+    ASSERT_TRUE(reloaded.loadFromDataFile(cache));
+    const qint64 ms = timer.elapsed();
+
+    EXPECT_TRUE(reloaded.getICAOAddrDict().getICAOAddrInfo(0x4CA2D1u).isValid());
+    EXPECT_LT(ms, 1000);
+    RecordProperty("milliseconds", static_cast<int>(ms));
+    std::printf("load database + save and load cache: %lld ms\n", static_cast<long long>(ms));
+}
