@@ -99,9 +99,11 @@ void html_map_images(char *buf, size_t len, double latitude, double longitude)
     text_copy(buf, len, "");
     char overview[kMapUrlLength] = "";
     char close_view[kMapUrlLength] = "";
-    if (!get_map_url(overview, sizeof overview, kMapWidth, kMapHeight, 0, latitude, longitude))
-        return;
-    if (!get_map_url(close_view, sizeof close_view, kMapWidth, kMapHeight, 1, latitude, longitude))
+    // Both views are always asked for, the overview first.
+    const bool have_overview = get_map_url(overview, sizeof overview, kMapWidth, kMapHeight, 0, latitude, longitude);
+    const bool have_close_view =
+        get_map_url(close_view, sizeof close_view, kMapWidth, kMapHeight, 1, latitude, longitude);
+    if (!have_overview || !have_close_view)
         return;
     text_printf(buf, len, "<img src=\"%s\" /><br/><br/><img src=\"%s\" />", close_view, overview);
 }

@@ -158,9 +158,9 @@ QOR_API extern const qor_uap_t QOR_UAP_THALES;
  * (initially QOR_UAP_STANDARD); when that block is not complete, tries the
  * seven profiles in the order above, remembering each before it is tried,
  * and returns the first complete block, or the one decoded under
- * QOR_UAP_THALES. A buffer without a whole block (under 3 octets, or LEN
- * past the buffer) is decoded under the remembered profile and leaves it
- * unchanged. */
+ * QOR_UAP_THALES. A buffer without a whole block (under 3 octets, a LEN
+ * under 3, or LEN past the buffer) is decoded under the remembered profile
+ * and leaves it unchanged. */
 QOR_API qor_datablock_t qor_datablock_smart_decode(const uint8_t *buf, size_t len);
 
 /* ------------------------------------------------------------------------ */

@@ -225,10 +225,13 @@ QOR_API qor_datablock_t qor_datablock_smart_decode(const uint8_t *buf, size_t le
     qor_datablock_t block;
     const qor_uap_t remembered = g_last_tried.item_type ? g_last_tried : QOR_UAP_STANDARD;
 
-    // Nothing to choose a profile by (no header, or LEN past the buffer,
-    // as at the end of a packet): answer without touching the remembered
-    // profile, so the next real block is still decoded at the first attempt.
-    const bool decodable = buf && len >= 3 && (size_t(buf[1]) << 8 | buf[2]) <= len;
+    // Nothing to choose a profile by (no header, a LEN that cannot hold
+    // the header, as in zero padding, or LEN past the buffer, as at the end
+    // of a packet): no profile could complete it, so answer without
+    // touching the remembered profile, and the next real block is still
+    // decoded at the first attempt.
+    const size_t block_len = buf && len >= 3 ? size_t(buf[1]) << 8 | buf[2] : 0;
+    const bool decodable = block_len >= 3 && block_len <= len;
     if (!decodable) {
         datablock_decode_into(block, buf, len, remembered);
         return block;

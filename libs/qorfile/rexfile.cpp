@@ -126,7 +126,9 @@ bool RexFileWriter::writePacket(const DataPacket& packet)
     xml->writeStartElement(QStringLiteral("datagram"));
     // msecsTo gives 0 when either time is invalid.
     xml->writeTextElement(QStringLiteral("interval"), QString::number(lastTime.msecsTo(packet.time)));
-    xml->writeTextElement(QStringLiteral("timestamp"), detail::textFromDateTime(packet.time, true));
+    // Recordings hold UTC digits and are read back as UTC: a packet that
+    // carries a local time is written as the same instant in UTC.
+    xml->writeTextElement(QStringLiteral("timestamp"), detail::textFromDateTime(packet.time.toUTC(), true));
     xml->writeTextElement(QStringLiteral("size"), QString::number(packet.data.size()));
     xml->writeTextElement(QStringLiteral("data"), QString::fromLatin1(packet.data.toHex()));
     xml->writeEndElement();

@@ -121,6 +121,11 @@ const Edition kEditions[] = {
      "15 00 27 F9 21 51 04 FF 01 04 28 TT TT TT 00 38 E3 8E 00 E3 8E 38 AA AA AA 04 B0 08 E3 58 60 3D 20 B0 C3 18 "
      "20 02 80",
      {11, 12, 13}},
+    // Any other format value reports as edition 0.26.
+    {0, "unknown format 0", QOR_UAP_CAT021_VER026,
+     "15 00 27 F9 21 51 04 FF 01 04 28 TT TT TT 00 38 E3 8E 00 E3 8E 38 AA AA AA 04 B0 08 E3 58 60 3D 20 B0 C3 18 "
+     "20 02 80",
+     {11, 12, 13}},
     {FormatCat021Ed21, "2.1", QOR_UAP_CAT021_VER21,
      "15 00 29 87 11 0B 09 80 FF 01 0E 38 E3 38 E3 8E 07 1C 71 C7 1C 71 C7 1C AA AA AA 02 80 04 B0 08 E3 58 60 3D "
      "20 B0 C3 18 20",
@@ -201,7 +206,8 @@ TEST(ADSBReport, EachEditionDecodesWithOurCodec)
         ASSERT_TRUE(pos.valid);
         // The getter reads the 8-octet position of 0.26, the 6-octet one of the
         // other editions.
-        const double lsb = e.format == FormatCat021Ed026 ? 180.0 / (1 << 25) : 180.0 / (1 << 23);
+        const bool edition026 = e.format != FormatCat021Ed023 && e.format != FormatCat021Ed21;
+        const double lsb = edition026 ? 180.0 / (1 << 25) : 180.0 / (1 << 23);
         EXPECT_NEAR(pos.latitude, 20.0, lsb);
         EXPECT_NEAR(pos.longitude, 80.0, lsb);
         const qor_flightlevel_t fl = qor_datarecord_get_flightlevel(rec);
@@ -412,10 +418,22 @@ TEST(ADSBSending, EachEnabledChannelGetsEachReportOnce)
     EXPECT_EQ(one.collect(), announced);
     EXPECT_TRUE(two.collect().isEmpty());
 
-    // Both off: the reports are still built and announced, nothing is sent.
-    s->channel1().setEnabled(false);
+    // A channel whose address did not parse (null): its writes fail without
+    // notice and the other channel still gets every report.
+    s->channel1().setAddress(QHostAddress());
+    s->channel2().setEnabled(true);
     announced.clear();
     sensors.updateSensors(list, 0, 3);
+    EXPECT_EQ(announced.size(), 2);
+    EXPECT_EQ(two.collect(), announced);
+    EXPECT_TRUE(one.collect().isEmpty());
+    s->channel2().setEnabled(false);
+
+    // Both off: the reports are still built and announced, nothing is sent.
+    s->channel1().setAddress(QHostAddress::LocalHost);
+    s->channel1().setEnabled(false);
+    announced.clear();
+    sensors.updateSensors(list, 0, 4);
     EXPECT_EQ(announced.size(), 2);
     EXPECT_EQ(addressOf(announced.at(0)), 0x680001u);
     EXPECT_TRUE(one.collect(300).isEmpty());

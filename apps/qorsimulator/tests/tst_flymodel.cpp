@@ -88,6 +88,49 @@ TEST(OrbitFlyModel, OffsetsAndRouteOfTheDefaultOrbit)
     EXPECT_TRUE(quiet.lines().contains(QStringLiteral("Enter: Time 2507 Coordinate 163956N0850000E")));
 }
 
+TEST(OrbitFlyModel, ExitAndRouteOfOtherOrbits)
+{
+    DebugLines quiet;
+    struct Case
+    {
+        double radius, enterAzimuth, degrees;
+        double exitAzimuth; // enter + degrees reduced below 360, not truncated
+        const char *route;  // numbers truncated, at least three digits
+    };
+    const Case cases[] = {
+        {100, 350.5, 540, 170.5, "200000N0800000E ORBIT/150000N0850000E/100/350/540 100000N0900000E"},
+        {5.9, 45.99, 3600, 45.99, "200000N0800000E ORBIT/150000N0850000E/005/045/3600 100000N0900000E"},
+        {100, 0, 0, 0.0, "200000N0800000E ORBIT/150000N0850000E/100/000/000 100000N0900000E"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.route);
+        OrbitFlyModel m;
+        m.setAltitude(30000);
+        m.setSpeed(500.0);
+        m.setOrbit(QGeoCoordinate(20, 80), QGeoCoordinate(10, 90), QGeoCoordinate(15, 85), c.radius,
+                   c.enterAzimuth, c.degrees);
+        ASSERT_TRUE(m.setStartTime(0));
+        EXPECT_NEAR(m.exitAzimuth(), c.exitAzimuth, 1e-9);
+        EXPECT_EQ(m.route(), QString::fromLatin1(c.route));
+        const LatLon exit = destination({15, 85}, c.exitAzimuth, c.radius * 1852.0);
+        EXPECT_NEAR(m.exitPoint().latitude(), exit.lat, 1e-9);
+        EXPECT_NEAR(m.exitPoint().longitude(), exit.lon, 1e-9);
+
+        // The exit second is the last on the circle, short of the exit point
+        // by less than one second of turn; the next one is outbound.
+        const double turnRate = 360.0 / (c.radius * 6.2831852 / 500.0) / 3600.0;
+        const FlightState last = m.positionAt(m.exitOffset());
+        ASSERT_TRUE(last.valid);
+        EXPECT_NEAR(distance({15, 85}, {last.position.latitude(), last.position.longitude()}), c.radius * 1852.0, 1e-6);
+        const double shortBy = std::fmod(c.exitAzimuth + 90.0 - last.heading + 360.0, 360.0);
+        EXPECT_GE(shortBy, -1e-9);
+        EXPECT_LT(shortBy, turnRate);
+        const FlightState out = m.positionAt(m.exitOffset() + 1);
+        ASSERT_TRUE(out.valid);
+        EXPECT_NEAR(out.heading, bearing(exit, {10, 90}), 1e-9);
+    }
+}
+
 TEST(OrbitFlyModel, PositionsAndHeadingsAlongTheOrbit)
 {
     DebugLines quiet;

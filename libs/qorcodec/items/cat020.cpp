@@ -150,7 +150,7 @@ void cat020_020_get_summary(char *buf, size_t len, qor_dataitem_t item)
 {
     clear(buf, len);
     const cat020_target_report_descriptor_t v = cat020_target_report_descriptor_decode(item);
-    if (!buf || !v.valid || item.size > 2)
+    if (!buf || !v.valid)
         return;
     Words w("MLAT_TYPE:");
     add_mlat_types(w, v);
@@ -169,12 +169,14 @@ void cat020_020_get_detail_html(char *buf, size_t len, qor_dataitem_t item)
 {
     clear(buf, len);
     const cat020_target_report_descriptor_t v = cat020_target_report_descriptor_decode(item);
-    if (!buf || !v.valid || item.size > 2)
+    if (!buf || !v.valid)
         return;
     Words types("");
     add_mlat_types(types, v);
     types.drop_trailing_blank();
-    const bool two = item.size == 2;
+    // Newer editions extend the item: the octets after the second are
+    // located but not shown, and the FX bits say so.
+    const bool two = item.size >= 2;
     Appender a(buf, len);
     a.put(html_table_begin);
     a.put(html_table_row, true, "Bit", "Item", "Value", kEnd);
@@ -188,7 +190,7 @@ void cat020_020_get_detail_html(char *buf, size_t len, qor_dataitem_t item)
         a.put(html_table_row, false, "Bit[12]", "CORRUPTED_REPLIES", flag_text(v.crt), kEnd);
         a.put(html_table_row, false, "Bit[13]", "SIMULATED_TARGET", flag_text(v.sim), kEnd);
         a.put(html_table_row, false, "Bit[14]", "TEST_TARGET", flag_text(v.tst), kEnd);
-        a.put(html_table_row, false, "Bit[15]", "FX", "0", kEnd);
+        a.put(html_table_row, false, "Bit[15]", "FX", flag_text(item.size > 2), kEnd);
     }
     a.put(html_table_end);
 }
@@ -198,7 +200,7 @@ void cat020_020_get_detail_html(char *buf, size_t len, qor_dataitem_t item)
 void cat020_170_get_summary(char *buf, size_t len, qor_dataitem_t item)
 {
     clear(buf, len);
-    if (!buf || !located(item, 20170) || item.size > 2)
+    if (!buf || !located(item, 20170))
         return;
     static const char *const kCdm[] = {"CRUISING ", "CLIMBING ", "DESCENDING ", ""};
     const uint8_t o1 = item.data[0];
@@ -209,7 +211,7 @@ void cat020_170_get_summary(char *buf, size_t len, qor_dataitem_t item)
     w.add(true, kCdm[(o1 >> 3) & 3]);
     w.add(o1 & 0x04, "MANEUVRE ");
     w.add(o1 & 0x02, "SMOOTHED ");
-    w.add(item.size == 2 && (item.data[1] & 0x80), "GHOST ");
+    w.add(item.size >= 2 && (item.data[1] & 0x80), "GHOST ");
     w.drop_trailing_blank();
     text_copy(buf, len, w.text);
 }
@@ -217,11 +219,11 @@ void cat020_170_get_summary(char *buf, size_t len, qor_dataitem_t item)
 void cat020_170_get_detail_html(char *buf, size_t len, qor_dataitem_t item)
 {
     clear(buf, len);
-    if (!buf || !located(item, 20170) || item.size > 2)
+    if (!buf || !located(item, 20170))
         return;
     static const char *const kCdm[] = {"CRUISING", "CLIMBING", "DESCENDING", "UNKNOWN"};
     const uint8_t o1 = item.data[0];
-    const bool two = item.size == 2;
+    const bool two = item.size >= 2;
     Appender a(buf, len);
     a.put(html_table_begin);
     a.put(html_table_row, true, "Bit", "Item", "Value", kEnd);
@@ -235,7 +237,7 @@ void cat020_170_get_detail_html(char *buf, size_t len, qor_dataitem_t item)
     if (two) {
         a.put(html_table_row, false, "Bit[9]", "GHOST", flag_text(item.data[1] & 0x80), kEnd);
         a.put(html_table_row, false, "Bit[10-15]", "SPARE", "0", kEnd);
-        a.put(html_table_row, false, "Bit[16]", "FX", "0", kEnd);
+        a.put(html_table_row, false, "Bit[16]", "FX", flag_text(item.size > 2), kEnd);
     }
     a.put(html_table_end);
 }

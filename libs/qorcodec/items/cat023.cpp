@@ -19,12 +19,14 @@ struct GroundStationStatus {
     bool valid;
     bool nogo, odp, oxt, msc, tsv_valid, spo, rn;
     uint32_t gssp; // seconds
+    bool extended; // the second octet's FX bit
 };
 
 GroundStationStatus decode_100(const qor_dataitem_t &item)
 {
     GroundStationStatus v{};
-    if (!item.valid || !item.data || item.type != 23100 || item.size == 0 || item.size > 2)
+    // Octets after the second (a newer edition's extension) are not read.
+    if (!item.valid || !item.data || item.type != 23100 || item.size == 0)
         return v;
     const uint8_t o1 = item.data[0];
     v.valid = true;
@@ -35,7 +37,8 @@ GroundStationStatus decode_100(const qor_dataitem_t &item)
     v.tsv_valid = !(o1 & 0x08);
     v.spo = o1 & 0x04;
     v.rn = o1 & 0x02;
-    v.gssp = item.size == 2 ? uint32_t(item.data[1] >> 1) : 0;
+    v.gssp = item.size >= 2 ? uint32_t(item.data[1] >> 1) : 0;
+    v.extended = item.size > 2;
     return v;
 }
 
@@ -96,6 +99,6 @@ void cat023_100_get_detail_html(char *buf, size_t len, qor_dataitem_t item)
     a.put(html_table_row, false, "Bit[7]", "RN", "TRACK_NUMBERING_RESTARTED", flag_text(v.rn), kEnd);
     a.put(html_table_row, false, "Bit[8]", "FX", "", flag_text(v.gssp >= 1), kEnd);
     a.put(html_table_row, false, "Bit[9-15]", "GSSP", "STATUS_REPORT_PERIOD", gssp, kEnd);
-    a.put(html_table_row, false, "Bit[16]", "FX", "", "0", kEnd);
+    a.put(html_table_row, false, "Bit[16]", "FX", "", flag_text(v.extended), kEnd);
     a.put(html_table_end);
 }

@@ -181,9 +181,13 @@ TEST_F(HostCallbacks, MapImagesGoThroughTheRegisteredCallback)
         EXPECT_EQ(c.longitude, 116.4074);
     }
 
+    // An overview that is refused still leaves the close view asked for.
+    map_calls.clear();
     map_answer_for_overview = false;
     html_map_images(buf, sizeof buf, 39.9042, 116.4074);
     EXPECT_STREQ(buf, "");
+    ASSERT_EQ(map_calls.size(), 2u);
+    EXPECT_EQ(map_calls[1].kind, 1);
 
     qor_reg_callback_get_map_url(qor_get_map_url_nomap);
     html_map_images(buf, sizeof buf, 39.9042, 116.4074);

@@ -96,10 +96,14 @@ TEST(MlatItems, Summaries)
         {20020, "80", "MLAT_TYPE:SSR CHN1"},
         {20020, "81 60", "MLAT_TYPE:SSR SPI CHN2"},
         {20020, "FF 1E", "MLAT_TYPE:SSR MODE-S HF VDL4 UAT DME OTHER CHN1 GBS CRT SIM TST"},
+        // A newer edition's third octet: located by its FX chain, the two
+        // known octets still shown.
+        {20020, "81 61 00", "MLAT_TYPE:SSR SPI CHN2"},
         {20170, "18", "TRACK_STATUS:"},
         {20170, "00", "TRACK_STATUS:CRUISING"},
         {20170, "C1 80", "TRACK_STATUS:INITATION LAST_REPORT CRUISING GHOST"},
         {20170, "2E", "TRACK_STATUS:COAST CLIMBING MANEUVRE SMOOTHED"}, // CST, CDM 1, MAH, STH
+        {20170, "01 81 00", "TRACK_STATUS:CRUISING GHOST"},               // third octet
         {20230, "48 10", "STAT:AIRBORNE_ALERT"},
         {20230, "04 E0", "STAT:GROUND CAP:MODE-S CAP:ALT_25FT CAP:IDENT"},
         {20230, "1C 00", "STAT:UNKNOWN"},
@@ -115,6 +119,7 @@ TEST(MlatItems, Summaries)
         {23100, "88", "STS:NOGO"},
         {23100, "7E", "STS:GO ODP OXT MSC SPO RN"},
         {23100, "01 14", "STS:GO TSV GSSP:10S"}, // 0x14 >> 1
+        {23100, "01 15 00", "STS:GO TSV GSSP:10S"}, // a third octet is not read
     };
     for (const Case &c : cases)
         EXPECT_EQ(summary(c.type, c.octets), c.expected) << c.type << " " << c.octets;
@@ -162,6 +167,10 @@ TEST(MlatItems, DetailRows)
           "<td>Bit[9-15]</td><td>GSSP</td><td>STATUS_REPORT_PERIOD</td><td>10</td>"},
          {}},
         {23100, "88", {"<td>NOGO</td><td>DATA_NOT_USED_OPERATIONALLY</td><td>1</td>", "<td>TSV</td><td>TIME_SOURCE_VALID</td><td>0</td>"}, {}},
+        // Items longer than the two known octets: the last FX row says so.
+        {23100, "01 15 00", {"<td>GSSP</td><td>STATUS_REPORT_PERIOD</td><td>10</td>", "<td>Bit[16]</td><td>FX</td><td></td><td>1</td>"}, {}},
+        {20020, "81 61 00", {"<td>PROCESSING_CHAIN</td><td>2</td>", "<td>Bit[15]</td><td>FX</td><td>1</td>"}, {}},
+        {20170, "01 81 00", {"<td>Bit[9]</td><td>GHOST</td><td>1</td>", "<td>Bit[16]</td><td>FX</td><td>1</td>"}, {}},
     };
     for (const Case &c : cases) {
         const std::string html = detail(c.type, c.octets);
@@ -210,6 +219,7 @@ TEST(MlatItems, Sizes)
         {20998, "02 00", 2},
         {23100, "01 14", 2},
         {23100, "00", 1},
+        {23100, "01 15 00", 3},
     };
     for (const Case &c : cases)
         EXPECT_EQ(size_of(c.type, c.octets), c.size) << c.type << " " << c.octets;

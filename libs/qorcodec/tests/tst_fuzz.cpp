@@ -66,18 +66,33 @@ void check_block(const qor_datablock_t &b, const uint8_t *buf, size_t len)
     }
 }
 
-// Touches every located item as the views do: compound items are decoded,
-// and a summary is written.
+// Touches every located item and record as the views do: compound items
+// are decoded, summaries, detail pages and keyword texts are written (the
+// detail pages also into a buffer too small for them).
 void touch_items(const qor_datablock_t &b)
 {
     char text[256];
+    static char page[16384];
     for (size_t r = 0; r < b.record_count; ++r) {
-        for (size_t i = 0; i < b.records[r].item_count; ++i) {
-            const qor_dataitem_t &item = b.records[r].items[i];
+        const qor_datarecord_t &record = b.records[r];
+        for (size_t i = 0; i < record.item_count; ++i) {
+            const qor_dataitem_t &item = record.items[i];
             const qor_compound_t c = compound_decode(item);
             ASSERT_LE(c.subfield_count, size_t(QOR_MAX_SUBFIELDS));
             qor_dataitem_get_summary(text, sizeof text, item);
             ASSERT_LT(strnlen(text, sizeof text), sizeof text);
+            qor_dataitem_get_detail_html(page, sizeof page, item);
+            ASSERT_LT(strnlen(page, sizeof page), sizeof page);
+            qor_dataitem_get_detail_html(text, sizeof text, item);
+            ASSERT_LT(strnlen(text, sizeof text), sizeof text);
+        }
+        qor_datarecord_get_detail_html(page, sizeof page, record);
+        ASSERT_LT(strnlen(page, sizeof page), sizeof page);
+        for (qor_keyword_t kind = 0; kind <= QOR_KEYWORD_HEADING; ++kind) {
+            if (qor_datarecord_get_keyword(text, sizeof text, record, kind)) {
+                ASSERT_LT(strnlen(text, sizeof text), sizeof text);
+            }
+            qor_datarecord_match_keyword(record, kind, "ABC 123", false);
         }
     }
 }

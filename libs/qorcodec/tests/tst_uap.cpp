@@ -254,6 +254,9 @@ TEST(SmartDecode, PicksEdition21AndRemembersIt)
     EXPECT_FALSE(complete);
     EXPECT_EQ(smart("15 00 20 80 01", &complete).item_type, QOR_UAP_CAT021_VER21.item_type);
     EXPECT_FALSE(complete);
+    // Zero padding after the last block: LEN 0 cannot hold a header.
+    EXPECT_EQ(smart("00 00 00 00", &complete).item_type, QOR_UAP_CAT021_VER21.item_type);
+    EXPECT_FALSE(complete);
     EXPECT_EQ(smart(kB1).item_type, QOR_UAP_CAT021_VER21.item_type);
 }
 

@@ -142,6 +142,10 @@ TEST_F(RexFile, RoundTripKeepsEveryFieldAcrossTheSpringForwardHour)
     DataPacket gap(QByteArray::fromHex("0a0b"));
     gap.time = utc(2017, 3, 26, 2, 15, 0, 125);
     written.push_back(gap);
+    // A packet that carries local time comes back as the same instant.
+    DataPacket local(QByteArray::fromHex("0c0d"));
+    local.time = utc(2017, 3, 26, 3, 0, 0, 500).toLocalTime();
+    written.push_back(local);
 
     const QString file = path(QStringLiteral("round.rex"));
     {
@@ -151,6 +155,7 @@ TEST_F(RexFile, RoundTripKeepsEveryFieldAcrossTheSpringForwardHour)
             ASSERT_TRUE(writer.write(packet));
         ASSERT_TRUE(writer.close());
     }
+    written.back().time = written.back().time.toUTC();   // the local packet reads back as UTC
     std::unique_ptr<Qor::FileReader> reader(Qor::FileReader::create(RecFile::Rex));
     ASSERT_TRUE(reader);
     ASSERT_TRUE(reader->open(file, RecFile::Rex));
