@@ -1,0 +1,3 @@
+target_sources(qoranalyzer_analysis PRIVATE
+  radarcoveragewindow.h radarcoveragewindow.cpp
+)

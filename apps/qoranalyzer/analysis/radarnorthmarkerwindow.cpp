@@ -1,0 +1,7 @@
+#include "radarnorthmarkerwindow.h"
+
+RadarNorthMarkerWindow::RadarNorthMarkerWindow(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setWindowTitle(QStringLiteral("Radar North Marker Analyze"));
+}

@@ -1,0 +1,7 @@
+#include "rdcuextractwindow.h"
+
+RdcuExtractWindow::RdcuExtractWindow(QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("RDCU Recording Extractor"));
+}

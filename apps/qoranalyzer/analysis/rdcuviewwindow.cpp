@@ -1,0 +1,7 @@
+#include "rdcuviewwindow.h"
+
+RdcuViewWindow::RdcuViewWindow(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setWindowTitle(QStringLiteral("RDCU Recording Viewer"));
+}
