@@ -9,6 +9,14 @@ class RdcuExtractWindow : public QDialog
     Q_OBJECT
 public:
     explicit RdcuExtractWindow(QWidget* parent = nullptr);
+
+    // The main window's shutdown protocol: a tool whose run is on the stack
+    // is asked to stop and is deleted only after runFinished().
+    bool isRunning() const { return false; }
+    void requestStop() {}
+
+signals:
+    void runFinished();
 };
 
 #endif
