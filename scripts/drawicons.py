@@ -3,7 +3,7 @@
 lists them. The suite ships no artwork of its own; each icon is a tile whose
 colour comes from its name and whose glyph is the name's leading letters.
 
-usage: drawicons.py OUT_DIR QRC_PREFIX NAME [NAME ...]
+usage: drawicons.py OUT_DIR QRC_NAME QRC_PREFIX NAME [NAME ...]
 A NAME is a resource path below the prefix ("icons/action_search_32.png");
 a trailing _16/_24/_32/_48/_64 before the suffix sets the size (else 32).
 """
@@ -116,10 +116,10 @@ def write_if_changed(path, data):
 
 
 def main(argv):
-    if len(argv) < 4:
+    if len(argv) < 5:
         sys.stderr.write(__doc__)
         return 2
-    out, prefix, names = argv[1], argv[2], argv[3:]
+    out, qrc_name, prefix, names = argv[1], argv[2], argv[3], argv[4:]
     entries = []
     for name in names:
         path = os.path.join(out, "files", name)
@@ -128,7 +128,7 @@ def main(argv):
         entries.append('  <file alias="%s">files/%s</file>' % (name, name))
     qrc = '<!DOCTYPE RCC>\n<RCC version="1.0">\n <qresource prefix="%s">\n%s\n </qresource>\n</RCC>\n' % (
         prefix, "\n".join(entries))
-    write_if_changed(os.path.join(out, "icons.qrc"), qrc.encode())
+    write_if_changed(os.path.join(out, qrc_name + ".qrc"), qrc.encode())
     return 0
 
 
