@@ -1,0 +1,22 @@
+#pragma once
+
+#include <datapacket.h>
+
+#include <QString>
+#include <QtGlobal>
+
+namespace Qor {
+class FileReader;
+}
+
+// The running state of one playback channel. Only loading a master file
+// makes fresh states: the counters go on across stop, start and rewind.
+struct ChannelPlayState
+{
+    qint64 msgSent = 0;     // datagrams sent
+    qint64 msgSkipped = 0;  // packets before From at a start, or due while muted
+    DataPacket current;     // the next packet, read ahead; empty data: none left
+    Qor::FileReader *reader = nullptr; // while playing; owned by the engine
+    QString status;
+    bool enabled = true;    // false while muted
+};

@@ -1,0 +1,198 @@
+#include "playbackengine.h"
+
+#include "asterixmodify.h"
+#include "systemtime.h"
+
+#include <playbackfile.h>
+#include <rexfile.h>
+
+#include <QCoreApplication>
+
+namespace {
+
+const QString kDataFileLoaded = QStringLiteral("Data file loaded");
+const QString kFailedToLoad = QStringLiteral("Failed to load data file");
+const QString kEndOfData = QStringLiteral("Reach end of data file");
+const QString kPaused = QStringLiteral("Paused...");
+const QString kSending = QStringLiteral("Sending...");
+const QString kStopped = QStringLiteral("Stopped");
+
+// The channel's next packet that carries data. Empty entries (recordings hold
+// them, e.g. an empty datagram) are passed over; the channel ends only at the
+// end of its recording. False, with the status set, when none is left.
+bool readNext(ChannelPlayState &state)
+{
+    while (state.reader && state.reader->isOpen()) {
+        state.current = state.reader->read();
+        if (!state.current.data.isEmpty())
+            return true;
+        if (state.reader->atEnd())
+            break;
+    }
+    state.current = DataPacket();
+    state.status = kEndOfData;
+    return false;
+}
+
+} // namespace
+
+PlaybackEngine::PlaybackEngine(QObject *parent)
+    : QObject(parent)
+    , clock(SystemTime::currentUtc().toLocalTime())
+{
+    // Bursts leave on the tick: a coarse timer could shift them by 5 %.
+    playbackTimer.setTimerType(Qt::PreciseTimer);
+    playbackTimer.setInterval(TickMs);
+    connect(&playbackTimer, &QTimer::timeout, this, &PlaybackEngine::tick);
+}
+
+PlaybackEngine::~PlaybackEngine() = default;
+
+bool PlaybackEngine::loadMasterFile(const QString &path)
+{
+    if (isBusy())
+        return false;
+    Qor::PlaybackFile file;
+    if (!file.loadFromFile(path))
+        return false;
+    // Not busy: no reader is open, and the fresh states need none.
+    masterFileLoaded = true;
+    channelList = file.getChannels();
+    states.assign(size_t(channelList.size()), ChannelPlayState());
+    masterFileVersion = file.getFileVersion();
+    masterBeginTime = file.getBeginTime();
+    masterEndTime = file.getEndTime();
+    return true;
+}
+
+void PlaybackEngine::setChannelEnabled(int channel, bool enabled)
+{
+    if (channel >= 0 && size_t(channel) < states.size())
+        states[size_t(channel)].enabled = enabled;
+}
+
+void PlaybackEngine::start(const QDateTime &start, const QDateTime &stop)
+{
+    if (!masterFileLoaded || isBusy() || !(start < stop))
+        return;
+    phase = Phase::Starting;
+    stopRequested = false;
+    emit playbackStarting();
+    from = start;
+    to = stop;
+    clock = start;
+
+    openReaders();
+    skipBeforeStart();
+    if (stopRequested) {
+        finishStop();
+        return;
+    }
+    emit channelStatesChanged();
+    emit playbackStarted();
+
+    phase = Phase::Playing;
+    firstTick = true;
+    tick();
+    firstTick = false;
+    // The first tick may already have reached To and stopped.
+    if (phase == Phase::Playing)
+        playbackTimer.start();
+}
+
+void PlaybackEngine::stop()
+{
+    switch (phase) {
+    case Phase::Idle:
+        return;
+    case Phase::Starting:
+        // The start is on the stack below us, reading; it ends itself.
+        stopRequested = true;
+        return;
+    case Phase::Playing:
+        finishStop();
+        return;
+    }
+}
+
+void PlaybackEngine::openReaders()
+{
+    for (int i = 0; i < channelList.size(); ++i) {
+        ChannelPlayState &state = states[size_t(i)];
+        if (!state.reader)
+            state.reader = new Qor::RexFileReader(this);
+        state.current = DataPacket();
+        const bool opened = state.reader->open(channelList.at(i).file.absoluteFilePath(), Qor::RecFile::Rex);
+        state.status = opened ? kDataFileLoaded : kFailedToLoad;
+    }
+}
+
+void PlaybackEngine::skipBeforeStart()
+{
+    for (ChannelPlayState &state : states) {
+        if (!state.reader->isOpen())
+            continue;
+        while (readNext(state) && state.current.time < from) {
+            ++state.msgSkipped;
+            // Long stretches before From must not freeze the window.
+            QCoreApplication::processEvents();
+            if (stopRequested)
+                return;
+        }
+    }
+}
+
+void PlaybackEngine::tick()
+{
+    clock = clock.addMSecs(TickMs);
+    if (!(clock < to)) {
+        const bool again = rewind && !firstTick;
+        finishStop();
+        // A start whose first tick already reaches To would rewind forever.
+        if (again)
+            start(from, to);
+        return;
+    }
+    emit clockAdvanced(clock);
+    for (int i = 0; i < channelList.size(); ++i)
+        sendDuePackets(i);
+    emit channelStatesChanged();
+}
+
+void PlaybackEngine::sendDuePackets(int channel)
+{
+    ChannelPlayState &state = states[size_t(channel)];
+    const Qor::ChannelInfo &info = channelList.at(channel);
+    bool more = !state.current.data.isEmpty();
+    while (more && state.current.time <= clock) {
+        if (!state.enabled) {
+            ++state.msgSkipped;
+            state.status = kPaused;
+        } else {
+            const QByteArray &data = state.current.data;
+            const QByteArray datagram = modifyAsterix ? modifyAsterixData(data, info.asterix) : data;
+            udpSocket.writeDatagram(datagram, info.mcastAddress, info.mcastPort);
+            ++state.msgSent;
+            state.status = kSending;
+            emit packetSent(channel, data, datagram);
+        }
+        more = readNext(state);
+    }
+}
+
+void PlaybackEngine::finishStop()
+{
+    playbackTimer.stop();
+    for (ChannelPlayState &state : states) {
+        if (state.reader) {
+            state.reader->close();
+            delete state.reader;
+            state.reader = nullptr;
+        }
+        state.status = kStopped;
+    }
+    phase = Phase::Idle;
+    stopRequested = false;
+    emit channelStatesChanged();
+    emit playbackStopped();
+}

@@ -1,0 +1,336 @@
+// The main window, driven by its object names: settings, the channel table,
+// the clock display, the hexadecimal views, mute buttons and the actions
+// while playing. Recordings and master files are real files; datagrams go
+// to real sockets on 127.0.0.1.
+#include "mainwindow.h"
+#include "playbacktestfiles.h"
+#include "systemtime.h"
+
+#include <aboutwindow.h>
+
+#include <QtTest>
+#include <QAction>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QHeaderView>
+#include <QLCDNumber>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+
+using namespace playbacktest;
+
+namespace {
+
+const char kBegin[] = "2024-01-01 10:00:00";
+const char kEnd[] = "2024-01-01 10:00:02";
+
+template <class T>
+T *child(const QWidget &window, const char *name)
+{
+    T *widget = window.findChild<T *>(QLatin1String(name));
+    if (!widget)
+        qFatal("no %s", name);
+    return widget;
+}
+
+QImage iconImage(const QIcon &icon)
+{
+    return icon.pixmap(32, 32).toImage();
+}
+
+// What the LCD shows, compared with a twin that displays `text`.
+bool lcdShows(QLCDNumber *lcd, const QString &text)
+{
+    QLCDNumber twin;
+    twin.setDigitCount(lcd->digitCount());
+    twin.setSegmentStyle(lcd->segmentStyle());
+    twin.setFrameShape(lcd->frameShape());
+    twin.setPalette(lcd->palette());
+    twin.resize(lcd->size());
+    twin.display(text);
+    // Segments only: the window's background differs from a lone widget's.
+    const auto segments = [](QWidget *widget) {
+        QImage image(widget->size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    return segments(&twin) == segments(lcd);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    // Three channels, one packet each at 10:00:00.100 (the first tick; the
+    // second channel another at 10:00:01.200), the third channel rewriting
+    // SAC/SIC to 25/3.
+    QString threeChannels(const Receiver &rx1, const Receiver &rx2, const Receiver &rx3)
+    {
+        writeRex(path("c1.rex"), {{"2024-01-01 10:00:00.100", hex("30 00 09 C0 01 01 54 60 00")}});
+        writeRex(path("c2.rex"), {{"2024-01-01 10:00:00.100", hex("30 00 09 C0 01 05 54 60 00")},
+                                  {"2024-01-01 10:00:01.200", hex("30 00 09 C0 01 05 54 60 00")}});
+        writeRex(path("c3.rex"), {{"2024-01-01 10:00:00.100", hex("30 00 09 C0 01 02 54 60 00")}});
+        const QString sacSic = QStringLiteral("<identifier><sac>25</sac><sic>3</sic></identifier>");
+        writeMcp(path("three.mcp"), kBegin, kEnd,
+                 {{"c1.rex", rx1.port(), {}}, {"c2.rex", rx2.port(), {}}, {"c3.rex", rx3.port(), sacSic}});
+        return path("three.mcp");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QCoreApplication::setOrganizationName(QStringLiteral("Keltane"));
+        QCoreApplication::setApplicationName(QStringLiteral("QorPlayback"));
+    }
+
+    void init()
+    {
+        QSettings().clear();
+        MainWindow::setFileChooser(nullptr);
+        SystemTime::setSource(nullptr);
+    }
+
+    void newUser()
+    {
+        const QDateTime fixed = utc("2024-01-01 12:34:56.000");
+        SystemTime::setSource([fixed] { return fixed; });
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(child<QCheckBox>(w, "chkRewind")->isChecked());
+        QVERIFY(child<QCheckBox>(w, "chkModifyAsterix")->isChecked());
+        QVERIFY(child<QPlainTextEdit>(w, "txtSendData")->isEnabled());
+        QCOMPARE(child<QLabel>(w, "lblFileInfo")->text(), QStringLiteral("Master File:"));
+        QCOMPARE(child<QDateTimeEdit>(w, "dtStartTime")->dateTime(), utc("2014-01-01 00:00:00.000"));
+        QCOMPARE(child<QDateTimeEdit>(w, "dtStopTime")->dateTime(), utc("2014-01-01 00:00:00.000"));
+
+        auto *table = child<QTableWidget>(w, "tblChannels");
+        QCOMPARE(table->rowCount(), 0);
+        QStringList headers;
+        for (int c = 0; c < table->columnCount(); ++c)
+            headers << table->horizontalHeaderItem(c)->text();
+        QCOMPARE(headers, (QStringList{"-", "ID", "Name", "Description", "Msg Sent", "Msg Skipped", "Status",
+                                       "Dest Address", "Dest Port", "File", "ASTERIX Modification"}));
+        QVERIFY(table->horizontalHeader()->isVisible());
+        QVERIFY(!table->verticalHeader()->isVisible());
+
+        auto *lcd = child<QLCDNumber>(w, "lcdClock");
+        QVERIFY(lcdShows(lcd, QStringLiteral("12:34:56")));
+        QVERIFY(!lcdShows(lcd, QStringLiteral("12:34:57")));
+
+        // The drawn icons are linked in.
+        QVERIFY(!w.windowIcon().isNull());
+        for (const char *name : {"actOpenMasterFile", "actStartPlayback", "actStopPlayback", "actExit", "actLogo"})
+            QVERIFY2(!child<QAction>(w, name)->icon().isNull(), name);
+        QCOMPARE(child<QAction>(w, "actOpenMasterFile")->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    }
+
+    void lastPlaybackFileFillsTheWindow()
+    {
+        writeRex(path("one.rex"), {{"2024-01-01 10:00:00.100", hex("01")}});
+        const QString timestamp = QStringLiteral("<identifier><sac>25</sac><sic>3</sic></identifier>"
+                                                 "<timestamp><base>now</base><delay>2000</delay>"
+                                                 "<jitter>50</jitter></timestamp>");
+        QVERIFY(writeMcp(path("last.mcp"), kBegin, kEnd, {{"one.rex", 45001, timestamp}}));
+        QSettings().setValue(QStringLiteral("lastPlaybackFile"), path("last.mcp"));
+
+        MainWindow w;
+        QVERIFY(!w.isVisible());
+        auto *table = child<QTableWidget>(w, "tblChannels");
+        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("#1"));
+        QCOMPARE(table->item(0, 4)->text(), QStringLiteral("0"));
+        QCOMPARE(table->item(0, 7)->text(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(table->item(0, 8)->text(), QStringLiteral("45001"));
+        QCOMPARE(table->item(0, 9)->text(), QFileInfo(path("one.rex")).absoluteFilePath());
+        QCOMPARE(table->item(0, 10)->text(), QString::fromUtf8("SAC/SIC=25/3 Time=Now-2000\u00B150"));
+        QCOMPARE(child<QDateTimeEdit>(w, "dtStartTime")->dateTime(), utc("2024-01-01 10:00:00.000"));
+        QCOMPARE(child<QDateTimeEdit>(w, "dtStopTime")->dateTime(), utc("2024-01-01 10:00:02.000"));
+        QVERIFY(child<QLabel>(w, "lblFileInfo")->text().contains(QStringLiteral("Version:</b> 1")));
+        QVERIFY(child<QLabel>(w, "lblFileInfo")->text().contains(path("last.mcp")));
+    }
+
+    void rewindSurvivesRestart()
+    {
+        {
+            MainWindow w;
+            w.show();
+            child<QCheckBox>(w, "chkRewind")->setChecked(false);
+            child<QCheckBox>(w, "chkModifyAsterix")->setChecked(false);
+            QVERIFY(w.close());
+        }
+        QCOMPARE(QSettings().value(QStringLiteral("rewind")).toBool(), false);
+        QVERIFY(QSettings().contains(QStringLiteral("geometry")));
+        MainWindow w;
+        QVERIFY(!child<QCheckBox>(w, "chkRewind")->isChecked());
+        // Not stored: checked again.
+        QVERIFY(child<QCheckBox>(w, "chkModifyAsterix")->isChecked());
+    }
+
+    void openDialog()
+    {
+        QVERIFY(writeFile(path("bad.mcp"), QStringLiteral("<recordings><version>2</version></recordings>")));
+        QStringList asked;
+        QString answer;
+        MainWindow::setFileChooser([&](QWidget *, const QString &caption, const QString &, const QString &filter) {
+            asked << caption << filter;
+            return answer;
+        });
+        MainWindow w;
+
+        w.openMasterFile(); // cancelled
+        QCOMPARE(asked, (QStringList{"Select Playback File", "Playback File (*.mcp)"}));
+        QVERIFY(!QSettings().contains(QStringLiteral("lastPlaybackFile")));
+
+        // A file that fails to load changes nothing but is still stored.
+        answer = path("bad.mcp");
+        w.openMasterFile();
+        QCOMPARE(QSettings().value(QStringLiteral("lastPlaybackFile")).toString(), answer);
+        QCOMPARE(child<QTableWidget>(w, "tblChannels")->rowCount(), 0);
+        QCOMPARE(child<QLabel>(w, "lblFileInfo")->text(), QStringLiteral("Master File:"));
+
+        Receiver rx;
+        answer = threeChannels(rx, rx, rx);
+        w.openMasterFile();
+        QCOMPARE(child<QTableWidget>(w, "tblChannels")->rowCount(), 3);
+    }
+
+    void hexViewsFollowTheSelectedRow()
+    {
+        Receiver rx1, rx2, rx3;
+        QSettings().setValue(QStringLiteral("lastPlaybackFile"), threeChannels(rx1, rx2, rx3));
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *source = child<QPlainTextEdit>(w, "txtSourceData");
+        auto *sent = child<QPlainTextEdit>(w, "txtSendData");
+
+        // Row 0 is selected at first.
+        child<QAction>(w, "actStartPlayback")->trigger();
+        QCOMPARE(source->toPlainText(), QStringLiteral("30 00 09 C0 01 01 54 60 00 "));
+        QCOMPARE(sent->toPlainText(), QStringLiteral("30 00 09 C0 01 01 54 60 00 "));
+        child<QAction>(w, "actStopPlayback")->trigger();
+
+        auto *table = child<QTableWidget>(w, "tblChannels");
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualItemRect(table->item(2, 3)).center());
+        child<QAction>(w, "actStartPlayback")->trigger();
+        QCOMPARE(source->toPlainText(), QStringLiteral("30 00 09 C0 01 02 54 60 00 "));
+        QCOMPARE(sent->toPlainText(), QStringLiteral("30 00 09 C0 19 03 54 60 00 "));
+        child<QAction>(w, "actStopPlayback")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(rx3.payloads().size(), 2, 1000);
+        QCOMPARE(rx3.payloads().last(), hex("30 00 09 C0 19 03 54 60 00"));
+
+        // Unchecked, the "Modified" view greys out and datagrams go as read.
+        child<QCheckBox>(w, "chkModifyAsterix")->setChecked(false);
+        QVERIFY(!sent->isEnabled());
+        child<QAction>(w, "actStartPlayback")->trigger();
+        child<QAction>(w, "actStopPlayback")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(rx3.payloads().size(), 3, 1000);
+        QCOMPARE(rx3.payloads().last(), hex("30 00 09 C0 01 02 54 60 00"));
+        QCOMPARE(sent->toPlainText(), QStringLiteral("30 00 09 C0 01 02 54 60 00 "));
+    }
+
+    void muteButtonSwitchesItsIcon()
+    {
+        Receiver rx;
+        QSettings().setValue(QStringLiteral("lastPlaybackFile"), threeChannels(rx, rx, rx));
+        MainWindow w;
+        w.show();
+        auto *table = child<QTableWidget>(w, "tblChannels");
+        auto *button = qobject_cast<QPushButton *>(table->cellWidget(1, 0));
+        QVERIFY(button);
+        QVERIFY(button->isCheckable());
+        QVERIFY(button->text().isEmpty());
+        const QImage on = iconImage(QIcon(QStringLiteral(":/resource/icons/symbol_speaker_on_32.png")));
+        const QImage off = iconImage(QIcon(QStringLiteral(":/resource/icons/symbol_speaker_off_32.png")));
+        QVERIFY(!on.isNull() && on != off);
+        QCOMPARE(iconImage(button->icon()), on);
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(iconImage(button->icon()), off);
+        QVERIFY(!w.engine().channelStates()[1].enabled);
+        QVERIFY(w.engine().channelStates()[0].enabled);
+
+        child<QAction>(w, "actStartPlayback")->trigger();
+        QCOMPARE(table->item(1, 6)->text(), QStringLiteral("Paused..."));
+        QCOMPARE(table->item(1, 5)->text(), QStringLiteral("1"));
+        QCOMPARE(table->item(0, 4)->text(), QStringLiteral("1"));
+        child<QAction>(w, "actStopPlayback")->trigger();
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(iconImage(button->icon()), on);
+        QVERIFY(w.engine().channelStates()[1].enabled);
+    }
+
+    void whilePlaying()
+    {
+        Receiver rx;
+        QSettings().setValue(QStringLiteral("lastPlaybackFile"), threeChannels(rx, rx, rx));
+        bool asked = false;
+        MainWindow::setFileChooser([&](QWidget *, const QString &, const QString &, const QString &) {
+            asked = true;
+            return path("three.mcp");
+        });
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *lcd = child<QLCDNumber>(w, "lcdClock");
+        auto *table = child<QTableWidget>(w, "tblChannels");
+        QSignalSpy starting(&w.engine(), &PlaybackEngine::playbackStarting);
+
+        child<QAction>(w, "actStartPlayback")->trigger();
+        QCOMPARE(lcd->palette().color(QPalette::Active, QPalette::WindowText), QColor(Qt::blue));
+        QCOMPARE(lcd->palette().color(QPalette::Inactive, QPalette::WindowText), QColor(Qt::blue));
+        QVERIFY(lcdShows(lcd, QStringLiteral("10:00:00")));
+        QCOMPARE(table->item(0, 6)->text(), QStringLiteral("Reach end of data file"));
+        QCOMPARE(table->item(0, 4)->text(), QStringLiteral("1"));
+
+        child<QAction>(w, "actStartPlayback")->trigger();
+        child<QAction>(w, "actOpenMasterFile")->trigger();
+        QCOMPARE(starting.count(), 1);
+        QVERIFY(!asked);
+        QTest::qWait(600);
+        QVERIFY(lcdShows(lcd, QStringLiteral("10:00:01")));
+
+        child<QAction>(w, "actStopPlayback")->trigger();
+        QCOMPARE(lcd->palette().color(QPalette::Active, QPalette::WindowText), QColor(Qt::black));
+        QCOMPARE(table->item(0, 6)->text(), QStringLiteral("Stopped"));
+        QCOMPARE(table->item(0, 4)->text(), QStringLiteral("1"));
+        QCOMPARE(rx.received.size(), 3);
+        child<QAction>(w, "actOpenMasterFile")->trigger();
+        QVERIFY(asked);
+        QCOMPARE(table->item(0, 4)->text(), QStringLiteral("0"));
+    }
+
+    void aboutBoxIsMadeOnce()
+    {
+        MainWindow w;
+        w.show();
+        child<QAction>(w, "actLogo")->trigger();
+        child<QAction>(w, "actLogo")->trigger();
+        const QList<AboutWindow *> boxes = w.findChildren<AboutWindow *>();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.first()->isVisible());
+        QVERIFY(!boxes.first()->findChildren<QLabel *>().isEmpty());
+        bool described = false;
+        for (const QLabel *label : boxes.first()->findChildren<QLabel *>())
+            described = described || label->text() == QStringLiteral("A Multi channel data playback tool");
+        QVERIFY(described);
+        boxes.first()->hide();
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

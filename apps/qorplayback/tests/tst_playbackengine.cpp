@@ -1,0 +1,330 @@
+// The playback engine with real recordings, real master files and real UDP
+// on 127.0.0.1. Each playback runs on the wall clock: From 10:00:00 to
+// 10:00:02 takes 1.5 s (ticks at clock .5, 1.0 and 1.5 send, 2.0 stops).
+#include "playbackengine.h"
+#include "playbacktestfiles.h"
+
+#include <rexfile.h>
+
+#include <QtTest>
+
+using namespace playbacktest;
+
+namespace {
+
+const QByteArray A = hex("0A");
+const QByteArray B = hex("0B");
+const QByteArray C = hex("0C");
+const QByteArray D = hex("0D");
+const QByteArray E = hex("0E");
+
+// Packets at 09:59:59.999, 10:00:00.000, .400, .900 and 10:00:01.600.
+const QVector<Entry> kClockRecording = {
+    {"2024-01-01 09:59:59.999", A},
+    {"2024-01-01 10:00:00.000", B},
+    {"2024-01-01 10:00:00.400", C},
+    {"2024-01-01 10:00:00.900", D},
+    {"2024-01-01 10:00:01.600", E},
+};
+
+const char kBegin[] = "2024-01-01 10:00:00";
+const char kEnd[] = "2024-01-01 10:00:02";
+
+} // namespace
+
+class TestPlaybackEngine : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    // Starts at the master file's begin and waits for the stop at its end.
+    static bool playOnce(PlaybackEngine &engine)
+    {
+        QSignalSpy stopped(&engine, &PlaybackEngine::playbackStopped);
+        engine.start(engine.beginTime(), engine.endTime());
+        return stopped.wait(5000);
+    }
+
+    static QString status(const PlaybackEngine &engine, int channel)
+    {
+        return engine.channelStates()[size_t(channel)].status;
+    }
+
+private slots:
+    void clockRewindAndReload()
+    {
+        Receiver rx;
+        QVERIFY(writeRex(path("clock.rex"), kClockRecording));
+        QVERIFY(writeMcp(path("clock.mcp"), kBegin, kEnd, {{"clock.rex", rx.port(), {}}}));
+
+        PlaybackEngine engine;
+        engine.setRewind(false);
+        QVERIFY(engine.loadMasterFile(path("clock.mcp")));
+        QCOMPARE(engine.beginTime(), utc("2024-01-01 10:00:00.000"));
+
+        const qint64 startMs = rx.clock.elapsed();
+        QVERIFY(playOnce(engine));
+        QTRY_COMPARE_WITH_TIMEOUT(rx.payloads().size(), 3, 1000);
+        QCOMPARE(rx.payloads(), (QVector<QByteArray>{B, C, D}));
+        // .000 and .400 leave with the start's own tick, .900 one tick later.
+        QVERIFY(rx.received[0].elapsedMs - startMs < 200);
+        QVERIFY(rx.received[1].elapsedMs - startMs < 200);
+        const qint64 third = rx.received[2].elapsedMs - startMs;
+        QVERIFY2(third > 350 && third < 800, QByteArray::number(third));
+
+        const ChannelPlayState &state = engine.channelStates()[0];
+        QCOMPARE(state.status, QStringLiteral("Stopped"));
+        QCOMPARE(state.msgSent, 3);
+        QCOMPARE(state.msgSkipped, 1);
+        QVERIFY(!state.reader);
+        QCOMPARE(engine.playbackClock(), utc("2024-01-01 10:00:02.000"));
+
+        // With rewind the counters go on: the stop at To is followed by a
+        // new start from From.
+        engine.setRewind(true);
+        qint64 sentAtStop = -1;
+        qint64 skippedAtStop = -1;
+        QSignalSpy stopped(&engine, &PlaybackEngine::playbackStopped);
+        connect(&engine, &PlaybackEngine::playbackStopped, this, [&] {
+            if (sentAtStop < 0) {
+                sentAtStop = engine.channelStates()[0].msgSent;
+                skippedAtStop = engine.channelStates()[0].msgSkipped;
+            }
+        });
+        engine.start(engine.beginTime(), engine.endTime());
+        QVERIFY(stopped.wait(5000));
+        QCOMPARE(sentAtStop, 6);
+        QCOMPARE(skippedAtStop, 2);
+        QVERIFY(engine.isPlaying());
+        QTRY_COMPARE_WITH_TIMEOUT(rx.payloads().size(), 8, 1000); // B and C of the third pass
+        engine.stop();
+        QVERIFY(!engine.isBusy());
+
+        QVERIFY(engine.loadMasterFile(path("clock.mcp")));
+        QCOMPARE(engine.channelStates()[0].msgSent, 0);
+        QCOMPARE(engine.channelStates()[0].msgSkipped, 0);
+    }
+
+    void channelsGetOnlyTheirOwnPackets()
+    {
+        Receiver rx1;
+        Receiver rx2;
+        QVERIFY(writeRex(path("one.rex"), {{"2024-01-01 10:00:00.100", hex("11")},
+                                           {"2024-01-01 10:00:00.150", hex("12")},
+                                           {"2024-01-01 10:00:00.700", hex("13")},
+                                           {"2024-01-01 10:00:01.200", hex("14")}}));
+        QVERIFY(writeRex(path("two.rex"), {{"2024-01-01 10:00:00.120", hex("21")},
+                                           {"2024-01-01 10:00:00.600", hex("22")},
+                                           {"2024-01-01 10:00:00.650", hex("23")},
+                                           {"2024-01-01 10:00:01.300", hex("24")}}));
+        QVERIFY(writeMcp(path("two.mcp"), kBegin, kEnd,
+                         {{"one.rex", rx1.port(), {}}, {"two.rex", rx2.port(), {}}}));
+        PlaybackEngine engine;
+        engine.setRewind(false);
+        QVERIFY(engine.loadMasterFile(path("two.mcp")));
+        QVERIFY(playOnce(engine));
+        QTRY_COMPARE_WITH_TIMEOUT(rx2.payloads().size(), 4, 1000);
+        QCOMPARE(rx1.payloads(), (QVector<QByteArray>{hex("11"), hex("12"), hex("13"), hex("14")}));
+        QCOMPARE(rx2.payloads(), (QVector<QByteArray>{hex("21"), hex("22"), hex("23"), hex("24")}));
+    }
+
+    void mutedChannelCountsSkipped()
+    {
+        Receiver rx;
+        QVERIFY(writeRex(path("mute.rex"), {{"2024-01-01 10:00:00.100", hex("01")},
+                                            {"2024-01-01 10:00:00.200", hex("02")},
+                                            {"2024-01-01 10:00:00.700", hex("03")},
+                                            {"2024-01-01 10:00:01.200", hex("04")}}));
+        QVERIFY(writeMcp(path("mute.mcp"), kBegin, kEnd, {{"mute.rex", rx.port(), {}}}));
+        PlaybackEngine engine;
+        engine.setRewind(false);
+        QVERIFY(engine.loadMasterFile(path("mute.mcp")));
+        engine.setChannelEnabled(0, false);
+        QSignalSpy stopped(&engine, &PlaybackEngine::playbackStopped);
+        engine.start(engine.beginTime(), engine.endTime());
+        // The start's own tick found two packets due.
+        QCOMPARE(status(engine, 0), QStringLiteral("Paused..."));
+        QCOMPARE(engine.channelStates()[0].msgSkipped, 2);
+        QCOMPARE(engine.channelStates()[0].msgSent, 0);
+        QTest::qWait(100);
+        QVERIFY(rx.received.isEmpty());
+
+        engine.setChannelEnabled(0, true);
+        QVERIFY(stopped.wait(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(rx.payloads().size(), 2, 1000);
+        QCOMPARE(rx.payloads(), (QVector<QByteArray>{hex("03"), hex("04")}));
+        QCOMPARE(engine.channelStates()[0].msgSkipped, 2);
+        QCOMPARE(engine.channelStates()[0].msgSent, 2);
+    }
+
+    void missingFileLeavesTheOthersPlaying()
+    {
+        Receiver rx;
+        QVERIFY(writeRex(path("there.rex"), {{"2024-01-01 10:00:00.100", hex("01")}}));
+        QVERIFY(writeMcp(path("missing.mcp"), kBegin, kEnd,
+                         {{"absent.rex", rx.port(), {}}, {"there.rex", rx.port(), {}}}));
+        PlaybackEngine engine;
+        engine.setRewind(false);
+        QVERIFY(engine.loadMasterFile(path("missing.mcp")));
+        QSignalSpy stopped(&engine, &PlaybackEngine::playbackStopped);
+        engine.start(engine.beginTime(), engine.endTime());
+        QCOMPARE(status(engine, 0), QStringLiteral("Failed to load data file"));
+        // Its only packet sent, the recording is at its end.
+        QCOMPARE(status(engine, 1), QStringLiteral("Reach end of data file"));
+        QVERIFY(stopped.wait(5000));
+        QCOMPARE(rx.payloads(), (QVector<QByteArray>{hex("01")}));
+        QCOMPARE(engine.channelStates()[0].msgSent, 0);
+    }
+
+    void emptyEntryInTheMiddleIsSkipped()
+    {
+        Receiver rx;
+        QVERIFY(writeRex(path("gap.rex"), {{"2024-01-01 09:59:59.000", QByteArray()},
+                                           {"2024-01-01 10:00:00.100", hex("01")},
+                                           {"2024-01-01 10:00:00.200", QByteArray()},
+                                           {"2024-01-01 10:00:00.700", hex("02")}}));
+        QVERIFY(writeMcp(path("gap.mcp"), kBegin, kEnd, {{"gap.rex", rx.port(), {}}}));
+        PlaybackEngine engine;
+        engine.setRewind(false);
+        QVERIFY(engine.loadMasterFile(path("gap.mcp")));
+        QVERIFY(playOnce(engine));
+        QTRY_COMPARE_WITH_TIMEOUT(rx.payloads().size(), 2, 1000);
+        QCOMPARE(rx.payloads(), (QVector<QByteArray>{hex("01"), hex("02")}));
+        QCOMPARE(engine.channelStates()[0].msgSkipped, 0);
+    }
+
+    void nothingStartsWithoutTimeSpan_data()
+    {
+        QTest::addColumn<QDateTime>("from");
+        QTest::addColumn<QDateTime>("to");
+        QTest::newRow("From equals To") << utc("2024-01-01 10:00:02.000") << utc("2024-01-01 10:00:02.000");
+        QTest::newRow("From after To") << utc("2024-01-01 10:00:03.000") << utc("2024-01-01 10:00:02.000");
+    }
+
+    void nothingStartsWithoutTimeSpan()
+    {
+        QFETCH(QDateTime, from);
+        QFETCH(QDateTime, to);
+        Receiver rx;
+        QVERIFY(writeRex(path("span.rex"), kClockRecording));
+        QVERIFY(writeMcp(path("span.mcp"), kBegin, kEnd, {{"span.rex", rx.port(), {}}}));
+        PlaybackEngine engine;
+        QSignalSpy starting(&engine, &PlaybackEngine::playbackStarting);
+        engine.start(from, to); // no master file yet
+        QVERIFY(engine.loadMasterFile(path("span.mcp")));
+        const QDateTime clock = engine.playbackClock();
+        engine.start(from, to);
+        QCOMPARE(starting.count(), 0);
+        QVERIFY(!engine.isBusy());
+        QVERIFY(!engine.channelStates()[0].reader);
+        QVERIFY(engine.channelStates()[0].status.isEmpty());
+        QCOMPARE(engine.playbackClock(), clock);
+    }
+
+    // A span shorter than a tick: the start's own tick reaches To and stops,
+    // with rewind on too, instead of starting again and again.
+    void firstTickAtToStops()
+    {
+        Receiver rx;
+        QVERIFY(writeRex(path("short.rex"), kClockRecording));
+        QVERIFY(writeMcp(path("short.mcp"), kBegin, kEnd, {{"short.rex", rx.port(), {}}}));
+        PlaybackEngine engine;
+        engine.setRewind(true);
+        QVERIFY(engine.loadMasterFile(path("short.mcp")));
+        QSignalSpy started(&engine, &PlaybackEngine::playbackStarted);
+        QSignalSpy stopped(&engine, &PlaybackEngine::playbackStopped);
+        engine.start(utc("2024-01-01 10:00:00.000"), utc("2024-01-01 10:00:00.300"));
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(stopped.count(), 1);
+        QVERIFY(!engine.isBusy());
+        QCOMPARE(status(engine, 0), QStringLiteral("Stopped"));
+        QTest::qWait(700);
+        QCOMPARE(stopped.count(), 1);
+        QVERIFY(rx.received.isEmpty());
+    }
+
+    void busyEngineRefusesStartAndLoad()
+    {
+        Receiver rx;
+        QVERIFY(writeRex(path("busy.rex"), kClockRecording));
+        QVERIFY(writeMcp(path("busy.mcp"), kBegin, kEnd, {{"busy.rex", rx.port(), {}}}));
+        PlaybackEngine engine;
+        engine.setRewind(false);
+        QVERIFY(engine.loadMasterFile(path("busy.mcp")));
+        QSignalSpy starting(&engine, &PlaybackEngine::playbackStarting);
+        QSignalSpy stopped(&engine, &PlaybackEngine::playbackStopped);
+        engine.start(engine.beginTime(), engine.endTime());
+        QVERIFY(engine.isPlaying());
+        const QDateTime clock = engine.playbackClock();
+        const Qor::FileReader *reader = engine.channelStates()[0].reader;
+
+        engine.start(engine.beginTime(), engine.endTime());
+        QVERIFY(!engine.loadMasterFile(path("busy.mcp")));
+        QCOMPARE(starting.count(), 1);
+        QCOMPARE(engine.playbackClock(), clock);
+        QCOMPARE(engine.channelStates()[0].reader, reader);
+        QCOMPARE(engine.channelStates()[0].msgSent, 2);
+
+        // One tick per timeout: three sends in all, not more.
+        QVERIFY(stopped.wait(5000));
+        QCOMPARE(engine.channelStates()[0].msgSent, 3);
+        QCOMPARE(rx.payloads(), (QVector<QByteArray>{B, C, D}));
+    }
+
+    // The start yields to the event loop per skipped packet: a Start, Open
+    // and Stop arriving then. The stop ends the start before anything is sent.
+    void stopDuringSkippingEndsTheStart()
+    {
+        Receiver rx;
+        QVector<Entry> entries;
+        QVector<QByteArray> times;
+        for (int i = 0; i < 50; ++i)
+            times.append(QStringLiteral("2024-01-01 09:59:%1.000").arg(i, 2, 10, QLatin1Char('0')).toLatin1());
+        for (const QByteArray &t : times)
+            entries.append({t.constData(), hex("01")});
+        entries.append({"2024-01-01 10:00:00.100", hex("02")});
+        QVERIFY(writeRex(path("long.rex"), entries));
+        QVERIFY(writeMcp(path("long.mcp"), kBegin, kEnd, {{"long.rex", rx.port(), {}}}));
+
+        PlaybackEngine engine;
+        engine.setRewind(false);
+        QVERIFY(engine.loadMasterFile(path("long.mcp")));
+        QSignalSpy starting(&engine, &PlaybackEngine::playbackStarting);
+        QSignalSpy started(&engine, &PlaybackEngine::playbackStarted);
+        QSignalSpy stopped(&engine, &PlaybackEngine::playbackStopped);
+        bool loadRefused = false;
+        QTimer::singleShot(0, &engine, [&] {
+            engine.start(engine.beginTime(), engine.endTime());
+            loadRefused = !engine.loadMasterFile(path("long.mcp"));
+            engine.stop();
+        });
+        engine.start(engine.beginTime(), engine.endTime());
+
+        QVERIFY(loadRefused);
+        QCOMPARE(starting.count(), 1);
+        QCOMPARE(started.count(), 0);
+        QCOMPARE(stopped.count(), 1);
+        QVERIFY(!engine.isBusy());
+        const ChannelPlayState &state = engine.channelStates()[0];
+        QVERIFY(!state.reader);
+        QCOMPARE(state.status, QStringLiteral("Stopped"));
+        QCOMPARE(state.msgSkipped, 1);
+        QCOMPARE(state.msgSent, 0);
+        QTest::qWait(600);
+        QVERIFY(rx.received.isEmpty());
+
+        // And the next start plays.
+        QVERIFY(playOnce(engine));
+        QCOMPARE(engine.channelStates()[0].msgSkipped, 51);
+        QCOMPARE(engine.channelStates()[0].msgSent, 1);
+    }
+
+    void init() { QVERIFY(dir.isValid()); }
+};
+
+QTEST_GUILESS_MAIN(TestPlaybackEngine)
+#include "tst_playbackengine.moc"

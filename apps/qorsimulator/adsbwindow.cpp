@@ -1,0 +1,60 @@
+#include "adsbwindow.h"
+#include "ui_adsbwindow.h"
+
+#include "coordinate.h"
+#include "sensor.h"
+#include "simulatoricons.h"
+
+namespace {
+
+// An unsigned decimal number; 0 for any other text.
+quint32 unsignedNumber(const QLineEdit *field)
+{
+    bool ok = false;
+    const quint32 value = field->text().toUInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+ADSBWindow::ADSBWindow(QWidget *parent) : QDialog(parent), ui(new Ui::ADSBWindow)
+{
+    initSimulatorIcons();
+    ui->setupUi(this);
+    ui->cboOutputFormat->clear();
+    ui->cboOutputFormat->addItem(tr("CAT021 v0.23"), quint32(FormatCat021Ed023));
+    ui->cboOutputFormat->addItem(tr("CAT021 v0.26"), quint32(FormatCat021Ed026));
+    ui->cboOutputFormat->addItem(tr("CAT021 v2.1"), quint32(FormatCat021Ed21));
+    ui->cboOutputFormat->setCurrentIndex(1);
+    connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(this, &QDialog::accepted, this, &ADSBWindow::readParameters);
+}
+
+ADSBWindow::~ADSBWindow()
+{
+    delete ui;
+}
+
+void ADSBWindow::readParameters()
+{
+    name = ui->edtName->text();
+    sac = unsignedNumber(ui->edtSAC);
+    sic = unsignedNumber(ui->edtSIC);
+    location = parseCoordinate(ui->edtLocation->text());
+    rangeMin = unsignedNumber(ui->edtMinCoverage);
+    rangeMax = unsignedNumber(ui->edtMaxCoverage);
+    period = quint32(ui->spnRefreshPeriod->value());
+    format = ui->cboOutputFormat->currentData().toUInt();
+
+    channel1Enabled = ui->chkChannel1->isChecked();
+    if (channel1Enabled) {
+        channel1Address = QHostAddress(ui->edtMcastAddr1->text());
+        channel1Port = quint16(unsignedNumber(ui->edtPort1));
+    }
+    channel2Enabled = ui->chkChannel2->isChecked();
+    if (channel2Enabled) {
+        channel2Address = QHostAddress(ui->edtMcastAddr2->text());
+        channel2Port = quint16(unsignedNumber(ui->edtPort2));
+    }
+}

@@ -1,0 +1,97 @@
+#include "orbitaircraftwindow.h"
+#include "ui_orbitaircraftwindow.h"
+
+#include "coordinate.h"
+#include "fieldmark.h"
+#include "simulatoricons.h"
+
+#include <cmath>
+
+namespace {
+
+// Truncated to an integer, at least three digits, as flight-plan texts
+// write levels, speeds and angles; a radius too large for an integer type is
+// written in full rather than converted.
+QString threeDigits(double value)
+{
+    if (std::fabs(value) < 1e15)
+        return QStringLiteral("%1").arg(qint64(value), 3, 10, QLatin1Char('0'));
+    return QString::number(std::trunc(value), 'f', 0);
+}
+
+} // namespace
+
+OrbitAircraftWindow::OrbitAircraftWindow(QWidget *parent) : QDialog(parent), ui(new Ui::OrbitAircraftWindow)
+{
+    initSimulatorIcons();
+    ui->setupUi(this);
+    connect(ui->btnCheck, &QPushButton::clicked, this, &OrbitAircraftWindow::checkParameters);
+    connect(ui->btnCreate, &QPushButton::clicked, this, &OrbitAircraftWindow::createFlightPlan);
+    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::close);
+}
+
+OrbitAircraftWindow::~OrbitAircraftWindow()
+{
+    delete ui;
+}
+
+bool OrbitAircraftWindow::readFix(QLineEdit *field, QGeoCoordinate *fix)
+{
+    const QGeoCoordinate position = parseCoordinate(field->text());
+    markField(field, position.isValid());
+    if (position.isValid())
+        *fix = position;
+    return position.isValid();
+}
+
+bool OrbitAircraftWindow::checkParameters()
+{
+    const QString text = ui->edtCallsign->text();
+    const bool callsignGood = !text.isEmpty() && text.size() <= 8;
+    markField(ui->edtCallsign, callsignGood);
+    if (!callsignGood)
+        return false;
+    callsign = text.toUpper();
+    ssrCode = quint32(ui->spnSquawk->value());
+    altitude = quint32(ui->spnFlightLevel->value()) * 100;
+
+    // A flight at 0 kt would never reach its orbit: its times are infinite.
+    const bool speedGood = ui->spnSpeed->value() > 0;
+    markField(ui->spnSpeed, speedGood);
+    if (!speedGood)
+        return false;
+    speed = ui->spnSpeed->value();
+
+    if (!readFix(ui->edtStartFix, &startFix) || !readFix(ui->edtStopFix, &stopFix)
+        || !readFix(ui->edtOrbitCenter, &centre))
+        return false;
+
+    bool isNumber = false;
+    double r = ui->edtOrbitRadius->text().toDouble(&isNumber);
+    if (!isNumber)
+        r = 0.0;
+    // "inf" reads as a number but gives no circle.
+    const bool radiusGood = std::isfinite(r) && r > 0.0;
+    markField(ui->edtOrbitRadius, radiusGood);
+    if (!radiusGood)
+        return false;
+    radius = r;
+
+    enterAzimuth = ui->spnEnterAzimuth->value();
+    orbitDegrees = ui->spnOrbitAzimuth->value();
+    // Shown only: the flight computes its own exit from the untruncated sum.
+    ui->spnExitAzimuth->setValue(qint64(enterAzimuth + orbitDegrees) % 360);
+
+    ui->edtRoute->setText(QStringLiteral("F%1N%2 %3 ORBIT/%4/%5/%6/%7 %8")
+                              .arg(threeDigits(altitude / 100), threeDigits(speed),
+                                   formatCoordinate(startFix), formatCoordinate(centre),
+                                   threeDigits(radius), threeDigits(enterAzimuth),
+                                   threeDigits(orbitDegrees), formatCoordinate(stopFix)));
+    return true;
+}
+
+void OrbitAircraftWindow::createFlightPlan()
+{
+    if (checkParameters())
+        accept();
+}

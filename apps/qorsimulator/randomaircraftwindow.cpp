@@ -1,0 +1,109 @@
+#include "randomaircraftwindow.h"
+#include "ui_randomaircraftwindow.h"
+
+#include "coordinate.h"
+#include "fieldmark.h"
+#include "simulatoricons.h"
+
+#include <limits>
+
+namespace {
+
+// The field's text as a decimal integer whose product with scale still fits
+// 32 bits; marks the field either way.
+bool readInteger(QLineEdit *field, qint32 scale, qint32 *value)
+{
+    bool ok = false;
+    const qint32 v = field->text().toInt(&ok, 10);
+    ok = ok && qAbs(qint64(v) * scale) <= std::numeric_limits<qint32>::max();
+    if (ok)
+        *value = v * scale;
+    markField(field, ok);
+    return ok;
+}
+
+qint32 octalNumber(const QLineEdit *field)
+{
+    bool ok = false;
+    const qint32 value = field->text().toInt(&ok, 8);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+RandomAircraftWindow::RandomAircraftWindow(QWidget *parent) : QDialog(parent), ui(new Ui::RandomAircraftWindow)
+{
+    initSimulatorIcons();
+    ui->setupUi(this);
+    connect(ui->btnCheck, &QPushButton::clicked, this, &RandomAircraftWindow::checkParameters);
+    connect(ui->btnCreate, &QPushButton::clicked, this, &RandomAircraftWindow::createFlightPlans);
+    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::close);
+}
+
+RandomAircraftWindow::~RandomAircraftWindow()
+{
+    delete ui;
+}
+
+bool RandomAircraftWindow::readCorner(QLineEdit *latitude, QLineEdit *longitude, QGeoCoordinate *corner)
+{
+    const QGeoCoordinate position = parseCoordinate(latitude->text() + longitude->text());
+    markField(latitude, position.isValid());
+    markField(longitude, position.isValid());
+    if (position.isValid())
+        *corner = position;
+    return position.isValid();
+}
+
+bool RandomAircraftWindow::checkParameters()
+{
+    number = ui->spnNumber->value();
+
+    const QString code = ui->edtAirlineCode->text();
+    const bool codeGood = !code.isEmpty() && code.size() <= 3;
+    markField(ui->edtAirlineCode, codeGood);
+    if (!codeGood)
+        return false;
+    airlineCode = code.toUpper();
+
+    ssrBegin = octalNumber(ui->edtSSRBegin);
+    ssrEnd = octalNumber(ui->edtSSREnd);
+
+    if (!readInteger(ui->edtAltitudeBegin, 100, &altitudeBegin))
+        return false;
+    qint32 end = 0;
+    if (!readInteger(ui->edtAltitudeEnd, 100, &end))
+        return false;
+    if (end < altitudeBegin) {
+        markField(ui->edtAltitudeEnd, false);
+        return false;
+    }
+    altitudeEnd = end;
+
+    qint32 begin = 0;
+    if (!readInteger(ui->edtSpeedBegin, 1, &begin))
+        return false;
+    // At 0 kt or below a flight's waypoint times would be infinite or run
+    // backwards.
+    if (begin <= 0) {
+        markField(ui->edtSpeedBegin, false);
+        return false;
+    }
+    speedBegin = begin;
+    if (!readInteger(ui->edtSpeedEnd, 1, &end))
+        return false;
+    if (end < speedBegin) {
+        markField(ui->edtSpeedEnd, false);
+        return false;
+    }
+    speedEnd = end;
+
+    return readCorner(ui->edtLatMax, ui->edtLonMax, &flyRangeTo)
+        && readCorner(ui->edtLatMin, ui->edtLonMin, &flyRangeFrom);
+}
+
+void RandomAircraftWindow::createFlightPlans()
+{
+    if (checkParameters())
+        accept();
+}

@@ -1,0 +1,151 @@
+// The ADS-B ground station dialog: the values read on acceptance, and what
+// an unchecked channel and Cancel leave alone.
+#include "adsbwindow.h"
+#include "sensor.h"
+#include "uitestutil.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+using uitest::child;
+
+namespace {
+
+void press(ADSBWindow &dialog, QDialogButtonBox::StandardButton which)
+{
+    child<QDialogButtonBox>(&dialog, "buttonBox")->button(which)->click();
+}
+
+void setText(ADSBWindow &dialog, const char *field, const QString &text)
+{
+    child<QLineEdit>(&dialog, field)->setText(text);
+}
+
+} // namespace
+
+class TestADSBWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaults();
+    void readTexts_data();
+    void readTexts();
+    void uncheckedChannelKeepsEarlierValues();
+    void cancelChangesNothing();
+};
+
+void TestADSBWindow::defaults()
+{
+    ADSBWindow dialog;
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("ADS-B Ground Station"));
+    QVERIFY(!dialog.windowIcon().isNull());
+    auto *formats = child<QComboBox>(&dialog, "cboOutputFormat");
+    QCOMPARE(formats->count(), 3);
+    const QStringList texts = {QStringLiteral("CAT021 v0.23"), QStringLiteral("CAT021 v0.26"),
+                               QStringLiteral("CAT021 v2.1")};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(formats->itemText(i), texts.at(i));
+        QCOMPARE(formats->itemData(i).toUInt(), quint32(2 + i));
+    }
+    QCOMPARE(child<QLineEdit>(&dialog, "edtModel")->text(), QStringLiteral("Keltane 1090ES ADS-B Receiver"));
+    QVERIFY(child<QLineEdit>(&dialog, "edtModel")->isReadOnly());
+
+    press(dialog, QDialogButtonBox::Ok);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.name, QStringLiteral("ADS-B"));
+    QCOMPARE(dialog.sac, 255u);
+    QCOMPARE(dialog.sic, 1u);
+    QCOMPARE(dialog.location, QGeoCoordinate(15, 85));
+    QCOMPARE(dialog.rangeMin, 0u);
+    QCOMPARE(dialog.rangeMax, 250u);
+    QCOMPARE(dialog.period, 4u);
+    QCOMPARE(dialog.format, quint32(FormatCat021Ed026));
+    QVERIFY(dialog.channel1Enabled);
+    QVERIFY(dialog.channel2Enabled);
+    QCOMPARE(dialog.channel1Address, QHostAddress(QStringLiteral("230.230.230.1")));
+    QCOMPARE(dialog.channel2Address, QHostAddress(QStringLiteral("230.230.230.2")));
+    QCOMPARE(dialog.channel1Port, quint16(52001));
+    QCOMPARE(dialog.channel2Port, quint16(52002));
+}
+
+void TestADSBWindow::readTexts_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("SIC x1") << "edtSIC" << "x1" << "sic" << "0";
+    QTest::newRow("SAC 300 passes") << "edtSAC" << "300" << "sac" << "300";
+    QTest::newRow("SAC -1") << "edtSAC" << "-1" << "sac" << "0";
+    QTest::newRow("port 70000") << "edtPort1" << "70000" << "port1" << "4464";
+    QTest::newRow("port abc") << "edtPort2" << "abc" << "port2" << "0";
+    QTest::newRow("coverage to 99") << "edtMaxCoverage" << "99" << "rangeMax" << "99";
+    QTest::newRow("coverage from 1.5") << "edtMinCoverage" << "1.5" << "rangeMin" << "0";
+    QTest::newRow("address bad") << "edtMcastAddr1" << "230.230.230.x" << "address1" << "null";
+    QTest::newRow("location bad") << "edtLocation" << "150000N850000" << "location" << "invalid";
+}
+
+void TestADSBWindow::readTexts()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    ADSBWindow dialog;
+    setText(dialog, qPrintable(field), text);
+    press(dialog, QDialogButtonBox::Ok);
+    const QMap<QString, QString> values = {
+        {QStringLiteral("sac"), QString::number(dialog.sac)},
+        {QStringLiteral("sic"), QString::number(dialog.sic)},
+        {QStringLiteral("port1"), QString::number(dialog.channel1Port)},
+        {QStringLiteral("port2"), QString::number(dialog.channel2Port)},
+        {QStringLiteral("rangeMin"), QString::number(dialog.rangeMin)},
+        {QStringLiteral("rangeMax"), QString::number(dialog.rangeMax)},
+        {QStringLiteral("address1"), dialog.channel1Address.isNull() ? QStringLiteral("null")
+                                                                     : dialog.channel1Address.toString()},
+        {QStringLiteral("location"), dialog.location.isValid() ? QStringLiteral("valid") : QStringLiteral("invalid")},
+    };
+    QCOMPARE(values.value(value), expected);
+}
+
+void TestADSBWindow::uncheckedChannelKeepsEarlierValues()
+{
+    ADSBWindow dialog;
+    setText(dialog, "edtMcastAddr2", QStringLiteral("127.0.0.2"));
+    setText(dialog, "edtPort2", QStringLiteral("1000"));
+    press(dialog, QDialogButtonBox::Ok);
+
+    child<QCheckBox>(&dialog, "chkChannel2")->setChecked(false);
+    setText(dialog, "edtMcastAddr2", QStringLiteral("10.0.0.1"));
+    setText(dialog, "edtPort2", QStringLiteral("2000"));
+    setText(dialog, "edtPort1", QStringLiteral("3000"));
+    press(dialog, QDialogButtonBox::Ok);
+    QVERIFY(!dialog.channel2Enabled);
+    QCOMPARE(dialog.channel2Address, QHostAddress(QStringLiteral("127.0.0.2")));
+    QCOMPARE(dialog.channel2Port, quint16(1000));
+    QCOMPARE(dialog.channel1Port, quint16(3000));
+}
+
+void TestADSBWindow::cancelChangesNothing()
+{
+    ADSBWindow dialog;
+    press(dialog, QDialogButtonBox::Ok);
+    setText(dialog, "edtName", QStringLiteral("Other"));
+    setText(dialog, "edtSAC", QStringLiteral("7"));
+    child<QSpinBox>(&dialog, "spnRefreshPeriod")->setValue(1);
+    uitest::onNextModal([](QWidget *modal) {
+        child<QDialogButtonBox>(modal, "buttonBox")->button(QDialogButtonBox::Cancel)->click();
+    });
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    QCOMPARE(dialog.name, QStringLiteral("ADS-B"));
+    QCOMPARE(dialog.sac, 255u);
+    QCOMPARE(dialog.period, 4u);
+}
+
+QTEST_MAIN(TestADSBWindow)
+#include "tst_adsbwindow.moc"
