@@ -10,7 +10,7 @@ packages=(
   liblua5.3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   tshark
-  xvfb xauth
+  xvfb xauth x11-utils
   xz-utils gzip
   iso-codes famfamfam-flag-png
   sqlite3 python3

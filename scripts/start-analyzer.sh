@@ -4,9 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-cmake --build build -j "$(nproc)"
-if [ ! -x build/bin/qoranalyzer ]; then
-  echo "qoranalyzer is not built yet: the libraries are, the analyzer program comes later." >&2
-  exit 1
-fi
-exec build/bin/qoranalyzer
+cmake --build build -j "$(nproc)" --target qoranalyzer
+exec build/bin/qoranalyzer "$@"

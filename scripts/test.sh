@@ -10,10 +10,27 @@ jobs=$(nproc)
 export CTEST_OUTPUT_ON_FAILURE=1
 export QT_QPA_PLATFORM=offscreen
 
+# Tests that read an outside capture skip, printing "capture not found:
+# <path>", when the captures' folder (../shared/testdata beside the checkout,
+# or QOR_TESTDATA_DIR) is missing, so a clone of the project alone passes.
+# When the folder is there (always in CI), every one of them must run: a skip
+# then means a test looks in the wrong place, and the run fails.
+require_captures_used() {
+  local build=$1 dir
+  dir=${QOR_TESTDATA_DIR:-$(sed -n 's/^QOR_TESTDATA_DIR:PATH=//p' "$build/CMakeCache.txt")}
+  [ -n "$dir" ] && [ -d "$dir" ] || return 0
+  if grep -h "capture not found:" "$build/Testing/Temporary/LastTest.log" >&2; then
+    echo "test.sh: capture tests of $build skipped although $dir exists" >&2
+    return 1
+  fi
+}
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs" --timeout 600
+require_captures_used build
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=ON -DQOR_BUILD_GUI=OFF -DQOR_BENCHMARKS=OFF
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan -j "$jobs" --timeout 900 -LE no_sanitize
+require_captures_used build-asan

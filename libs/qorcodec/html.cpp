@@ -37,7 +37,10 @@ void html_table_end(char *buf, size_t len)
     text_copy(buf, len, "</table><br/>");
 }
 
-void html_table_row(char *buf, size_t len, bool header, ...)
+// The flag is an int, not a bool: the parameter before the cells is the one
+// va_start names, and a bool there would undergo default argument promotion
+// (undefined behaviour).
+void html_table_row(char *buf, size_t len, int header, ...)
 {
     Appender out(buf, len);
     if (header) {

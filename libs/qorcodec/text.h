@@ -28,10 +28,11 @@ size_t html_escape_n(char *buf, size_t len, const char *text, size_t count);
 void html_table_begin(char *buf, size_t len);
 // </table><br/>
 void html_table_end(char *buf, size_t len);
-// One row: header cells (th) when header is true, else data cells (td) with
-// every second data row of class even_row. Cell texts follow, ended by
-// QOR_HTML_TABLE_END_OF_ROW.
-void html_table_row(char *buf, size_t len, bool header, ...);
+// One row: header cells (th) when header is non-zero (callers pass true or
+// false), else data cells (td) with every second data row of class even_row.
+// Cell texts follow, ended by QOR_HTML_TABLE_END_OF_ROW. header is an int
+// because it is the last named parameter of a variadic function.
+void html_table_row(char *buf, size_t len, int header, ...);
 // <h4>formatted</h4>
 void html_heading(char *buf, size_t len, const char *format, ...) __attribute__((format(printf, 3, 4)));
 // <p>formatted</p>

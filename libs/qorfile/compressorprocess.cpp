@@ -95,13 +95,27 @@ CompressorProcess::CompressorProcess(const QString& name, const Options& options
     const QString program = findCompressor(name);
     qDebug().noquote() << name + QStringLiteral(" execuable: ") + program;
     process.setProgram(program);
+    connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            [this](int exitCode, QProcess::ExitStatus status) {
+                emit finished(status == QProcess::NormalExit && exitCode == 0);
+            });
 }
 
-CompressorProcess::~CompressorProcess() = default;
+CompressorProcess::~CompressorProcess()
+{
+    // The process handle outlives this object's own part: its kill must not
+    // reach the caller's slots.
+    process.disconnect(this);
+}
 
 bool CompressorProcess::isValid() const
 {
     return !process.program().isEmpty();
+}
+
+QString CompressorProcess::program() const
+{
+    return process.program();
 }
 
 bool CompressorProcess::compressFile(const QString& src, const QString& dst, bool wait)

@@ -19,8 +19,9 @@ namespace Qor {
 // found, src is not readable, an existing dst is not writable, src and dst
 // name the same file, or the previous child of this object still runs. With
 // wait the result is true only when the program exits normally with status 0;
-// without wait it is true once the program has started. Destroying the object
-// kills a running child.
+// without wait it is true once the program has started. Every child that has
+// started announces its end through finished(). Destroying the object kills a
+// running child without announcing it.
 class QORFILE_EXPORT CompressorProcess : public QObject
 {
     Q_OBJECT
@@ -30,12 +31,19 @@ public:
 
     // True when the program was found.
     bool isValid() const;
+    // The program found; empty when none.
+    QString program() const;
     // Writes the compressed form of src to dst; src is kept.
     bool compressFile(const QString& src, const QString& dst, bool wait);
     // Compresses src in place: the program replaces it by its compressed file.
     bool compressFile(const QString& src, bool wait);
     // Writes the decompressed form of src to dst; src is kept.
     bool decompressFile(const QString& src, const QString& dst, bool wait);
+
+signals:
+    // The child has ended; ok when it exited normally with status 0. Lets a
+    // caller that did not wait learn the outcome (and start the next child).
+    void finished(bool ok);
 
 protected:
     // The program's options for each operation; the absolute path of src

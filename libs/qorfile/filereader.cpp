@@ -92,22 +92,42 @@ bool FileReader::open()
     file.setFileName(info.absoluteFilePath());
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    return openFile();
+    try {
+        return openFile();
+    } catch (...) {
+        close();
+        return false;
+    }
 }
 
+// The readers catch what their own reading may throw; these catches only make
+// sure that nothing else does either: the open fails or the reading ends.
 DataPacket FileReader::read()
 {
-    return readPacket();
+    try {
+        return readPacket();
+    } catch (...) {
+        close();
+        return DataPacket();
+    }
 }
 
 void FileReader::reset()
 {
-    resetFile();
+    try {
+        resetFile();
+    } catch (...) {
+        close();
+    }
 }
 
 bool FileReader::atEnd()
 {
-    return atEndFile();
+    try {
+        return atEndFile();
+    } catch (...) {
+        return true;
+    }
 }
 
 bool FileReader::isOpen() const

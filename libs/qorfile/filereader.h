@@ -17,7 +17,9 @@ namespace Qor {
 // Reading to the end: call read() while atEnd() is false and skip every
 // packet whose data is empty; readers return such packets at the end of their
 // data and, for some formats, in between. Readers report no read errors: a
-// damaged file ends early or yields empty or partial packets.
+// damaged file ends early or yields empty or partial packets. No exception
+// (std::bad_alloc included) leaves open, read, reset or atEnd: it makes the
+// open fail or ends the reading.
 class QORFILE_EXPORT FileReader : public RecFile
 {
     Q_OBJECT

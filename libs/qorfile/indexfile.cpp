@@ -12,7 +12,7 @@ const QString kKind = QStringLiteral("index file");
 
 // Each walk handles the elements it knows and enters every other one, and
 // ends at the first end tag it meets outside a handled element.
-QFileInfo readFileEntry(QXmlStreamReader& xml, const QDir& dir)
+QFileInfo readFileEntry(detail::GuardedXmlReader& xml, const QDir& dir)
 {
     QFileInfo entry;
     while (xml.readNextStartElement()) {
@@ -35,8 +35,11 @@ IndexFile::~IndexFile() = default;
 
 bool IndexFile::loadFromFile(const QString& path)
 {
-    const bool loaded = detail::loadXmlFile(path, kKind, QLatin1String("rei"), [this](QXmlStreamReader& xml,
-                                                                                      const QDir& dir) {
+    // A damaged document changes nothing: what it gave is dropped.
+    const QString descriptionBefore = description;
+    const QList<QFileInfo> filesBefore = fileList;
+    const detail::XmlLoad result = detail::loadXmlFile(path, kKind, QLatin1String("rei"), [this](
+                                                           detail::GuardedXmlReader& xml, const QDir& dir) {
         const QStringRef name = xml.name();
         if (name == QLatin1String("version")) {
             if (!detail::acceptVersion(xml, kKind)) {
@@ -52,9 +55,14 @@ bool IndexFile::loadFromFile(const QString& path)
         }
         return true;
     });
-    if (loaded)
-        qDebug().noquote() << QStringLiteral("Load %1 files").arg(fileList.size());
-    return loaded;
+    if (result == detail::XmlLoad::Damaged) {
+        description = descriptionBefore;
+        fileList = filesBefore;
+    }
+    if (result != detail::XmlLoad::Loaded)
+        return false;
+    qDebug().noquote() << QStringLiteral("Load %1 files").arg(fileList.size());
+    return true;
 }
 
 bool IndexFile::saveToFile(const QString& path)

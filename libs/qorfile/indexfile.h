@@ -23,7 +23,11 @@ public:
     // Appends the listed recordings, each resolved against the index file's
     // directory, to those already held. False for a path that is missing, not
     // a readable file, not named *.rei (complete suffix), that cannot be
-    // opened, or whose version is not "1" (the list is then emptied).
+    // opened, or whose version is not "1" (the list is then emptied). False
+    // too for a document that is not well-formed or damaged (a DTD or entity
+    // reference, a text run longer than 16 MiB, ...: detail::GuardedXmlReader);
+    // the list and description are then left as they were. No exception
+    // leaves the function.
     bool loadFromFile(const QString& path);
     // False when the file could not be written.
     bool saveToFile(const QString& path);

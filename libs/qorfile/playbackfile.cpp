@@ -12,7 +12,7 @@ namespace {
 const QString kKind = QStringLiteral("playback file");
 
 // Numbers are read unsigned: a negative or other text gives 0.
-quint32 readNumber(QXmlStreamReader& xml)
+quint32 readNumber(detail::GuardedXmlReader& xml)
 {
     bool ok = false;
     const quint32 value = xml.readElementText().toUInt(&ok);
@@ -26,7 +26,7 @@ void debugLine(const QString& format, const QString& value)
 
 // Each walk handles the elements it knows and enters every other one, and
 // ends at the first end tag it meets outside a handled element.
-void readIdentifier(QXmlStreamReader& xml, ChannelInfo::Asterix& asterix)
+void readIdentifier(detail::GuardedXmlReader& xml, ChannelInfo::Asterix& asterix)
 {
     while (xml.readNextStartElement()) {
         const QStringRef name = xml.name();
@@ -40,7 +40,7 @@ void readIdentifier(QXmlStreamReader& xml, ChannelInfo::Asterix& asterix)
     }
 }
 
-void readTimestamp(QXmlStreamReader& xml, ChannelInfo::Asterix& asterix)
+void readTimestamp(detail::GuardedXmlReader& xml, ChannelInfo::Asterix& asterix)
 {
     while (xml.readNextStartElement()) {
         const QStringRef name = xml.name();
@@ -57,7 +57,7 @@ void readTimestamp(QXmlStreamReader& xml, ChannelInfo::Asterix& asterix)
     }
 }
 
-void readAsterix(QXmlStreamReader& xml, ChannelInfo::Asterix& asterix)
+void readAsterix(detail::GuardedXmlReader& xml, ChannelInfo::Asterix& asterix)
 {
     while (xml.readNextStartElement()) {
         const QStringRef name = xml.name();
@@ -71,7 +71,7 @@ void readAsterix(QXmlStreamReader& xml, ChannelInfo::Asterix& asterix)
     }
 }
 
-void readMcast(QXmlStreamReader& xml, ChannelInfo& channel)
+void readMcast(detail::GuardedXmlReader& xml, ChannelInfo& channel)
 {
     while (xml.readNextStartElement()) {
         const QStringRef name = xml.name();
@@ -85,7 +85,7 @@ void readMcast(QXmlStreamReader& xml, ChannelInfo& channel)
     }
 }
 
-ChannelInfo readChannel(QXmlStreamReader& xml, const QDir& dir)
+ChannelInfo readChannel(detail::GuardedXmlReader& xml, const QDir& dir)
 {
     ChannelInfo channel;
     while (xml.readNextStartElement()) {
@@ -145,8 +145,13 @@ PlaybackFile::~PlaybackFile() = default;
 
 bool PlaybackFile::loadFromFile(const QString& path)
 {
-    const bool loaded = detail::loadXmlFile(path, kKind, QLatin1String("mcp"), [this](QXmlStreamReader& xml,
-                                                                                      const QDir& dir) {
+    // A damaged document changes nothing: what it gave is dropped.
+    const int versionBefore = fileVersion;
+    const QDateTime beginBefore = beginTime;
+    const QDateTime endBefore = endTime;
+    const QVector<ChannelInfo> channelsBefore = channels;
+    const detail::XmlLoad result = detail::loadXmlFile(path, kKind, QLatin1String("mcp"), [this](
+                                                           detail::GuardedXmlReader& xml, const QDir& dir) {
         const QStringRef name = xml.name();
         if (name == QLatin1String("version")) {
             if (!detail::acceptVersion(xml, kKind)) {
@@ -164,9 +169,16 @@ bool PlaybackFile::loadFromFile(const QString& path)
         }
         return true;
     });
-    if (loaded)
-        debugLine(QStringLiteral("Load %1 channels"), QString::number(channels.size()));
-    return loaded;
+    if (result == detail::XmlLoad::Damaged) {
+        fileVersion = versionBefore;
+        beginTime = beginBefore;
+        endTime = endBefore;
+        channels = channelsBefore;
+    }
+    if (result != detail::XmlLoad::Loaded)
+        return false;
+    debugLine(QStringLiteral("Load %1 channels"), QString::number(channels.size()));
+    return true;
 }
 
 bool PlaybackFile::saveToFile(const QString& path)

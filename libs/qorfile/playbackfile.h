@@ -25,6 +25,10 @@ public:
     // Appends the file's channels to those held. False for a path that is
     // missing, not a readable file, not named *.mcp (complete suffix), that
     // cannot be opened, or whose version is not "1" (no channel is then held).
+    // False too for a document that is not well-formed or damaged (a DTD or
+    // entity reference, a text run longer than 16 MiB, ...:
+    // detail::GuardedXmlReader); what the object held is then left as it was.
+    // No exception leaves the function.
     bool loadFromFile(const QString& path);
     // Writes every channel with its rewrite settings; false when the file
     // could not be written.

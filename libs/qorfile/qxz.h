@@ -8,7 +8,8 @@
 
 // Compresses and decompresses whole files with the external xz program
 // (operations and results: Qor::CompressorProcess). The in-place
-// compressFile replaces src by src.xz.
+// compressFile replaces src by src.xz; started without wait, its end and
+// outcome arrive through finished(bool ok).
 class QORFILE_EXPORT QXz : public Qor::CompressorProcess
 {
     Q_OBJECT

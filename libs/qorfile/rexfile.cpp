@@ -1,5 +1,6 @@
 #include "rexfile.h"
 
+#include "guardedxml.h"
 #include "timetext.h"
 
 #include <QFileInfo>
@@ -8,6 +9,7 @@ namespace Qor {
 
 RexFileReader::RexFileReader(QObject* parent)
     : FileReader(parent)
+    , xml(new detail::GuardedXmlReader)
 {
 }
 
@@ -15,17 +17,20 @@ RexFileReader::~RexFileReader() = default;
 
 bool RexFileReader::openFile()
 {
-    xml.clear();
-    xml.setDevice(&file);
+    xml->setDevice(&file, file.fileName());
     // The header (file, version, datetime) is not used; stop right after the
     // first datagram's start tag so the first read continues there.
-    while (xml.readNextStartElement()) {
-        const QStringRef name = xml.name();
-        if (name == QLatin1String("datagram"))
-            break;
-        if (name == QLatin1String("file") || name == QLatin1String("version")
-            || name == QLatin1String("datetime"))
-            xml.readElementText();
+    try {
+        while (xml->readNextStartElement()) {
+            const QStringRef name = xml->name();
+            if (name == QLatin1String("datagram"))
+                break;
+            if (name == QLatin1String("file") || name == QLatin1String("version")
+                || name == QLatin1String("datetime"))
+                xml->readElementText();
+        }
+    } catch (...) {
+        xml->markDamaged(QStringLiteral("out of memory"));
     }
     return true;
 }
@@ -36,23 +41,29 @@ void RexFileReader::closeFile()
 
 DataPacket RexFileReader::readPacket()
 {
-    DataPacket packet;
-    if (xml.atEnd() || xml.hasError()) {
+    if (xml->atEnd() || xml->hasError()) {
         close();
-        return packet;
+        return DataPacket();
     }
-    // One datagram per call: its child elements end at the datagram's end tag.
-    while (xml.readNextStartElement()) {
-        const QStringRef name = xml.name();
-        if (name == QLatin1String("timestamp")) {
-            packet.time = detail::utcFromText(xml.readElementText(), true);
-        } else if (name == QLatin1String("data")) {
-            packet.data = QByteArray::fromHex(xml.readElementText().toLatin1());
-        } else if (name == QLatin1String("interval") || name == QLatin1String("size")) {
-            xml.readElementText();
+    try {
+        DataPacket packet;
+        // One datagram per call: its child elements end at the datagram's end tag.
+        while (xml->readNextStartElement()) {
+            const QStringRef name = xml->name();
+            if (name == QLatin1String("timestamp")) {
+                packet.time = detail::utcFromText(xml->readElementText(), true);
+            } else if (name == QLatin1String("data")) {
+                packet.data = QByteArray::fromHex(xml->readElementText().toLatin1());
+            } else if (name == QLatin1String("interval") || name == QLatin1String("size")) {
+                xml->readElementText();
+            }
         }
+        return packet;
+    } catch (...) {
+        // The recording ends here; what was collected of this datagram goes.
+        xml->markDamaged(QStringLiteral("out of memory"));
+        return DataPacket();
     }
-    return packet;
 }
 
 void RexFileReader::resetFile()
@@ -61,14 +72,14 @@ void RexFileReader::resetFile()
     // opens it again.
     if (!file.isOpen() && (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly)))
         return;
-    xml.clear();
+    xml->clear();
     file.seek(0);
     openFile();
 }
 
 bool RexFileReader::atEndFile()
 {
-    return xml.atEnd() || xml.hasError();
+    return xml->atEnd() || xml->hasError();
 }
 
 RexFileWriter::RexFileWriter(QObject* parent)

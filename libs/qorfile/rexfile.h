@@ -13,10 +13,21 @@
 
 namespace Qor {
 
+namespace detail {
+class GuardedXmlReader;
+}
+
 // Reads a .rex recording one datagram at a time (the document is streamed,
 // so recordings larger than memory can be read). Timestamps are read as UTC,
 // the way the writers of the suite write them. Once the document has ended,
 // the reader closes its file; reset() opens it again.
+//
+// A hostile file cannot exhaust memory nor abort the program: memory is
+// bounded by the largest element, not by the file. A DTD or an entity
+// reference, a text run or element longer than 16 MiB, and the other limits
+// of detail::GuardedXmlReader make the document damaged: the recording ends
+// there (the packets before it are read), with a debug line. So does an
+// exception (std::bad_alloc) while reading; none leaves the reader.
 class QORFILE_EXPORT RexFileReader : public FileReader
 {
     Q_OBJECT
@@ -32,7 +43,7 @@ private:
     void resetFile() override;
     bool atEndFile() override;
 
-    QXmlStreamReader xml;
+    std::unique_ptr<detail::GuardedXmlReader> xml;
 };
 
 // Writes a .rex recording, one datagram element per packet as it comes.

@@ -10,9 +10,11 @@
 namespace Qor {
 
 // Reads a compressed recording (.rez, .rex.xz): xz decompresses it into a
-// temporary file, which an inner .rex reader then reads. A file that xz
+// temporary file, which an inner .rex reader then reads (with its limits: a
+// hostile recording ends early, it does not exhaust memory). The decompressed
+// size is not limited, so real recordings of any size open. A file that xz
 // cannot decompress fails to open. The temporary file lives as long as the
-// reader.
+// reader; a failed open removes it at once.
 class QORFILE_EXPORT RezFileReader : public FileReader
 {
     Q_OBJECT

@@ -6,28 +6,52 @@
 namespace Qor {
 namespace detail {
 
-bool loadXmlFile(const QString& path, const QString& kind, QLatin1String suffix,
-                 const XmlElementHandler& element)
+XmlLoad loadXmlFile(const QString& path, const QString& kind, QLatin1String suffix,
+                    const XmlElementHandler& element)
 {
-    qDebug().noquote() << QStringLiteral("Load %1: %2").arg(kind, path);
-    const QFileInfo info(path);
-    QFile file(info.absoluteFilePath());
-    if (!info.exists() || !info.isFile() || !info.isReadable() || info.completeSuffix() != suffix
-        || !file.open(QIODevice::ReadOnly)) {
-        qDebug().noquote() << QStringLiteral("Failed to load %1: %2").arg(kind, path);
-        return false;
-    }
+    try {
+        const QString failed = QStringLiteral("Failed to load %1: %2").arg(kind, path);
+        qDebug().noquote() << QStringLiteral("Load %1: %2").arg(kind, path);
+        const QFileInfo info(path);
+        QFile file(info.absoluteFilePath());
+        if (!info.exists() || !info.isFile() || !info.isReadable() || info.completeSuffix() != suffix
+            || !file.open(QIODevice::ReadOnly)) {
+            qDebug().noquote() << failed;
+            return XmlLoad::Refused;
+        }
 
-    const QDir dir = info.absoluteDir();
-    QXmlStreamReader xml(&file);
-    while (xml.readNextStartElement()) {
-        if (!element(xml, dir))
-            return false;
+        const QDir dir = info.absoluteDir();
+        GuardedXmlReader xml;
+        xml.setDevice(&file, info.absoluteFilePath());
+        try {
+            while (xml.readNextStartElement()) {
+                if (!element(xml, dir))
+                    return XmlLoad::Stopped;
+            }
+            // A walk may end before the document does: the rest is read too,
+            // so a truncated or otherwise broken file does not load.
+            for (;;) {
+                const QXmlStreamReader::TokenType type = xml.readNext();
+                if (type == QXmlStreamReader::Invalid || type == QXmlStreamReader::EndDocument)
+                    break;
+            }
+        } catch (...) {
+            xml.markDamaged(QStringLiteral("out of memory"));
+        }
+        if (!xml.hasError())
+            return XmlLoad::Loaded;
+        if (!xml.isDamaged())
+            qDebug().noquote() << QStringLiteral("Not well-formed XML in %1: %2").arg(path, xml.errorString());
+        qDebug().noquote() << failed;
+        return XmlLoad::Damaged;
+    } catch (...) {
+        // Out of memory before or after the reading (the reading's own
+        // exceptions are caught above).
+        return XmlLoad::Damaged;
     }
-    return true;
 }
 
-bool acceptVersion(QXmlStreamReader& xml, const QString& kind)
+bool acceptVersion(GuardedXmlReader& xml, const QString& kind)
 {
     const QString text = xml.readElementText();
     if (text == QLatin1String("1"))

@@ -1,10 +1,11 @@
 #ifndef QORFILE_XMLFILE_H
 #define QORFILE_XMLFILE_H
 
+#include "guardedxml.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
-#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <functional>
@@ -18,18 +19,33 @@ namespace detail {
 
 // Handles the current start element; `dir` is the file's directory. False
 // stops the loading, which then fails.
-using XmlElementHandler = std::function<bool(QXmlStreamReader& xml, const QDir& dir)>;
+using XmlElementHandler = std::function<bool(GuardedXmlReader& xml, const QDir& dir)>;
+
+// How a load ended.
+enum class XmlLoad {
+    Loaded,
+    // The path is missing, not a readable file, not named *.<suffix>
+    // (complete suffix) or cannot be opened; nothing was handed over.
+    Refused,
+    // The handler returned false.
+    Stopped,
+    // The document is not well-formed, or damaged (a DTD or entity reference,
+    // a limit of GuardedXmlReader, an exception while reading): what was
+    // handed over before is to be dropped.
+    Damaged,
+};
 
 // Writes "Load <kind>: <path>", then hands every start element the walk
-// enters to `element`. False, with "Failed to load <kind>: <path>" and
-// nothing handed over, for a path that is missing, not a readable file, not
-// named *.<suffix> (complete suffix) or that cannot be opened.
-bool loadXmlFile(const QString& path, const QString& kind, QLatin1String suffix,
-                 const XmlElementHandler& element);
+// enters to `element`. When the walk ends, the rest of the document is read
+// too, so one that is not well-formed is found. Writes "Failed to load
+// <kind>: <path>" unless the result is Loaded or Stopped. No exception leaves
+// the function.
+XmlLoad loadXmlFile(const QString& path, const QString& kind, QLatin1String suffix,
+                    const XmlElementHandler& element);
 
 // Reads the current <version> element: false, with
 // "Unsupported <kind> version: <text>", unless it is "1".
-bool acceptVersion(QXmlStreamReader& xml, const QString& kind);
+bool acceptVersion(GuardedXmlReader& xml, const QString& kind);
 
 // A path as read from the file, resolved against the file's directory.
 QFileInfo resolvePath(const QDir& dir, const QString& text);

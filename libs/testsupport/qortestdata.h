@@ -13,6 +13,8 @@
 //   QtTest:      QOR_QREQUIRE_CAPTURE(path, "cat_034_048.pcap");
 //
 // A capture that is present but unreadable or empty is the test's to fail.
+// When the folder exists (always in CI), scripts/test.sh fails the run if any
+// test printed the skip line: every capture test must then run.
 
 #include <cstdlib>
 #include <string>

@@ -1,9 +1,13 @@
 // Block decoding speed: framing and locating every item of a realistic
 // CAT048 block (Mode S target reports as a radar sends them, about 1.3 KB).
+// The figures (records/s) are printed, never asserted: a slow or busy machine
+// must not fail a correct build. What is checked, before any timing, is that
+// both decoders frame the block completely; a wrong result fails the test.
 #include "qorcodec.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -66,6 +70,35 @@ void BM_SmartDecodeCat048Block(benchmark::State &state)
 }
 BENCHMARK(BM_SmartDecodeCat048Block)->Arg(28);
 
+// The block of `records` records frames completely, every record with its
+// fourteen items, through both decoders.
+bool decodes_correctly(size_t records)
+{
+    const std::vector<uint8_t> block = make_block(records);
+    const qor_datablock_t plain = qor_datablock_decode(block.data(), block.size(), QOR_UAP_STANDARD);
+    const qor_datablock_t smart = qor_datablock_smart_decode(block.data(), block.size());
+    for (const qor_datablock_t *b : {&plain, &smart}) {
+        if (!b->complete || b->length != block.size() || b->record_count != records)
+            return false;
+        for (size_t i = 0; i < b->record_count; ++i)
+            if (b->records[i].item_count != 14 || b->records[i].length != sizeof kRecord)
+                return false;
+    }
+    return true;
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    if (!decodes_correctly(28)) {
+        std::fprintf(stderr, "bench_decode: the CAT048 block does not decode completely\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

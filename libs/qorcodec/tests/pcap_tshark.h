@@ -13,6 +13,8 @@
 
 #include <unistd.h>
 
+#include "qortestdata.h"
+
 namespace pcap_test {
 
 using Octets = std::vector<uint8_t>;
@@ -142,8 +144,9 @@ inline bool write_udp_payloads(const std::string &path, const std::vector<Octets
     return std::fclose(f) == 0 && ok;
 }
 
-// A real capture of the shared test data.
-inline std::string testdata(const char *name) { return std::string(QOR_TESTDATA_DIR) + "/" + name; }
+// A real capture of the outside test data (whether it is there or not); a
+// test that reads one asks QOR_REQUIRE_CAPTURE first, so it skips without it.
+inline std::string testdata(const char *name) { return qor::testdata::path(name); }
 
 // A fresh folder for capture files under TMPDIR (else /tmp); empty when none
 // could be made.

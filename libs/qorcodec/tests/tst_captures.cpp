@@ -94,9 +94,8 @@ std::vector<Packet> tshark_layout(const std::string &pcap)
 
 // Frames every block of the capture and compares it with tshark's layout.
 // Counts the records compared.
-void compare_capture(const std::string &name, size_t &compared)
+void compare_capture(const std::string &path, size_t &compared)
 {
-    const std::string path = pcap_test::testdata(name.c_str());
     const std::vector<UdpFrame> frames = pcap_test::read_udp_frames(path);
     const std::vector<Packet> packets = tshark_layout(path);
     EXPECT_FALSE(frames.empty()) << path;
@@ -142,19 +141,21 @@ void compare_capture(const std::string &name, size_t &compared)
 
 TEST(Captures, Cat034AndCat048FrameAsTsharkDoes)
 {
+    QOR_REQUIRE_CAPTURE(path, "cat_034_048.pcap");
     if (!tshark_available())
         GTEST_SKIP() << "tshark is not installed";
     size_t compared = 0;
-    compare_capture("cat_034_048.pcap", compared);
+    compare_capture(path, compared);
     EXPECT_EQ(compared, 162u);
 }
 
 TEST(Captures, Cat062FramesAsTsharkDoes)
 {
+    QOR_REQUIRE_CAPTURE(path, "cat_062_065.pcap");
     if (!tshark_available())
         GTEST_SKIP() << "tshark is not installed";
     size_t compared = 0;
-    compare_capture("cat_062_065.pcap", compared);
+    compare_capture(path, compared);
     EXPECT_EQ(compared, 2u);
 }
 

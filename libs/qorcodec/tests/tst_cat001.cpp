@@ -171,7 +171,8 @@ TEST(Cat001, NamesAndItemsWithoutEntry)
 // Real CAT001 and CAT002 blocks of a radar station.
 TEST(Cat001, RealBlocksDecodeComplete)
 {
-    const auto payloads = pcap_test::read_udp_payloads(testdata("cat_001_002.pcap"));
+    QOR_REQUIRE_CAPTURE(path, "cat_001_002.pcap");
+    const auto payloads = pcap_test::read_udp_payloads(path);
     ASSERT_EQ(payloads.size(), 1u);
     const std::vector<Octets> blocks = unwrap_blocks(payloads[0]);
     ASSERT_EQ(blocks.size(), 6u);

@@ -76,8 +76,6 @@ qor_dataitem_t find(const qor_datarecord_t &record, uint32_t type)
 const char *const kPos6 = "22 7D 27 FE 66 67";                  // 2^23
 const char *const kPos8 = "00 89 F4 9F FF F9 99 9A";            // 2^25
 const char *const kPosHires = "11 3E 93 E9 FF 33 33 34";        // 2^30
-// "ABC123" in six-bit ICAO characters, two blanks after.
-const char *const kAbc123 = "04 20 F1 CB 38 20";
 
 } // namespace
 
@@ -592,9 +590,9 @@ TEST(Cat021Blocks, PositionGetterTakesTheFirstOfTheShortAndOlderPositions)
 
 TEST(Cat021Blocks, RawRecordingFramesCompletely)
 {
-    FILE *f = std::fopen(QOR_TESTDATA_DIR "/cat21_re.ast", "rb");
-    if (!f)
-        GTEST_SKIP() << "test data not found";
+    QOR_REQUIRE_CAPTURE(path, "cat21_re.ast");
+    FILE *f = std::fopen(path.c_str(), "rb");
+    ASSERT_TRUE(f) << path;
     Octets data(4096);
     data.resize(std::fread(data.data(), 1, data.size(), f));
     std::fclose(f);

@@ -192,6 +192,7 @@ TEST(Cat034, PositionsWithoutEntryDoNotDecode)
 
 TEST(Cat034, RealCaptureDecodesComplete)
 {
+    QOR_REQUIRE_CAPTURE(path, "cat_034_048.pcap");
     size_t records = 0;
     size_t compounds = 0;
     for (const Octets &octets : capture_blocks("cat_034_048.pcap", 34)) {
@@ -218,15 +219,20 @@ TEST(Cat034, RealCaptureDecodesComplete)
     EXPECT_EQ(compounds, 10u);
 }
 
-TEST(Cat034, PlaybackRewriteOfRealBlock)
+// The playback rewrite of a block of two records: the full record above and
+// a north marker (FSPEC F0: 010, 000, 030, 020).
+TEST(Cat034, PlaybackRewriteOfTwoRecordBlock)
 {
-    Octets source;
-    for (const Octets &octets : capture_blocks("cat_034_048.pcap", 34))
-        if (source.size() < octets.size())
-            source = octets;
-    ASSERT_FALSE(source.empty());
+    const Octets full = hex(kBlock);
+    Octets source = {34, 0, 0};
+    source.insert(source.end(), full.begin() + 3, full.end());
+    const Octets marker = hex("F0 19 03 01 54 60 40 00");
+    source.insert(source.end(), marker.begin(), marker.end());
+    source[1] = uint8_t(source.size() >> 8);
+    source[2] = uint8_t(source.size());
     auto block = decode_block(source);
     ASSERT_TRUE(block->complete);
+    ASSERT_EQ(block->record_count, 2u);
 
     const qor_sacsic_t sacsic = {true, 1, 2};
     qor_dataitem_time_of_day_t tod = {};

@@ -318,6 +318,7 @@ TEST(Cat048, NamesAndPositionsWithoutEntry)
 // has a summary gives one.
 TEST(Cat048, RealCaptureDecodesComplete)
 {
+    QOR_REQUIRE_CAPTURE(path, "cat_034_048.pcap");
     size_t records = 0;
     for (const Octets &octets : capture_blocks("cat_034_048.pcap", 48)) {
         auto block = decode_block(octets);
@@ -336,21 +337,21 @@ TEST(Cat048, RealCaptureDecodesComplete)
     EXPECT_EQ(records, 128u); // tshark counts 128 CAT048 records in this capture
 }
 
-// The playback rewrite: SAC/SIC and time of day in every record of a real
-// block, every other octet untouched.
+// The playback rewrite: SAC/SIC and time of day in every record of a block
+// (the track record and the plot record above, one after the other), every
+// other octet untouched.
 TEST(Cat048, ModifyRewritesOnlySacSicAndTimeOfDay)
 {
-    Octets source;
-    size_t best = 0;
-    for (const Octets &octets : capture_blocks("cat_034_048.pcap", 48)) {
-        auto b = decode_block(octets);
-        if (b->complete && b->record_count > best) {
-            best = b->record_count;
-            source = octets;
-        }
-    }
-    ASSERT_GE(best, 2u);
+    const Octets track = hex(kTrackBlock);
+    const Octets plot = hex(kPlotBlock);
+    Octets source = {48, 0, 0};
+    source.insert(source.end(), track.begin() + 3, track.end());
+    source.insert(source.end(), plot.begin() + 3, plot.end());
+    source[1] = uint8_t(source.size() >> 8);
+    source[2] = uint8_t(source.size());
     auto block = decode_block(source);
+    ASSERT_TRUE(block->complete);
+    ASSERT_EQ(block->record_count, 2u);
 
     const qor_sacsic_t sacsic = {true, 7, 9};
     qor_dataitem_time_of_day_t tod = {};

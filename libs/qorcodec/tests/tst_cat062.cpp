@@ -1137,7 +1137,8 @@ size_t compare_with_tshark(const std::string &pcap, const std::vector<Octets> &p
 
 TEST(Cat062Captures, RealCaptureDecodesComplete)
 {
-    const std::vector<Octets> payloads = pcap_test::read_udp_payloads(testdata("cat_062_065.pcap"));
+    QOR_REQUIRE_CAPTURE(path, "cat_062_065.pcap");
+    const std::vector<Octets> payloads = pcap_test::read_udp_payloads(path);
     ASSERT_EQ(1u, payloads.size());
     bool complete = false;
     const std::vector<qor_datarecord_t> records = cat062_records(payloads[0], &complete);
@@ -1175,12 +1176,13 @@ TEST(Cat062Captures, RealCaptureDecodesComplete)
 
     if (!pcap_test::tshark_available())
         GTEST_SKIP() << "tshark is not installed";
-    EXPECT_GT(compare_with_tshark(testdata("cat_062_065.pcap"), payloads), 50u);
+    EXPECT_GT(compare_with_tshark(path, payloads), 50u);
 }
 
 TEST(Cat062Captures, OldEditionCaptureNeverCrashesAndReportsMalformedBlocks)
 {
-    const std::vector<Octets> payloads = pcap_test::read_udp_payloads(testdata("asterix.pcap"));
+    QOR_REQUIRE_CAPTURE(path, "asterix.pcap");
+    const std::vector<Octets> payloads = pcap_test::read_udp_payloads(path);
     ASSERT_EQ(100u, payloads.size());
     std::vector<bool> complete(payloads.size());
     size_t incomplete = 0;
@@ -1206,7 +1208,7 @@ TEST(Cat062Captures, OldEditionCaptureNeverCrashesAndReportsMalformedBlocks)
 
     if (!pcap_test::tshark_available())
         GTEST_SKIP() << "tshark is not installed";
-    const std::vector<Row> rows = tshark_fields(testdata("asterix.pcap"), {"_ws.malformed"});
+    const std::vector<Row> rows = tshark_fields(path, {"_ws.malformed"});
     ASSERT_EQ(payloads.size(), rows.size());
     size_t malformed = 0;
     for (size_t p = 0; p < rows.size(); ++p) {

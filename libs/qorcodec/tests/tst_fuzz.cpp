@@ -97,9 +97,52 @@ void touch_items(const qor_datablock_t &b)
     }
 }
 
-std::vector<std::vector<uint8_t>> capture_blocks()
+// Hand-written blocks of the item tests, one or two per category, so the
+// mutations start from realistic records without any outside data.
+const char *const kSeedBlocks[] = {
+    // CAT001 track; CAT002 sector crossing; CAT008 with a vector
+    "01 00 12 F3 80 19 03 A0 00 2A 0C 80 40 00 0F C0 05 78",
+    "02 00 0B F0 19 03 02 40 54 60 40",
+    "08 00 0C C8 19 03 FE 01 10 20 30 40",
+    // CAT019 status; CAT020 two records; CAT023 two records
+    "13 00 1E FF E0 19 03 02 54 60 40 48 A5 02 01 40 02 7C C8 00 89 F4 9F FF F9 99 9A 00 64 10",
+    "14 00 3A F5 AC 19 03 81 60 54 60 40 00 89 F4 9F FF F9 99 9A 00 2A 0F C0 04 D8 4C A1 F3 80 04 20 F1 CB 38"
+    " 20 83 01 0D 80 19 03 C1 80 A0 00 10 00 20 00 30 00 05 02 80 01 48 10",
+    "17 00 10 D8 19 03 01 54 60 40 01 14 88 19 03 88",
+    // CAT034 with both compound items, then a north marker
+    "22 00 28 FF 92 19 03 02 54 60 40 40 01 00 88 40 20 80 14 01 08 05 00 30 00 00 00 00 00 00 02 AA"
+    " F0 19 03 01 54 60 40 00",
+    // CAT048 Mode S track and plot
+    "30 00 2B FD F3 02 19 03 54 60 40 A0 19 00 40 00 0F C0 04 D8 4C A1 F3 04 20 F1 CB 38 20"
+    " 01 A0 00 00 00 00 00 00 60 00 2A 4C 20 80",
+    "30 00 2E F3 09 4E 19 03 54 60 40 24 0C 80 40 00 E0 20 05 B0 FF FF 00 80 17 20 3F FF"
+    " C0 00 0A 02 11 11 11 11 11 11 22 22 22 22 22 22 20 80",
+    // CAT062 track with position, code, address and identification
+    "3E 00 24 99 5D 20 19 03 54 60 40 00 89 F4 9F FF F9 99 9A 0F C0 C0 4C A1 F3 04 20 F1 CB 38 20"
+    " 00 2A 80 05 78",
+};
+
+std::vector<uint8_t> seed_octets(const char *text)
+{
+    std::vector<uint8_t> out;
+    for (const char *p = text; *p;) {
+        if (*p == ' ') {
+            ++p;
+            continue;
+        }
+        out.push_back(uint8_t(std::stoul(std::string(p, 2), nullptr, 16)));
+        p += 2;
+    }
+    return out;
+}
+
+// The hand-written blocks, and the blocks of the real captures where they
+// are at hand (more variety; the test does not depend on them).
+std::vector<std::vector<uint8_t>> seed_blocks()
 {
     std::vector<std::vector<uint8_t>> blocks;
+    for (const char *text : kSeedBlocks)
+        blocks.push_back(seed_octets(text));
     for (const char *name : {"cat_034_048.pcap", "cat_062_065.pcap"}) {
         for (const pcap_test::UdpFrame &f : pcap_test::read_udp_frames(pcap_test::testdata(name))) {
             const uint8_t *p = f.payload();
@@ -116,10 +159,24 @@ std::vector<std::vector<uint8_t>> capture_blocks()
     return blocks;
 }
 
+// The hand-written seeds are whole blocks: mutations start from records that
+// decode.
+TEST(Fuzz, SeedBlocksDecodeComplete)
+{
+    static qor_datablock_t block;
+    for (const char *text : kSeedBlocks) {
+        const std::vector<uint8_t> octets = seed_octets(text);
+        datablock_decode_into(block, octets.data(), octets.size(), QOR_UAP_STANDARD);
+        EXPECT_TRUE(block.complete) << text;
+        EXPECT_EQ(block.length, octets.size()) << text;
+        EXPECT_GT(block.record_count, 0u) << text;
+    }
+}
+
 TEST(Fuzz, RandomMutatedAndTruncatedBlocks)
 {
     std::mt19937 rng(20240611);
-    const std::vector<std::vector<uint8_t>> seeds = capture_blocks();
+    const std::vector<std::vector<uint8_t>> seeds = seed_blocks();
     static qor_datablock_t block; // filled in place
     const int kRounds = 300000;
 

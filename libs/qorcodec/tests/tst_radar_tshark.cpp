@@ -353,9 +353,9 @@ void compare_payload(const Octets &payload, const std::vector<TsharkRecord> &the
 
 TEST(RadarTshark, RealCaptureAgrees)
 {
+    QOR_REQUIRE_CAPTURE(path, "cat_034_048.pcap");
     if (!pcap_test::tshark_available())
         GTEST_SKIP() << "tshark is not installed";
-    const std::string path = testdata("cat_034_048.pcap");
     const auto payloads = pcap_test::read_udp_payloads(path);
     const auto theirs = tshark_records(QString::fromStdString(path));
     ASSERT_EQ(payloads.size(), theirs.size());

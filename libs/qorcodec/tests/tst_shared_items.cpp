@@ -1088,9 +1088,9 @@ int compare_record(const qor_datarecord_t &record, const TsharkRecord &theirs)
 
 void compare_capture(const char *file, size_t expected_records)
 {
+    QOR_REQUIRE_CAPTURE(path, file);
     if (!pcap_test::tshark_available())
         GTEST_SKIP() << "tshark is not installed";
-    std::string path = pcap_test::testdata(file);
     OurRecords ours;
     ours.payloads = pcap_test::read_udp_payloads(path);
     ASSERT_FALSE(ours.payloads.empty()) << path;

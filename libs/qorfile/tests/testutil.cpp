@@ -86,6 +86,53 @@ bool isRoot()
     return geteuid() == 0;
 }
 
+namespace {
+
+long statusKiB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+} // namespace
+
+long residentKiB()
+{
+    return statusKiB("VmRSS:");
+}
+
+long peakResidentKiB()
+{
+    return statusKiB("VmHWM:");
+}
+
+bool resetPeakResident()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+}
+
+bool underAddressSanitizer()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
 const char kThreePacketsRex[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<recording>\n"

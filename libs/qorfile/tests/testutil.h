@@ -51,6 +51,18 @@ int runProgram(const QString& program, const QStringList& arguments);
 
 bool isRoot();
 
+// Resident memory of this process in KiB (VmRSS), and its peak since the
+// start or the last resetPeakResident() (VmHWM); 0 where /proc has none.
+long residentKiB();
+long peakResidentKiB();
+// Starts the peak again from the present size (Linux 4.0 and later); false
+// where that cannot be done (the peak then counts from the start).
+bool resetPeakResident();
+
+// True in a build with AddressSanitizer, whose shadow memory and quarantine
+// count in the resident memory and which reserves terabytes of address space.
+bool underAddressSanitizer();
+
 // A .rex document of three datagrams, 2017-06-23 12:00:00.000 "300003",
 // 12:00:00.250 empty, 12:00:01.000 "0102": exactly what the writer produces
 // for these packets, apart from the datetime line.

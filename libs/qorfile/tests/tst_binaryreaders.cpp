@@ -5,6 +5,7 @@
 #include "capfile.h"
 #include "kelatmfile.h"
 #include "pcapfile.h"
+#include "qortestdata.h"
 #include "rdcufile.h"
 #include "recordfixtures.h"
 #include "testutil.h"
@@ -378,12 +379,18 @@ bool parseFrame(const QByteArray& frame, Datagram& out)
 
 TEST(PcapCaptures, ReadAsTheDatagramsTsharkShows)
 {
+    // The four tcpdump captures of the outside test data.
+    const char* const kCaptures[] = {"asterix.pcap", "cat_001_002.pcap", "cat_034_048.pcap", "cat_062_065.pcap"};
+    for (const char* capture : kCaptures) {
+        const std::string file = qor::testdata::path(capture);
+        if (!qor::testdata::exists(file))
+            GTEST_SKIP() << qor::testdata::skipMessage(file);
+    }
     if (QStandardPaths::findExecutable(QStringLiteral("tshark")).isEmpty())
         GTEST_SKIP() << "tshark is not installed";
-    const QDir data(QStringLiteral(QOR_TESTDATA_DIR));
-    const QStringList captures = data.entryList({QStringLiteral("*.pcap")}, QDir::Files, QDir::Name);
-    ASSERT_GE(captures.size(), 4) << qPrintable(data.absolutePath());
-    for (const QString& name : captures) {
+    const QDir data(QString::fromStdString(qor::testdata::dir()));
+    for (const char* capture : kCaptures) {
+        const QString name = QLatin1String(capture);
         SCOPED_TRACE(name.toStdString());
         bool ran = false;
         const std::vector<Datagram> expected = tsharkDatagrams(data.filePath(name), &ran);

@@ -3,14 +3,20 @@
 // inserted, slices repeated) and reads each result to the end. No reader may
 // crash, loop for ever, or report a packet that is not in the file, and a
 // reset must give the same packets again. QORFILE_FUZZ_ITERATIONS sets the
-// number of files per fixture (default 300).
+// number of files per fixture (default 300). The .rex fixtures include
+// hostile ones: DTDs with entities (plain and holding markup) and a text run
+// longer than the reader takes; the .rei and .mcp loaders get the same.
 #include "airnetfile.h"
 #include "capfile.h"
 #include "disfile.h"
+#include "indexfile.h"
 #include "kelatmfile.h"
 #include "pcapfile.h"
+#include "playbackfile.h"
+#include "qortestdata.h"
 #include "rdcufile.h"
 #include "recordfixtures.h"
+#include "rexfile.h"
 #include "testutil.h"
 #include "vastfile.h"
 
@@ -45,6 +51,8 @@ enum class Content {
     Verbatim,   // every payload is a slice of the file, in file order
     HexAt20,    // every payload is the hexadecimal text of a line from character 20
     HexAt17,    // the same from character 17, for lines of 19 octets or more
+    Rex,        // .rex: no more packets than data start tags, no more octets than
+                // half the file (two digits each): nothing is multiplied
 };
 
 struct Fixture {
@@ -53,11 +61,39 @@ struct Fixture {
     std::function<FileReader*()> make;
     QByteArray bytes;
     Content content;
+    int rounds = 0;   // files made of it; 0 for the default number
 };
 
+// A .rex document declaring the entity `a` as `entity` and using it, then
+// the datagram 0102.
+QByteArray rexWithEntity(const QByteArray& entity, const QByteArray& use)
+{
+    return "<?xml version=\"1.0\"?>\n<!DOCTYPE recording [<!ENTITY a \"" + entity
+           + "\">]>\n<recording><datagrams><datagram><data>0102</data></datagram>" + use
+           + "</datagrams></recording>\n";
+}
+
+std::vector<Fixture> rexFixtures()
+{
+    const auto rex = [] { return new Qor::RexFileReader; };
+    QByteArray longRun = "<recording><datagrams><datagram><data>0102</data></datagram>";
+    longRun += QByteArray((16 << 20) + 4096, ' ');
+    longRun += "<datagram><data>0304</data></datagram></datagrams></recording>";
+    return {
+        {"rex", RecFile::Rex, rex, QByteArray(testutil::kThreePacketsRex), Content::Rex},
+        {"rex-entity", RecFile::Rex, rex,
+         rexWithEntity("3000", "<datagram><data>&a;&a;&a;&a;</data></datagram>"), Content::Rex},
+        {"rex-entity-markup", RecFile::Rex, rex,
+         rexWithEntity("<datagram><data>3000</data></datagram>", "&a;&a;&a;&a;&a;&a;&a;&a;"), Content::Rex},
+        {"rex-long-run", RecFile::Rex, rex, longRun, Content::Rex, 4},
+    };
+}
+
+// A capture of the outside test data; empty when it is not at hand (the
+// fuzzing does not depend on it).
 QByteArray outside(const char* name)
 {
-    QFile file(QDir(QStringLiteral(QOR_TESTDATA_DIR)).filePath(QLatin1String(name)));
+    QFile file(QString::fromStdString(qor::testdata::path(name)));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -73,6 +109,8 @@ std::vector<Fixture> fixtures()
         {"airnet", RecFile::Airnet, [] { return new Qor::AirnetFileReader; }, QByteArray(kAirnet), Content::HexAt20},
         {"discc", RecFile::Dis, [] { return new Qor::DisFileReader; }, QByteArray(kDiscc), Content::HexAt17},
     };
+    for (Fixture& f : rexFixtures())
+        list.push_back(std::move(f));
     // Real recordings, where they are at hand.
     const QByteArray capture = outside("cat_062_065.pcap");
     if (!capture.isEmpty())
@@ -144,6 +182,18 @@ std::vector<QByteArray> linePayloads(const QByteArray& bytes, Content content)
 bool packetsInFile(const std::vector<DataPacket>& packets, const QByteArray& bytes, Content content,
                    std::string* why)
 {
+    if (content == Content::Rex) {
+        const size_t elements = size_t(bytes.count("<data"));
+        qint64 octets = 0;
+        for (const DataPacket& p : packets)
+            octets += p.data.size();
+        if (packets.size() > elements || octets > bytes.size() / 2) {
+            *why = std::to_string(packets.size()) + " packets, " + std::to_string(octets) + " octets from "
+                   + std::to_string(elements) + " data elements in " + std::to_string(bytes.size()) + " octets";
+            return false;
+        }
+        return true;
+    }
     if (content == Content::Verbatim) {
         int from = 0;
         for (const DataPacket& p : packets) {
@@ -181,8 +231,9 @@ TEST(ReaderFuzz, DamagedFilesNeverCrashNorInventPackets)
     const QString path = dir.filePath(QStringLiteral("fuzz"));
     std::mt19937 rng(20170623);
     for (const Fixture& f : fixtures()) {
+        const int rounds = f.rounds > 0 ? qMin(f.rounds, iterations) : iterations;
         int opened = 0;
-        for (int i = 0; i < iterations; ++i) {
+        for (int i = 0; i < rounds; ++i) {
             SCOPED_TRACE(std::string(f.name) + " iteration " + std::to_string(i));
             const QByteArray bytes = i == 0 ? f.bytes : mutate(f.bytes, rng);
             // A new file each time: rewriting a truncated one makes some file
@@ -203,7 +254,7 @@ TEST(ReaderFuzz, DamagedFilesNeverCrashNorInventPackets)
             ASSERT_TRUE(reader->atEnd()) << "no end after " << first.calls << " calls";
             std::string why;
             EXPECT_TRUE(packetsInFile(first.packets, bytes, f.content, &why))
-                << why << "\nfile: " << bytes.toHex().toStdString();
+                << why << "\nfile: " << bytes.left(4096).toHex().toStdString();
 
             reader->reset();
             const testutil::ReadResult again = testutil::readAll(*reader, bound);
@@ -214,6 +265,55 @@ TEST(ReaderFuzz, DamagedFilesNeverCrashNorInventPackets)
         }
         // Much of the damage leaves the header whole: the loop reads records, it
         // does not just watch opens fail.
-        EXPECT_GT(opened, iterations / 4) << f.name;
+        EXPECT_GT(opened, rounds / 4) << f.name;
+    }
+}
+
+// The .rei and .mcp loaders on damaged and hostile documents: no crash, and
+// never more entries than the file names.
+TEST(ReaderFuzz, DamagedMasterFilesNeverCrashNorInventEntries)
+{
+    const int iterations = qEnvironmentVariableIsSet("QORFILE_FUZZ_ITERATIONS")
+                               ? qEnvironmentVariableIntValue("QORFILE_FUZZ_ITERATIONS")
+                               : 300;
+    const QByteArray file = "<file><path>a.rex</path></file>";
+    const QByteArray channel = "<channel><id>1</id><name>A</name><file>a.rex</file><mcast><address>239.1.1.1"
+                               "</address><port>5000</port></mcast></channel>";
+    const QByteArray indexes[] = {
+        "<index><version>1</version><description>d</description><files>" + file + file + "</files></index>",
+        "<!DOCTYPE index [<!ENTITY f \"" + file + "\">]><index><version>1</version><files>&f;&f;&f;</files>"
+        "</index>",
+        "<index><version>1</version><description>" + QByteArray((16 << 20) + 4096, ' ')
+            + "</description><files>" + file + "</files></index>",
+    };
+    const QByteArray masters[] = {
+        "<recordings><version>1</version><channels>" + channel + channel + "</channels></recordings>",
+        "<!DOCTYPE recordings [<!ENTITY n \"ab\">]><recordings><version>1</version><channels>"
+            + QByteArray(channel).replace("<name>A", "<name>&n;&n;") + "</channels></recordings>",
+    };
+    QTemporaryDir dir;
+    std::mt19937 rng(20240611);
+    for (const QByteArray& seed : indexes) {
+        const int rounds = seed.size() > (1 << 20) ? qMin(4, iterations) : iterations;
+        for (int i = 0; i < rounds; ++i) {
+            const QByteArray bytes = i == 0 ? seed : mutate(seed, rng);
+            const QString path = dir.filePath(QStringLiteral("f%1.rei").arg(i));
+            ASSERT_TRUE(testutil::writeFile(path, bytes));
+            Qor::IndexFile index;
+            index.loadFromFile(path);
+            EXPECT_LE(index.getFileList().size(), bytes.count("<file")) << bytes.left(4096).constData();
+            QFile::remove(path);
+        }
+    }
+    for (const QByteArray& seed : masters) {
+        for (int i = 0; i < iterations; ++i) {
+            const QByteArray bytes = i == 0 ? seed : mutate(seed, rng);
+            const QString path = dir.filePath(QStringLiteral("f%1.mcp").arg(i));
+            ASSERT_TRUE(testutil::writeFile(path, bytes));
+            Qor::PlaybackFile master;
+            master.loadFromFile(path);
+            EXPECT_LE(master.getChannels().size(), bytes.count("<channel")) << bytes.constData();
+            QFile::remove(path);
+        }
     }
 }
