@@ -1,0 +1,600 @@
+#include "forwardingengine.h"
+
+#include "serialports.h"
+
+#include "qxz.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+#include <climits>
+
+// Per-datagram diagnostics, off unless QT_LOGGING_RULES turns them on.
+Q_LOGGING_CATEGORY(lcInput, "lyvern.input", QtWarningMsg)
+
+namespace {
+
+// Room for bursts: the GUI thread may be busy for a while between reads.
+constexpr int kReceiveBufferSize = 4 * 1024 * 1024;
+
+const QString kRexSuffix = QStringLiteral(".rex");
+
+QString serialNumber(qint32 value)
+{
+    return value < 0 ? QStringLiteral("/") : QString::number(value);
+}
+
+// The letters and texts of the serial line's status; "/" for anything else.
+template <typename Value, size_t N>
+QString serialText(Value value, const std::pair<Value, const char*> (&texts)[N])
+{
+    for (const auto& text : texts) {
+        if (text.first == value)
+            return QLatin1String(text.second);
+    }
+    return QStringLiteral("/");
+}
+const std::pair<QSerialPort::Parity, const char*> kParityLetters[] = {
+    {QSerialPort::NoParity, "N"},    {QSerialPort::EvenParity, "E"}, {QSerialPort::OddParity, "O"},
+    {QSerialPort::SpaceParity, "S"}, {QSerialPort::MarkParity, "M"},
+};
+const std::pair<QSerialPort::StopBits, const char*> kStopBitsTexts[] = {
+    {QSerialPort::OneStop, "1"}, {QSerialPort::OneAndHalfStop, "1.5"}, {QSerialPort::TwoStop, "2"},
+};
+
+// Why a recording cannot be written under this directory and base name;
+// empty when it can. The name comes from a pattern that a handed-over
+// configuration may hold: it must not lead out of the directory.
+QString recordingNameProblem(const QString& dir, const QString& baseName)
+{
+    if (dir.isEmpty())
+        return QStringLiteral("no recording directory is set");
+    if (baseName.isEmpty())
+        return QStringLiteral("the file name pattern gives an empty name");
+    if (baseName.contains(QLatin1Char('/')) || baseName.contains(QChar(0)) || baseName == QLatin1String(".")
+        || baseName == QLatin1String(".."))
+        return QStringLiteral("the file name \"%1\" is not a plain file name").arg(baseName);
+    return QString();
+}
+
+} // namespace
+
+ForwardingEngine::ForwardingEngine(QObject* parent)
+    : QObject(parent)
+    , configSource([] { return IOConfig(); })
+    , fileOutputXz(new QXz)
+{
+    fileInputTimer.setSingleShot(true);
+    connect(&fileInputTimer, &QTimer::timeout, this, &ForwardingEngine::procFileInput);
+    connect(fileOutputXz.get(), &QXz::finished, this, &ForwardingEngine::compressionFinished);
+}
+
+ForwardingEngine::~ForwardingEngine()
+{
+    // A connected socket tells its end while it is destroyed: nothing of a
+    // half-destroyed engine may act on it or call out.
+    for (QObject* input : std::initializer_list<QObject*>{&udpMcastInputSocket, &udpInputSocket,
+                                                          &tcpClientInputSocket, &serialInputPort})
+        input->disconnect(this);
+    // Ending xz leaves a partial .xz beside the complete recording.
+    const QString unfinished = compressing ? compressQueue.first() : QString();
+    fileOutputXz.reset();
+    if (!unfinished.isEmpty() && QFileInfo::exists(unfinished))
+        QFile::remove(unfinished + QStringLiteral(".xz"));
+}
+
+void ForwardingEngine::setConfigSource(std::function<IOConfig()> source)
+{
+    configSource = std::move(source);
+}
+
+QString ForwardingEngine::statusText(int key) const
+{
+    if (!(builtStatus & (1 << key)))
+        return QString();
+    switch (key) {
+    case UdpMcastInput:
+        return QStringLiteral("[UDP Multicast] [From: %1:%2] [Datagrams: %3] [Bytes: %4]")
+            .arg(ioConfig.udpMcastInputAddr.toString())
+            .arg(ioConfig.udpMcastInputPort)
+            .arg(udpMcastInputDatagrams)
+            .arg(udpMcastInputBytes);
+    case UdpInput:
+        return QStringLiteral("[UDP] [From: *:%1] [Datagrams: %2] [Bytes: %3]")
+            .arg(ioConfig.udpInputPort)
+            .arg(udpInputDatagrams)
+            .arg(udpInputBytes);
+    case TcpClientInput:
+        return QStringLiteral("[TCP Client] [Server: %1:%2] [Bytes: %3]")
+            .arg(ioConfig.tcpClientInputAddr.toString())
+            .arg(ioConfig.tcpClientInputPort)
+            .arg(tcpClientInputBytes);
+    // Names go in with the numbers in one pass: a "%2" in a name is text.
+    case FileInput:
+        return QStringLiteral("[File] [Name: %1] [Datagrams: %2] [Bytes: %3]")
+            .arg(QFileInfo(ioConfig.fileInputPath).fileName(), QString::number(fileInputDatagrams),
+                 QString::number(fileInputBytes));
+    case SerialInput:
+        return QStringLiteral("[Async Serial] [Port: %1] [%2-%3-%4-%5] [Bytes: %6]")
+            .arg(serialInputPort.portName(), serialNumber(serialInputPort.baudRate()),
+                 serialNumber(serialInputPort.dataBits()), serialText(serialInputPort.parity(), kParityLetters),
+                 serialText(serialInputPort.stopBits(), kStopBitsTexts))
+            .arg(serialInputBytes);
+    case UdpOutputStatus:
+        return QStringLiteral("[UDP] [Dest: %1:%2] [Datagrams: %3] [Bytes: %4]")
+            .arg(ioConfig.udpMcastOutputAddr.toString())
+            .arg(ioConfig.udpMcastOutputPort)
+            .arg(udpMcastOutputDatagrams)
+            .arg(udpMcastOutputBytes);
+    case FileOutputStatus:
+        return QStringLiteral("[File] [Name: %1] [Datagrams: %3] [Bytes: %4]")
+            .arg(fileOutputFileName, QString::number(fileOutputDatagrams), QString::number(fileOutputBytes));
+    default:
+        return QString();
+    }
+}
+
+void ForwardingEngine::start()
+{
+    if (running) {
+        emit logLine(QStringLiteral("Lyvern is running, stop it first"));
+        return;
+    }
+    ioConfig = configSource();
+    if (ioConfig.udpMcastOutputEnabled)
+        startUdpOutput();
+    if (ioConfig.fileOutputEnabled)
+        startFileOutput();
+    switch (ioConfig.inputType) {
+    case UdpMcastInput: startUdpMcastInput(); break;
+    case UdpInput: startUdpInput(); break;
+    case TcpClientInput: startTcpClientInput(); break;
+    case FileInput: startFileInput(); break;
+    case SerialInput: startSerialInput(); break;
+    default: emit logLine(QStringLiteral("No any input selected")); break;
+    }
+    running = true;
+    emit logLine(QStringLiteral("Lyvern is running"));
+    emit runningChanged(true);
+}
+
+void ForwardingEngine::startUdpOutput()
+{
+    udpMcastOutputDatagrams = 0;
+    udpMcastOutputBytes = 0;
+    udpSendFailureLogged = false;
+    emit logLine(QStringLiteral("Start UDP multicast output %1:%2")
+                     .arg(ioConfig.udpMcastOutputAddr.toString())
+                     .arg(ioConfig.udpMcastOutputPort));
+    builtStatus |= 1 << UdpOutputStatus;
+}
+
+void ForwardingEngine::startFileOutput()
+{
+    fileOutputDatagrams = 0;
+    fileOutputBytes = 0;
+    fileWriteFailureLogged = false;
+    fileOutputDir = ioConfig.fileOutputPath;
+    fileOutputPattern = ioConfig.fileOutputNamePattern;
+    fileOutputNameMsecs = -1;
+    fileOutputFileName.clear();
+    fileOutputActive = true;
+    if (openRecording(formattedBaseName())) {
+        emit logLine(QStringLiteral("Recording files saved to: %1").arg(fileOutputDir));
+        emit logLine(QStringLiteral("Recording file name: %1").arg(fileOutputFileName));
+    }
+    builtStatus |= 1 << FileOutputStatus;
+}
+
+void ForwardingEngine::startUdpMcastInput()
+{
+    udpMcastInputDatagrams = 0;
+    udpMcastInputBytes = 0;
+    const QString group = ioConfig.udpMcastInputAddr.toString();
+    const QNetworkInterface& interface = ioConfig.udpMcastInputInterface;
+    if (!udpMcastInputSocket.bind(QHostAddress::AnyIPv4, ioConfig.udpMcastInputPort,
+                                  QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
+        emit logLine(QStringLiteral("Failed to bind UDP multicast input to port %1: %2")
+                         .arg(ioConfig.udpMcastInputPort)
+                         .arg(udpMcastInputSocket.errorString()));
+        return;
+    }
+    udpMcastInputSocket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kReceiveBufferSize);
+    if (interface.isValid()) {
+        if (!udpMcastInputSocket.joinMulticastGroup(ioConfig.udpMcastInputAddr, interface)) {
+            emit logLine(QStringLiteral("Failed to join UDP multicast group %1 on %2")
+                             .arg(group, interface.humanReadableName()));
+            return;
+        }
+        emit logLine(QStringLiteral("Start UDP multicast input %1:%2 on %3")
+                         .arg(group)
+                         .arg(ioConfig.udpMcastInputPort)
+                         .arg(interface.humanReadableName()));
+    } else {
+        if (!udpMcastInputSocket.joinMulticastGroup(ioConfig.udpMcastInputAddr)) {
+            emit logLine(QStringLiteral("Failed to join UDP multicast group %1").arg(group));
+            return;
+        }
+        emit logLine(QStringLiteral("Start UDP multicast input %1:%2").arg(group).arg(ioConfig.udpMcastInputPort));
+    }
+    builtStatus |= 1 << UdpMcastInput;
+    connect(&udpMcastInputSocket, &QUdpSocket::readyRead, this, &ForwardingEngine::procUdpMcastInput);
+}
+
+void ForwardingEngine::startUdpInput()
+{
+    udpInputDatagrams = 0;
+    udpInputBytes = 0;
+    if (udpInputSocket.bind(QHostAddress::AnyIPv4, ioConfig.udpInputPort, QUdpSocket::ShareAddress))
+        udpInputSocket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kReceiveBufferSize);
+    else
+        emit logLine(QStringLiteral("Failed to bind UDP input to port %1: %2")
+                         .arg(ioConfig.udpInputPort)
+                         .arg(udpInputSocket.errorString()));
+    emit logLine(QStringLiteral("Start UDP input at port %1").arg(ioConfig.udpInputPort));
+    builtStatus |= 1 << UdpInput;
+    connect(&udpInputSocket, &QUdpSocket::readyRead, this, &ForwardingEngine::procUdpInput);
+}
+
+void ForwardingEngine::startTcpClientInput()
+{
+    tcpClientInputBytes = 0;
+    connect(&tcpClientInputSocket, &QTcpSocket::connected, this, &ForwardingEngine::procTcpClientInputConnected);
+    connect(&tcpClientInputSocket, &QTcpSocket::disconnected, this,
+            &ForwardingEngine::procTcpClientInputDisconnected);
+    connect(&tcpClientInputSocket, &QTcpSocket::errorOccurred, this, &ForwardingEngine::procTcpClientInputError);
+    tcpClientInputSocket.connectToHost(ioConfig.tcpClientInputAddr, ioConfig.tcpClientInputPort, QIODevice::ReadOnly);
+    emit logLine(QStringLiteral("Start TCP client input %1:%2")
+                     .arg(ioConfig.tcpClientInputAddr.toString())
+                     .arg(ioConfig.tcpClientInputPort));
+    builtStatus |= 1 << TcpClientInput;
+    connect(&tcpClientInputSocket, &QTcpSocket::readyRead, this, &ForwardingEngine::procTcpClientInput);
+}
+
+void ForwardingEngine::startFileInput()
+{
+    fileInputDatagrams = 0;
+    fileInputBytes = 0;
+    const QString& path = ioConfig.fileInputPath;
+    emit logLine(QStringLiteral("Replay from recording file: ") + path);
+    if (fileInputReader.open(path, Qor::RecFile::Rex)) {
+        fileInputPacket = readReplayPacket();
+        fileInputTimer.start(0);
+    } else {
+        emit logLine(QStringLiteral("Failed to open recording file: ") + path);
+    }
+    builtStatus |= 1 << FileInput;
+}
+
+void ForwardingEngine::startSerialInput()
+{
+    serialInputBytes = 0;
+    const QString& name = ioConfig.serialInputPortName;
+    const QList<SerialPortEntry> ports = availableSerialPorts();
+    const auto found = std::find_if(ports.begin(), ports.end(),
+                                    [&name](const SerialPortEntry& port) { return port.portName == name; });
+    if (found == ports.end()) {
+        emit logLine(QStringLiteral("Input serial port not found: %1").arg(name));
+    } else {
+        const SerialPortEntry& port = *found;
+        const QString none = QStringLiteral("Not exist");
+        emit logLine(QStringLiteral("Open input async serial port: %1").arg(port.portName));
+        emit logLine(QStringLiteral("Device path: %1").arg(port.systemLocation));
+        emit logLine(QStringLiteral("Description: %1").arg(port.description));
+        emit logLine(QStringLiteral("Manufacturer: %1").arg(port.manufacturer));
+        emit logLine(QStringLiteral("Vendor Identifier: %1")
+                         .arg(port.hasVendorIdentifier ? QString::number(port.vendorIdentifier, 16) : none));
+        emit logLine(QStringLiteral("Product Identifier: %1")
+                         .arg(port.hasProductIdentifier ? QString::number(port.productIdentifier, 16) : none));
+        emit logLine(QStringLiteral("Device busy: %1").arg(port.busy ? QStringLiteral("Yes") : QStringLiteral("No")));
+        serialInputPort.setPortName(port.systemLocation);
+        builtStatus |= 1 << SerialInput;
+        if (serialInputPort.open(QIODevice::ReadOnly)) {
+            serialInputPort.setBaudRate(ioConfig.serialInputBaudRate);
+            serialInputPort.setDataBits(static_cast<QSerialPort::DataBits>(ioConfig.serialInputDataBits));
+            serialInputPort.setParity(static_cast<QSerialPort::Parity>(ioConfig.serialInputParity));
+            serialInputPort.setStopBits(static_cast<QSerialPort::StopBits>(ioConfig.serialInputStopBits));
+            serialInputPort.setFlowControl(QSerialPort::NoFlowControl);
+        } else {
+            emit logLine(QStringLiteral("Open serial input failed: %1").arg(static_cast<int>(serialInputPort.error())));
+        }
+    }
+    connect(&serialInputPort, &QSerialPort::readyRead, this, &ForwardingEngine::procSerialInput);
+}
+
+void ForwardingEngine::stop()
+{
+    if (!running) {
+        emit logLine(QStringLiteral("Lyvern is not running, run it first"));
+        return;
+    }
+    stopInput();
+    if (ioConfig.udpMcastOutputEnabled) {
+        emit logLine(QStringLiteral("Stop UDP multicast output"));
+        udpMcastOutputSocket.close();
+    }
+    if (ioConfig.fileOutputEnabled) {
+        emit logLine(QStringLiteral("Stop file output"));
+        closeRecording();
+    }
+    running = false;
+    emit logLine(QStringLiteral("Lyvern is stopped"));
+    emit runningChanged(false);
+}
+
+void ForwardingEngine::stopInput()
+{
+    // Which socket, its stop line and the line when nothing was connected.
+    struct SocketInput {
+        InputType type;
+        QAbstractSocket* socket;
+        const char* stopText;
+        const char* notConnectedText;
+    };
+    const SocketInput sockets[] = {
+        {UdpMcastInput, &udpMcastInputSocket, "Stop UDP multicast input", "Failed to disconnect UDP multicast input socket"},
+        {UdpInput, &udpInputSocket, "Stop UDP boardcast/unicast input", "Failed to disconnect UDP input socket"},
+        {TcpClientInput, &tcpClientInputSocket, "Stop TCP client input", "Failed to disconnect TCP client input socket"},
+    };
+    for (const SocketInput& input : sockets) {
+        if (ioConfig.inputType != input.type)
+            continue;
+        emit logLine(QLatin1String(input.stopText));
+        if (!input.socket->disconnect(this))
+            emit logLine(QLatin1String(input.notConnectedText));
+        input.socket->close();
+    }
+    if (ioConfig.isFileInput()) {
+        emit logLine(QStringLiteral("Stop playback"));
+        fileInputTimer.stop();
+        fileInputReader.close();
+    } else if (ioConfig.isSerialInput()) {
+        emit logLine(QStringLiteral("Stop async serial input"));
+        serialInputPort.close();
+        serialInputPort.disconnect(this);
+    }
+}
+
+void ForwardingEngine::procOutput(const DataPacket& packet)
+{
+    if (ioConfig.udpMcastOutputEnabled) {
+        const qint64 sent = udpMcastOutputSocket.writeDatagram(packet.data, ioConfig.udpMcastOutputAddr,
+                                                               ioConfig.udpMcastOutputPort);
+        if (sent >= 0) {
+            ++udpMcastOutputDatagrams;
+            udpMcastOutputBytes += packet.data.size();
+        } else if (!udpSendFailureLogged) {
+            udpSendFailureLogged = true;
+            emit logLine(QStringLiteral("Failed to send UDP datagram to %1:%2: %3")
+                             .arg(ioConfig.udpMcastOutputAddr.toString())
+                             .arg(ioConfig.udpMcastOutputPort)
+                             .arg(udpMcastOutputSocket.errorString()));
+        }
+    }
+    if (ioConfig.fileOutputEnabled && fileOutputActive) {
+        if (ioConfig.fileOutputDateTimeKeywords) {
+            const QString baseName = formattedBaseName();
+            if (baseName != fileOutputPeriodName) {
+                closeRecording();
+                if (openRecording(baseName))
+                    emit logLine(QStringLiteral("New recording file created: %1").arg(fileOutputFileName));
+            }
+        }
+        if (fileOutputWriter.write(packet)) {
+            ++fileOutputDatagrams;
+            fileOutputBytes += packet.data.size();
+        } else if (fileOutputActive && fileOutputWriter.isOpen() && !fileWriteFailureLogged) {
+            fileWriteFailureLogged = true;
+            emit logLine(QStringLiteral("Failed to write recording file: %1").arg(fileOutputFileName));
+        }
+    }
+}
+
+QString ForwardingEngine::formattedBaseName()
+{
+    if (!ioConfig.fileOutputDateTimeKeywords)
+        return fileOutputPattern;
+    // Formatting costs more than a packet: once per millisecond is enough.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now != fileOutputNameMsecs) {
+        fileOutputNameMsecs = now;
+        fileOutputNameFormatted = QDateTime::fromMSecsSinceEpoch(now, Qt::UTC).toString(fileOutputPattern);
+    }
+    return fileOutputNameFormatted;
+}
+
+bool ForwardingEngine::openRecording(const QString& baseName)
+{
+    fileOutputPeriodName = baseName;
+    const QString problem = recordingNameProblem(fileOutputDir, baseName);
+    if (!problem.isEmpty()) {
+        fileOutputActive = false;
+        emit logLine(QStringLiteral("File output stays closed: %1").arg(problem));
+        return false;
+    }
+    // Never truncate: an existing recording of the same period, compressed or
+    // waiting for xz, keeps its name and this one takes the next free one.
+    const QDir dir(fileOutputDir);
+    QString name = baseName + kRexSuffix;
+    for (int n = 1; QFileInfo::exists(dir.filePath(name)) || QFileInfo::exists(dir.filePath(name) + QStringLiteral(".xz"))
+                    || compressQueue.contains(dir.filePath(name));
+         ++n)
+        name = baseName + QLatin1Char('_') + QString::number(n) + kRexSuffix;
+    fileOutputFileName = name;
+    fileOutputWriter.setFilePath(dir.filePath(name));
+    if (!fileOutputWriter.open()) {
+        emit logLine(QStringLiteral("Failed to open recording file for writing: %1").arg(dir.filePath(name)));
+        return false;
+    }
+    return true;
+}
+
+void ForwardingEngine::closeRecording()
+{
+    if (!fileOutputWriter.isOpen())
+        return;
+    fileOutputWriter.close();
+    if (ioConfig.fileOutputCompress)
+        compressLater(QDir(fileOutputDir).filePath(fileOutputFileName));
+}
+
+void ForwardingEngine::compressLater(const QString& path)
+{
+    emit logLine(QStringLiteral("Compressing file: %1").arg(QFileInfo(path).fileName()));
+    compressQueue << path;
+    if (!compressing)
+        compressNext();
+}
+
+void ForwardingEngine::compressNext()
+{
+    while (!compressQueue.isEmpty()) {
+        if (fileOutputXz->compressFile(compressQueue.first(), false)) {
+            compressing = true;
+            return;
+        }
+        emit logLine(QStringLiteral("Failed to start xz on %1").arg(compressQueue.takeFirst()));
+    }
+    compressing = false;
+    emit compressionsDone();
+}
+
+void ForwardingEngine::compressionFinished(bool ok)
+{
+    if (!compressing)
+        return;
+    const QString path = compressQueue.takeFirst();
+    compressing = false;
+    if (!ok)
+        emit logLine(QStringLiteral("Compression failed, recording kept uncompressed: %1").arg(path));
+    compressNext();
+}
+
+void ForwardingEngine::takeChunk(const DataPacket& packet, qint64* datagrams, qint64& bytes)
+{
+    procOutput(packet);
+    if (datagrams)
+        ++*datagrams;
+    bytes += packet.data.size();
+    emit chunkForwarded(packet);
+}
+
+void ForwardingEngine::drainDatagrams(QUdpSocket& socket, qint64& datagrams, qint64& bytes)
+{
+    // Read into a buffer that holds any datagram: asking each one's size
+    // first would cost a system call per datagram.
+    static char buffer[65536];
+    while (socket.hasPendingDatagrams()) {
+        const qint64 size = socket.readDatagram(buffer, sizeof buffer);
+        if (size < 0)
+            break;
+        qCDebug(lcInput).nospace() << (&socket == &udpMcastInputSocket ? "UDP Mcast Input" : "UDP Input")
+                                   << ": Size=" << size;
+        DataPacket packet;
+        packet.data = QByteArray(buffer, static_cast<int>(size));
+        takeChunk(packet, &datagrams, bytes);
+    }
+}
+
+void ForwardingEngine::procUdpMcastInput()
+{
+    qCDebug(lcInput) << "procUdpMcastInput()";
+    drainDatagrams(udpMcastInputSocket, udpMcastInputDatagrams, udpMcastInputBytes);
+}
+
+void ForwardingEngine::procUdpInput()
+{
+    drainDatagrams(udpInputSocket, udpInputDatagrams, udpInputBytes);
+}
+
+void ForwardingEngine::procTcpClientInputConnected()
+{
+    emit logLine(QStringLiteral("TCP client connection establishd to %1:%2")
+                     .arg(tcpClientInputSocket.peerAddress().toString())
+                     .arg(tcpClientInputSocket.peerPort()));
+}
+
+void ForwardingEngine::procTcpClientInputDisconnected()
+{
+    emit logLine(QStringLiteral("TCP client disconnected from %1:%2")
+                     .arg(tcpClientInputSocket.peerAddress().toString())
+                     .arg(tcpClientInputSocket.peerPort()));
+}
+
+void ForwardingEngine::procTcpClientInputError(QAbstractSocket::SocketError error)
+{
+    // A closing server is told by the disconnection line.
+    if (error != QAbstractSocket::RemoteHostClosedError)
+        emit logLine(QStringLiteral("TCP client error: %1").arg(tcpClientInputSocket.errorString()));
+}
+
+void ForwardingEngine::procTcpClientInput()
+{
+    DataPacket packet;
+    packet.data = tcpClientInputSocket.readAll();
+    takeChunk(packet, nullptr, tcpClientInputBytes);
+}
+
+void ForwardingEngine::procSerialInput()
+{
+    DataPacket packet;
+    packet.data = serialInputPort.readAll();
+    takeChunk(packet, nullptr, serialInputBytes);
+}
+
+DataPacket ForwardingEngine::readReplayPacket()
+{
+    // Empty entries are recorded empty datagrams: nothing to send.
+    while (fileInputReader.isOpen() && !fileInputReader.atEnd()) {
+        DataPacket packet = fileInputReader.read();
+        if (!packet.data.isEmpty())
+            return packet;
+    }
+    return DataPacket();
+}
+
+void ForwardingEngine::procFileInput()
+{
+    if (!running)
+        return;
+    if (fileInputPacket.data.isEmpty()) {
+        // Rewinding an empty recording would loop without end.
+        emit logLine(QStringLiteral("No packet in recording file: ") + ioConfig.fileInputPath);
+        stop();
+        return;
+    }
+    takeChunk(fileInputPacket, &fileInputDatagrams, fileInputBytes);
+    const DataPacket next = readReplayPacket();
+    if (next.data.isEmpty()) {
+        procFileInputFileEndReached(QFileInfo(ioConfig.fileInputPath).fileName());
+        return;
+    }
+    qint64 delay = fileInputPacket.time.msecsTo(next.time);
+    if (delay < 0) {
+        emit logLine(QStringLiteral("Recording time goes back by %1 ms: next packet sent at once").arg(-delay));
+        delay = 0;
+    } else if (delay > INT_MAX) {
+        emit logLine(QStringLiteral("Recording gap of %1 ms shortened to %2 ms").arg(delay).arg(INT_MAX));
+        delay = INT_MAX;
+    }
+    fileInputPacket = next;
+    fileInputTimer.start(static_cast<int>(delay));
+}
+
+void ForwardingEngine::procFileInputFileEndReached(const QString& currentFileName)
+{
+    emit logLine(QStringLiteral("End of playback file reached: ") + currentFileName);
+    if (ioConfig.fileInputRewind) {
+        emit logLine(QStringLiteral("Rewind"));
+        stop();
+        start();
+    } else {
+        stop();
+    }
+}

@@ -1,0 +1,150 @@
+#ifndef LYVERN_FORWARDINGENGINE_H
+#define LYVERN_FORWARDINGENGINE_H
+
+#include "ioconfig.h"
+
+#include "datapacket.h"
+#include "rexfile.h"
+
+#include <QObject>
+#include <QSerialPort>
+#include <QStringList>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <functional>
+#include <memory>
+
+class QXz;
+
+// Keys of the status texts beside the input kinds (InputType 0 to 4).
+enum OutputStatusKey { UdpOutputStatus = 6, FileOutputStatus = 7 };
+
+// The recorder's engine: between start() and stop() it takes every chunk of
+// the one configured input and forwards it unchanged to the UDP output and to
+// the rotating .rex recording. Everything it does is told as log lines.
+//
+// Recordings are never overwritten: a name that exists (as .rex or .rex.xz)
+// or waits for compression gets a suffix "_1", "_2"...; finished recordings
+// are compressed one after the other.
+class ForwardingEngine : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ForwardingEngine(QObject* parent = nullptr);
+    // Does not stop a running engine (the open recording is closed properly
+    // by its writer) and reports nothing of its inputs' ends. A compression still running is ended and its partial
+    // output removed: the complete .rex stays.
+    ~ForwardingEngine() override;
+
+    // Where start() takes the configuration from; a default record (no input,
+    // no output) until set.
+    void setConfigSource(std::function<IOConfig()> source);
+
+    bool isRunning() const { return running; }
+    // A finished recording is being compressed or waits for it.
+    bool isCompressing() const { return compressing; }
+    // The configuration in effect since the last start.
+    const IOConfig& config() const { return ioConfig; }
+    // The status line of an input (its InputType) or output (OutputStatusKey)
+    // with the current counters; empty until its first start.
+    QString statusText(int key) const;
+    // Name of the recording being written, without directory.
+    QString recordingFileName() const { return fileOutputFileName; }
+
+public slots:
+    void start();
+    void stop();
+
+signals:
+    void logLine(const QString& text);
+    // Every forwarded chunk, after it went to the outputs.
+    void chunkForwarded(const DataPacket& packet);
+    void runningChanged(bool running);
+    // The last queued compression has ended (or failed to start).
+    void compressionsDone();
+
+private slots:
+    void procUdpMcastInput();
+    void procUdpInput();
+    void procTcpClientInputConnected();
+    void procTcpClientInputDisconnected();
+    void procTcpClientInputError(QAbstractSocket::SocketError error);
+    void procTcpClientInput();
+    void procFileInputFileEndReached(const QString& currentFileName);
+    void procFileInput();
+    void procSerialInput();
+    void compressionFinished(bool ok);
+
+private:
+    void startUdpOutput();
+    void startFileOutput();
+    void startUdpMcastInput();
+    void startUdpInput();
+    void startTcpClientInput();
+    void startFileInput();
+    void startSerialInput();
+    void stopInput();
+
+    // Forwards one chunk to the enabled outputs.
+    void procOutput(const DataPacket& packet);
+    // The outputs, the counters and the view, for a chunk of a live input.
+    void takeChunk(const DataPacket& packet, qint64* datagrams, qint64& bytes);
+    void drainDatagrams(QUdpSocket& socket, qint64& datagrams, qint64& bytes);
+    // Opens the recording for the formatted base name, under a free name;
+    // false (and the file output off for this run) when the name is unusable.
+    bool openRecording(const QString& baseName);
+    QString formattedBaseName();
+    void closeRecording();
+    void compressLater(const QString& path);
+    void compressNext();
+    // The next replay packet with data; an empty packet at the end.
+    DataPacket readReplayPacket();
+
+    std::function<IOConfig()> configSource;
+    IOConfig ioConfig;
+    bool running = false;
+    int builtStatus = 0;   // bit per status key: built since a start
+
+    QUdpSocket udpMcastInputSocket;
+    qint64 udpMcastInputDatagrams = 0;
+    qint64 udpMcastInputBytes = 0;
+    QUdpSocket udpInputSocket;
+    qint64 udpInputDatagrams = 0;
+    qint64 udpInputBytes = 0;
+    QTcpSocket tcpClientInputSocket;
+    qint64 tcpClientInputBytes = 0;
+    Qor::RexFileReader fileInputReader;
+    qint64 fileInputDatagrams = 0;
+    qint64 fileInputBytes = 0;
+    DataPacket fileInputPacket;
+    // One replay chain: stop() stops it, so no step of an earlier run acts.
+    QTimer fileInputTimer;
+    QSerialPort serialInputPort;
+    qint64 serialInputBytes = 0;
+
+    QUdpSocket udpMcastOutputSocket;
+    qint64 udpMcastOutputDatagrams = 0;
+    qint64 udpMcastOutputBytes = 0;
+    bool udpSendFailureLogged = false;
+
+    Qor::RexFileWriter fileOutputWriter;
+    qint64 fileOutputDatagrams = 0;
+    qint64 fileOutputBytes = 0;
+    bool fileOutputActive = false;      // usable names this run
+    bool fileWriteFailureLogged = false;
+    QString fileOutputDir;
+    QString fileOutputPattern;
+    QString fileOutputFileName;         // being written, with ".rex"
+    QString fileOutputPeriodName;       // formatted, compared for rotation
+    QString fileOutputNameFormatted;    // the pattern formatted at fileOutputNameMsecs
+    qint64 fileOutputNameMsecs = -1;
+
+    std::unique_ptr<QXz> fileOutputXz;
+    QStringList compressQueue;          // full paths; the first one runs
+    bool compressing = false;
+};
+
+#endif

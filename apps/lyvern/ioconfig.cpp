@@ -1,0 +1,159 @@
+#include "ioconfig.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+const QString defaultConfigFileName = QStringLiteral("default.ioc");
+
+QString defaultConfigFilePath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::ConfigLocation))
+        .absoluteFilePath(defaultConfigFileName);
+}
+
+namespace {
+
+const QString kDefaultPattern = QStringLiteral("yyyyMMdd_hh");
+
+// The input groups in the order they are read: with several enabled, the
+// last one wins.
+struct InputGroup {
+    const char* name;
+    InputType type;
+};
+const InputGroup kInputGroups[] = {
+    {"udp_mcast_input", UdpMcastInput},
+    {"udp_input", UdpInput},
+    {"tcp_client_input", TcpClientInput},
+    {"file_input", FileInput},
+    {"serial_input", SerialInput},
+};
+
+QHostAddress readAddress(const QSettings& ini, const QString& key)
+{
+    QHostAddress address;
+    address.setAddress(ini.value(key, QString()).toString());
+    return address;
+}
+
+// Only the low 16 bits of a stored port are kept.
+quint16 readPort(const QSettings& ini, const QString& key)
+{
+    return static_cast<quint16>(ini.value(key, 0).toUInt());
+}
+
+} // namespace
+
+IOConfig::IOConfig()
+    : fileOutputNamePattern(kDefaultPattern)
+{
+}
+
+bool IOConfig::load(const QString& fileName)
+{
+    QSettings ini(fileName, QSettings::IniFormat);
+    const auto group = [&](int index) {
+        ini.beginGroup(QLatin1String(kInputGroups[index].name));
+        if (ini.value(QStringLiteral("enable"), false).toBool())
+            inputType = kInputGroups[index].type;
+    };
+
+    group(0);
+    udpMcastInputAddr = readAddress(ini, QStringLiteral("address"));
+    udpMcastInputPort = readPort(ini, QStringLiteral("port"));
+    udpMcastInputInterface = QNetworkInterface::interfaceFromIndex(ini.value(QStringLiteral("interface"), 0).toInt());
+    ini.endGroup();
+
+    group(1);
+    udpInputPort = readPort(ini, QStringLiteral("port"));
+    ini.endGroup();
+
+    group(2);
+    tcpClientInputAddr = readAddress(ini, QStringLiteral("address"));
+    tcpClientInputPort = readPort(ini, QStringLiteral("port"));
+    ini.endGroup();
+
+    group(3);
+    fileInputPath = ini.value(QStringLiteral("file"), QString()).toString();
+    fileInputRewind = ini.value(QStringLiteral("rewind"), false).toBool();
+    ini.endGroup();
+
+    group(4);
+    serialInputPortName = ini.value(QStringLiteral("name"), QString()).toString();
+    serialInputBaudRate = ini.value(QStringLiteral("baudrate"), 9600).toInt();
+    serialInputDataBits = ini.value(QStringLiteral("databits"), 8).toInt();
+    serialInputParity = ini.value(QStringLiteral("parity"), 0).toInt();
+    serialInputStopBits = ini.value(QStringLiteral("stopbits"), 1).toInt();
+    ini.endGroup();
+
+    ini.beginGroup(QStringLiteral("udp_mcast_output"));
+    udpMcastOutputEnabled = ini.value(QStringLiteral("enable"), false).toBool();
+    udpMcastOutputAddr = readAddress(ini, QStringLiteral("address"));
+    udpMcastOutputPort = readPort(ini, QStringLiteral("port"));
+    ini.endGroup();
+
+    ini.beginGroup(QStringLiteral("file_output"));
+    fileOutputEnabled = ini.value(QStringLiteral("enable"), false).toBool();
+    fileOutputPath = ini.value(QStringLiteral("path"), QDir::currentPath() + QStringLiteral("/recording")).toString();
+    fileOutputNamePattern = ini.value(QStringLiteral("name_pattern"), kDefaultPattern).toString();
+    fileOutputDateTimeKeywords = ini.value(QStringLiteral("apply_datetime_keywords"), true).toBool();
+    fileOutputCompress = ini.value(QStringLiteral("compress"), true).toBool();
+    ini.endGroup();
+
+    return ini.status() == QSettings::NoError;
+}
+
+bool IOConfig::save(const QString& fileName) const
+{
+    QSettings ini(fileName, QSettings::IniFormat);
+    const auto group = [&](int index) {
+        ini.beginGroup(QLatin1String(kInputGroups[index].name));
+        ini.setValue(QStringLiteral("enable"), inputType == kInputGroups[index].type);
+    };
+
+    group(0);
+    ini.setValue(QStringLiteral("address"), udpMcastInputAddr.toString());
+    ini.setValue(QStringLiteral("port"), udpMcastInputPort);
+    ini.setValue(QStringLiteral("interface"), udpMcastInputInterface.index());
+    ini.endGroup();
+
+    group(1);
+    ini.setValue(QStringLiteral("port"), udpInputPort);
+    ini.endGroup();
+
+    group(2);
+    ini.setValue(QStringLiteral("address"), tcpClientInputAddr.toString());
+    ini.setValue(QStringLiteral("port"), tcpClientInputPort);
+    ini.endGroup();
+
+    group(3);
+    ini.setValue(QStringLiteral("file"), fileInputPath);
+    ini.setValue(QStringLiteral("rewind"), fileInputRewind);
+    ini.endGroup();
+
+    group(4);
+    ini.setValue(QStringLiteral("name"), serialInputPortName);
+    ini.setValue(QStringLiteral("baudrate"), serialInputBaudRate);
+    ini.setValue(QStringLiteral("databits"), serialInputDataBits);
+    ini.setValue(QStringLiteral("parity"), serialInputParity);
+    ini.setValue(QStringLiteral("stopbits"), serialInputStopBits);
+    ini.endGroup();
+
+    ini.beginGroup(QStringLiteral("udp_mcast_output"));
+    ini.setValue(QStringLiteral("enable"), udpMcastOutputEnabled);
+    ini.setValue(QStringLiteral("address"), udpMcastOutputAddr.toString());
+    ini.setValue(QStringLiteral("port"), udpMcastOutputPort);
+    ini.endGroup();
+
+    ini.beginGroup(QStringLiteral("file_output"));
+    ini.setValue(QStringLiteral("enable"), fileOutputEnabled);
+    ini.setValue(QStringLiteral("path"), fileOutputPath);
+    ini.setValue(QStringLiteral("name_pattern"), fileOutputNamePattern);
+    ini.setValue(QStringLiteral("apply_datetime_keywords"), fileOutputDateTimeKeywords);
+    ini.setValue(QStringLiteral("compress"), fileOutputCompress);
+    ini.endGroup();
+
+    ini.sync();
+    return ini.status() == QSettings::NoError;
+}

@@ -1,0 +1,84 @@
+#ifndef LYVERN_IOCONFIG_H
+#define LYVERN_IOCONFIG_H
+
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QString>
+
+// The one active input of the recorder.
+enum InputType : qint32 {
+    UdpMcastInput = 0,
+    UdpInput = 1,
+    TcpClientInput = 2,
+    FileInput = 3,
+    SerialInput = 4,
+    NoInput = 5
+};
+
+// "default.ioc": the default configuration's file name, resolved in the
+// user's writable configuration location.
+extern const QString defaultConfigFileName;
+
+// Full path of the default configuration file.
+QString defaultConfigFilePath();
+
+// The recorder's whole input and output set-up as one value, stored in INI
+// files (".ioc"). The settings of every input are kept while another input is
+// active; the input kind is the one input group whose "enable" is true.
+class IOConfig
+{
+public:
+    IOConfig();
+
+    // Reads the file into the record. Every field but the input kind is
+    // overwritten, from the file or from the default for a missing key (the
+    // recording directory then defaults to the working directory followed by
+    // "/recording"). The input kind is the last enabled input group; with none
+    // enabled it stays. A missing file loads as all defaults. False when
+    // QSettings reports an access or format error.
+    bool load(const QString& fileName);
+    // Writes every key and syncs; keys of the file that are not ours stay.
+    // False when the sync leaves an access or format error.
+    bool save(const QString& fileName) const;
+
+    bool isUdpMcastInput() const { return inputType == UdpMcastInput; }
+    bool isUdpInput() const { return inputType == UdpInput; }
+    bool isTcpClientInput() const { return inputType == TcpClientInput; }
+    bool isFileInput() const { return inputType == FileInput; }
+    bool isSerialInput() const { return inputType == SerialInput; }
+
+    void setUdpMcastInput() { inputType = UdpMcastInput; }
+    void setUdpInput() { inputType = UdpInput; }
+    void setTcpClientInput() { inputType = TcpClientInput; }
+    void setFileInput() { inputType = FileInput; }
+    void setSerialInput() { inputType = SerialInput; }
+
+    QHostAddress udpMcastInputAddr;
+    quint16 udpMcastInputPort = 0;
+    // The invalid interface stands for the system's default interface.
+    QNetworkInterface udpMcastInputInterface;
+    quint16 udpInputPort = 0;
+    QHostAddress tcpClientInputAddr;
+    quint16 tcpClientInputPort = 0;
+    QString fileInputPath;
+    bool fileInputRewind = false;
+    QString serialInputPortName;
+    // QSerialPort enumeration values, stored as read.
+    qint32 serialInputBaudRate = 9600;
+    qint32 serialInputDataBits = 8;
+    qint32 serialInputParity = 0;
+    qint32 serialInputStopBits = 1;
+    bool udpMcastOutputEnabled = false;
+    QHostAddress udpMcastOutputAddr;
+    quint16 udpMcastOutputPort = 0;
+    bool fileOutputEnabled = false;
+    QString fileOutputPath;
+    // A QDateTime format pattern when fileOutputDateTimeKeywords is set, else
+    // the literal base name of the recordings.
+    QString fileOutputNamePattern;
+    bool fileOutputDateTimeKeywords = true;
+    bool fileOutputCompress = true;
+    InputType inputType = NoInput;
+};
+
+#endif

@@ -1,0 +1,257 @@
+#include "ioconfigwindow.h"
+#include "ui_ioconfigwindow.h"
+
+#include "lyvernicons.h"
+#include "portvalidator.h"
+#include "serialports.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStandardPaths>
+
+namespace {
+
+const QString kConfigFilter = QStringLiteral("I/O Configuration (*.ioc)");
+
+QString qtChoosePath(QWidget* parent, IOConfigWindow::Chooser chooser, const QString& caption,
+                     const QString& dir, const QString& filter)
+{
+    switch (chooser) {
+    case IOConfigWindow::Chooser::SaveConfig:
+        return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    case IOConfigWindow::Chooser::RecordingDirectory:
+        return QFileDialog::getExistingDirectory(parent, caption, dir,
+                                                 QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    default:
+        return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    }
+}
+
+struct ComboItem {
+    const char* text;
+    int data;
+};
+const ComboItem kBaudRates[] = {{"300", 300},     {"1200", 1200},   {"2400", 2400},
+                                {"4800", 4800},   {"9600", 9600},   {"19200", 19200},
+                                {"38400", 38400}, {"57600", 57600}, {"115200", 115200}};
+const ComboItem kDataBits[] = {{"5", 5}, {"6", 6}, {"7", 7}, {"8", 8}};
+const ComboItem kParities[] = {{"None", 0}, {"Even", 2}, {"Odd", 3}, {"Space", 4}, {"Mark", 5}};
+const ComboItem kStopBits[] = {{"1", 1}, {"1.5", 3}, {"2", 2}};
+
+template <size_t N>
+void fill(QComboBox* combo, const ComboItem (&items)[N], const char* current)
+{
+    combo->clear();
+    for (const ComboItem& item : items)
+        combo->addItem(QLatin1String(item.text), item.data);
+    combo->setCurrentText(QLatin1String(current));
+}
+
+// A port field: the low 16 bits of its number, 0 for no number.
+quint16 portFrom(const QLineEdit* edit)
+{
+    return static_cast<quint16>(edit->text().toUInt());
+}
+
+QHostAddress addressFrom(const QLineEdit* edit)
+{
+    QHostAddress address;
+    address.setAddress(edit->text());
+    return address;
+}
+
+int currentData(const QComboBox* combo)
+{
+    return combo->currentIndex() < 0 ? 0 : combo->currentData().toInt();
+}
+
+void selectData(QComboBox* combo, int value)
+{
+    combo->setCurrentIndex(combo->findData(value, Qt::UserRole, Qt::MatchExactly));
+}
+
+// The item of that text becomes current; without one the current item stays.
+void selectText(QComboBox* combo, const QString& text)
+{
+    const int index = combo->findText(text, Qt::MatchExactly);
+    if (index >= 0)
+        combo->setCurrentIndex(index);
+}
+
+QString writableLocation(QStandardPaths::StandardLocation location)
+{
+    return QStandardPaths::writableLocation(location);
+}
+
+} // namespace
+
+IOConfigWindow::ChoosePath IOConfigWindow::choosePath = qtChoosePath;
+
+IOConfigWindow::IOConfigWindow(QWidget* parent)
+    : QDialog(parent)
+    , ui(new Ui::IOConfigWindow)
+{
+    initLyvernIcons();
+    ui->setupUi(this);
+    for (QLineEdit* port : {ui->edtUdpMcastInputPort, ui->edtUdpInputPort, ui->edtTcpClientInputPort,
+                            ui->edtUdpMcastOutputPort})
+        port->setValidator(new PortValidator(port));
+    fillCombos();
+
+    connect(ui->btnOK, &QPushButton::clicked, this, &IOConfigWindow::acceptConfig);
+    connect(ui->btnLoadConfig, &QPushButton::clicked, this, &IOConfigWindow::loadConfig);
+    connect(ui->btnSaveConfig, &QPushButton::clicked, this, &IOConfigWindow::saveConfig);
+    connect(ui->btnFileInputPath, &QToolButton::clicked, this, &IOConfigWindow::selectFileInputName);
+    connect(ui->btnFileOutputPath, &QToolButton::clicked, this, &IOConfigWindow::selectFileOutputPath);
+
+    defaultConfigPath = defaultConfigFilePath();
+    if (QFileInfo::exists(defaultConfigPath)) {
+        ioConfig.load(defaultConfigPath);
+        updateUiFromConfig();
+    }
+}
+
+IOConfigWindow::~IOConfigWindow()
+{
+    delete ui;
+}
+
+void IOConfigWindow::fillCombos()
+{
+    QComboBox* interfaces = ui->cboUdpMcastInputInterface;
+    interfaces->clear();
+    interfaces->addItem(QStringLiteral("Default"), 0);
+    const auto all = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface& interface : all) {
+        if (interface.flags() & QNetworkInterface::CanMulticast)
+            interfaces->addItem(interface.humanReadableName(), interface.index());
+    }
+    interfaces->setCurrentIndex(0);
+
+    fill(ui->cboSerialInputBaudRate, kBaudRates, "9600");
+    fill(ui->cboSerialInputDataBits, kDataBits, "8");
+    fill(ui->cboSerialInputParity, kParities, "None");
+    fill(ui->cboSerialInputStopBits, kStopBits, "1");
+
+    ui->cboSerialInputPortName->clear();
+    const auto ports = availableSerialPorts();
+    for (const SerialPortEntry& port : ports)
+        ui->cboSerialInputPortName->addItem(port.portName);
+}
+
+void IOConfigWindow::updateConfigFromUi()
+{
+    if (ui->rdoUdpMcastInput->isChecked())
+        ioConfig.setUdpMcastInput();
+    ioConfig.udpMcastInputAddr = addressFrom(ui->edtUdpMcastInputAddr);
+    ioConfig.udpMcastInputPort = portFrom(ui->edtUdpMcastInputPort);
+    ioConfig.udpMcastInputInterface =
+        QNetworkInterface::interfaceFromIndex(ui->cboUdpMcastInputInterface->currentData().toInt());
+    if (ui->rdoUdpInput->isChecked())
+        ioConfig.setUdpInput();
+    ioConfig.udpInputPort = portFrom(ui->edtUdpInputPort);
+    if (ui->rdoTcpClientInput->isChecked())
+        ioConfig.setTcpClientInput();
+    ioConfig.tcpClientInputAddr = addressFrom(ui->edtTcpClientInputAddr);
+    ioConfig.tcpClientInputPort = portFrom(ui->edtTcpClientInputPort);
+    if (ui->rdoFileInput->isChecked())
+        ioConfig.setFileInput();
+    ioConfig.fileInputPath = ui->edtFileInputPath->text();
+    ioConfig.fileInputRewind = ui->chkFileInputRewind->isChecked();
+    if (ui->rdoSerialInput->isChecked())
+        ioConfig.setSerialInput();
+    ioConfig.serialInputPortName = ui->cboSerialInputPortName->currentText();
+    ioConfig.serialInputBaudRate = currentData(ui->cboSerialInputBaudRate);
+    ioConfig.serialInputDataBits = currentData(ui->cboSerialInputDataBits);
+    ioConfig.serialInputParity = currentData(ui->cboSerialInputParity);
+    ioConfig.serialInputStopBits = currentData(ui->cboSerialInputStopBits);
+    ioConfig.udpMcastOutputEnabled = ui->chkUdpMcastOutput->isChecked();
+    ioConfig.udpMcastOutputAddr = addressFrom(ui->edtUdpMcastOutputAddr);
+    ioConfig.udpMcastOutputPort = portFrom(ui->edtUdpMcastOutputPort);
+    ioConfig.fileOutputEnabled = ui->chkFileOutput->isChecked();
+    ioConfig.fileOutputPath = ui->edtFileOutputPath->text();
+    ioConfig.fileOutputNamePattern = ui->edtFileOutputNamePattern->text();
+    ioConfig.fileOutputDateTimeKeywords = ui->chkFileOutputDateTimeKeywords->isChecked();
+    ioConfig.fileOutputCompress = ui->chkFileOutputCompress->isChecked();
+}
+
+void IOConfigWindow::updateUiFromConfig()
+{
+    // An exclusive radio button cannot be unchecked: with no input kind the
+    // one selected before stays selected.
+    ui->rdoUdpMcastInput->setChecked(ioConfig.isUdpMcastInput());
+    ui->edtUdpMcastInputAddr->setText(ioConfig.udpMcastInputAddr.toString());
+    ui->edtUdpMcastInputPort->setText(QString::number(ioConfig.udpMcastInputPort));
+    selectText(ui->cboUdpMcastInputInterface, ioConfig.udpMcastInputInterface.humanReadableName());
+    ui->rdoUdpInput->setChecked(ioConfig.isUdpInput());
+    ui->edtUdpInputPort->setText(QString::number(ioConfig.udpInputPort));
+    ui->rdoTcpClientInput->setChecked(ioConfig.isTcpClientInput());
+    ui->edtTcpClientInputAddr->setText(ioConfig.tcpClientInputAddr.toString());
+    ui->edtTcpClientInputPort->setText(QString::number(ioConfig.tcpClientInputPort));
+    ui->rdoFileInput->setChecked(ioConfig.isFileInput());
+    ui->edtFileInputPath->setText(ioConfig.fileInputPath);
+    ui->chkFileInputRewind->setChecked(ioConfig.fileInputRewind);
+    ui->rdoSerialInput->setChecked(ioConfig.isSerialInput());
+    selectText(ui->cboSerialInputPortName, ioConfig.serialInputPortName);
+    selectData(ui->cboSerialInputBaudRate, ioConfig.serialInputBaudRate);
+    selectData(ui->cboSerialInputDataBits, ioConfig.serialInputDataBits);
+    selectData(ui->cboSerialInputParity, ioConfig.serialInputParity);
+    selectData(ui->cboSerialInputStopBits, ioConfig.serialInputStopBits);
+    ui->chkUdpMcastOutput->setChecked(ioConfig.udpMcastOutputEnabled);
+    ui->edtUdpMcastOutputAddr->setText(ioConfig.udpMcastOutputAddr.toString());
+    ui->edtUdpMcastOutputPort->setText(QString::number(ioConfig.udpMcastOutputPort));
+    ui->chkFileOutput->setChecked(ioConfig.fileOutputEnabled);
+    ui->edtFileOutputPath->setText(ioConfig.fileOutputPath);
+    ui->edtFileOutputNamePattern->setText(ioConfig.fileOutputNamePattern);
+    ui->chkFileOutputDateTimeKeywords->setChecked(ioConfig.fileOutputDateTimeKeywords);
+    ui->chkFileOutputCompress->setChecked(ioConfig.fileOutputCompress);
+}
+
+void IOConfigWindow::acceptConfig()
+{
+    updateConfigFromUi();
+    ioConfig.save(defaultConfigPath);
+    accept();
+}
+
+void IOConfigWindow::loadConfig()
+{
+    const QString path = choosePath(this, Chooser::OpenConfig, QStringLiteral("Load I/O Configuration File"),
+                                    writableLocation(QStandardPaths::AppDataLocation), kConfigFilter);
+    if (!path.isEmpty() && !ioConfig.load(path))
+        QMessageBox::warning(this, QStringLiteral("Error"), QStringLiteral("Failed to load configuration from ") + path,
+                             QMessageBox::Ok);
+    updateUiFromConfig();
+}
+
+void IOConfigWindow::saveConfig()
+{
+    updateConfigFromUi();
+    const QString path = choosePath(this, Chooser::SaveConfig, QStringLiteral("Save I/O Configuration File"),
+                                    writableLocation(QStandardPaths::AppDataLocation), kConfigFilter);
+    if (!path.isEmpty() && !ioConfig.save(path))
+        QMessageBox::warning(this, QStringLiteral("Error"), QStringLiteral("Failed to save configuration to ") + path,
+                             QMessageBox::Ok);
+}
+
+void IOConfigWindow::selectFileInputName()
+{
+    const QString current = ui->edtFileInputPath->text();
+    const QString path = choosePath(this, Chooser::OpenRecording, QStringLiteral("Select Recording File"),
+                                    current.isEmpty() ? writableLocation(QStandardPaths::DocumentsLocation) : current,
+                                    QStringLiteral("Recording File (*.rex)"));
+    if (!path.isEmpty())
+        ui->edtFileInputPath->setText(path);
+}
+
+void IOConfigWindow::selectFileOutputPath()
+{
+    const QString current = ui->edtFileOutputPath->text();
+    const QString path = choosePath(this, Chooser::RecordingDirectory,
+                                    QStringLiteral("Select Recording File Storage Path"),
+                                    current.isEmpty() ? writableLocation(QStandardPaths::DocumentsLocation) : current,
+                                    QString());
+    if (!path.isEmpty())
+        ui->edtFileOutputPath->setText(path);
+}

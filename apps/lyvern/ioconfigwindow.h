@@ -1,0 +1,57 @@
+#ifndef LYVERN_IOCONFIGWINDOW_H
+#define LYVERN_IOCONFIGWINDOW_H
+
+#include "ioconfig.h"
+
+#include <QDialog>
+
+#include <functional>
+
+namespace Ui {
+class IOConfigWindow;
+}
+
+// The dialog in which the user chooses the recorder's input and outputs. It
+// owns the program's one editable configuration: loaded from the default file
+// when built, written back to it on OK, loaded from and saved to other .ioc
+// files on request. The engine takes a copy at every start.
+class IOConfigWindow : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Which file chooser a slot asks.
+    enum class Chooser { OpenConfig, SaveConfig, OpenRecording, RecordingDirectory };
+    // Asks the user for a path (empty when cancelled): (parent, chooser,
+    // caption, start directory, filter).
+    using ChoosePath =
+        std::function<QString(QWidget*, Chooser, const QString&, const QString&, const QString&)>;
+    // The file choosers of every dialog; tests answer them without a modal
+    // dialog. By default Qt's file dialogs.
+    static ChoosePath choosePath;
+
+    explicit IOConfigWindow(QWidget* parent = nullptr);
+    ~IOConfigWindow() override;
+
+    IOConfig config() const { return ioConfig; }
+
+public slots:
+    void acceptConfig();
+
+private slots:
+    void loadConfig();
+    void saveConfig();
+    void selectFileInputName();
+    void selectFileOutputPath();
+
+private:
+    void fillCombos();
+    void updateConfigFromUi();
+    void updateUiFromConfig();
+
+    Ui::IOConfigWindow* ui;
+    IOConfig ioConfig;
+    QString defaultConfigPath;
+};
+
+#endif

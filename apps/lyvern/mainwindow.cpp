@@ -1,0 +1,238 @@
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "ioconfigwindow.h"
+#include "lyvernicons.h"
+
+#include "aboutwindow.h"
+#include "libqorfile.h"
+#include "qorcodec.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPointer>
+
+namespace {
+
+// The process's one configuration dialog and about box, created on first use.
+QPointer<IOConfigWindow> ioConfigWindow;
+QPointer<AboutWindow> aboutWindow;
+
+constexpr int kStatusInterval = 3000;
+constexpr int kMaxLogLines = 1000;
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
+    , ui(new Ui::MainWindow)
+{
+    initLyvernIcons();
+    ui->setupUi(this);
+    ui->lblInputStatus->clear();
+    ui->lblOutputStatus->clear();
+    ui->lblSystemStatus->clear();
+    statusTimeout();
+    ui->txtData->clear();
+    ui->txtLog->clear();
+
+    auto* encodings = new QActionGroup(this);
+    encodings->setExclusive(true);
+    for (QAction* action : {ui->actionHEXEncoding, ui->actionASCIIEncoding, ui->actionAFTNEncoding,
+                            ui->actionASTERIXEncoding})
+        encodings->addAction(action);
+    ui->actionHEXEncoding->setChecked(true);
+
+    connect(&engine, &ForwardingEngine::logLine, this, &MainWindow::appendLog);
+    connect(&engine, &ForwardingEngine::chunkForwarded, this, &MainWindow::showData);
+    connect(&engine, &ForwardingEngine::runningChanged, this, &MainWindow::engineRunningChanged);
+    engine.setConfigSource([] { return ioConfigWindow ? ioConfigWindow->config() : IOConfig(); });
+    redrawTimer.setSingleShot(true);
+    connect(&redrawTimer, &QTimer::timeout, this, &MainWindow::redrawData);
+
+    appendLog(QStringLiteral("Lyvern initilizing..."));
+    appendLog(QStringLiteral("Platform: ") + QGuiApplication::platformName());
+    appendLog(QStringLiteral("Runtime: Qt ") + QLatin1String(qVersion()));
+    appendLog(QStringLiteral("Runtime: libqorfile ") + Qor::LibQORFile::version());
+    appendLog(QStringLiteral("Runtime: libqorcodec ") + QLatin1String(qor_library_version()));
+    appendLog(QStringLiteral("Version: ") + QGuiApplication::applicationDisplayName() + QLatin1Char(' ')
+              + QCoreApplication::applicationVersion());
+    appendLog(QStringLiteral("Location: ") + QCoreApplication::applicationFilePath());
+    appendLog(QStringLiteral("Working Dir: ") + QDir::currentPath());
+    appendLog(QStringLiteral("PID: ") + QString::number(QCoreApplication::applicationPid()));
+    appendLog(QStringLiteral("Lyvern initilized"));
+
+    const QString defaultPath = defaultConfigFilePath();
+    if (QFileInfo::exists(defaultPath))
+        appendLog(QStringLiteral("Load default I/O configuration from ") + defaultPath);
+    else
+        appendLog(QStringLiteral("Doesn't find default I/O configuration at ") + defaultPath);
+    if (!ioConfigWindow)
+        ioConfigWindow = new IOConfigWindow(this);
+
+    connect(ui->actionIOConfig, &QAction::triggered, this, &MainWindow::openIOConfigWindow);
+    connect(ui->actionStart, &QAction::triggered, this, &MainWindow::start);
+    connect(ui->actionStop, &QAction::triggered, this, &MainWindow::stop);
+    connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(ui->actionLogo, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(ui->actionExit, &QAction::triggered, this, &MainWindow::exit);
+    connect(&statusTimer, &QTimer::timeout, this, &MainWindow::statusTimeout);
+    connect(encodings, &QActionGroup::triggered, this, &MainWindow::dataEncodingChange);
+    statusTimer.start(kStatusInterval);
+}
+
+MainWindow::~MainWindow()
+{
+    delete ui;
+}
+
+void MainWindow::openIOConfigWindow()
+{
+    if (!ioConfigWindow)
+        ioConfigWindow = new IOConfigWindow(this);
+    appendLog(QStringLiteral("Open I/O Config Window"));
+    ioConfigWindow->show();
+}
+
+void MainWindow::start()
+{
+    engine.start();
+}
+
+void MainWindow::stop()
+{
+    engine.stop();
+}
+
+void MainWindow::exit()
+{
+    if (engine.isRunning())
+        engine.stop();
+    close();
+}
+
+void MainWindow::showAbout()
+{
+    if (!aboutWindow) {
+        aboutWindow = new AboutWindow(this);
+        aboutWindow->setAppDescription(QStringLiteral("A multi purpose Lyvern tool"));
+    }
+    aboutWindow->show();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (engine.isRunning())
+        engine.stop();
+    // The program ends with the window: let the last recordings' compression
+    // finish first, or they would stay uncompressed. A program killed
+    // meanwhile still leaves each complete .rex.
+    if (engine.isCompressing() && !waitingForCompression) {
+        waitingForCompression = true;
+        QEventLoop wait;
+        connect(&engine, &ForwardingEngine::compressionsDone, &wait, &QEventLoop::quit);
+        wait.exec();
+        waitingForCompression = false;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::engineRunningChanged(bool running)
+{
+    ui->actionIOConfig->setEnabled(!running);
+    if (running)
+        statusTimeout();
+    else
+        ui->lblSystemStatus->setText(QStringLiteral("Stopped"));
+}
+
+void MainWindow::showData(const DataPacket& packet)
+{
+    lastPacket = packet;
+    if (dataEncoding == Aftn)
+        aftnMessage.add(packet.data);
+    // Redrawing costs far more than forwarding: at high rates only the latest
+    // chunk is worth showing.
+    if (!sinceRedraw.isValid() || sinceRedraw.hasExpired(redrawInterval))
+        redrawData();
+    else if (!redrawTimer.isActive())
+        redrawTimer.start(static_cast<int>(redrawInterval - sinceRedraw.elapsed()));
+}
+
+void MainWindow::redrawData()
+{
+    redrawTimer.stop();
+    sinceRedraw.start();
+    const QByteArray& data = lastPacket.data;
+    QString text;
+    switch (dataEncoding) {
+    // By pointer and size: the QByteArray overload stops at the first NUL.
+    case Ascii: text = ::asciiText(QString::fromLocal8Bit(data.constData(), data.size())); break;
+    case Aftn: text = aftnMessage.text(); break;
+    case Asterix: text = asterixText(data); break;
+    default: text = hexText(data); break;
+    }
+    ui->txtData->setPlainText(text);
+}
+
+void MainWindow::appendLog(const QString& text)
+{
+    const QString line = QStringLiteral("[%1] %2").arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), text);
+    ui->txtLog->appendPlainText(line);
+    if (ui->txtLog->blockCount() > kMaxLogLines) {
+        ui->txtLog->clear();
+        appendLog(QStringLiteral("Too many information, cleared!"));
+    }
+}
+
+void MainWindow::dataEncodingChange()
+{
+    if (ui->actionHEXEncoding->isChecked())
+        dataEncoding = Hex;
+    else if (ui->actionASCIIEncoding->isChecked())
+        dataEncoding = Ascii;
+    else if (ui->actionAFTNEncoding->isChecked())
+        dataEncoding = Aftn;
+    else if (ui->actionASTERIXEncoding->isChecked())
+        dataEncoding = Asterix;
+    else
+        dataEncoding = Hex;
+    // The AFTN message takes chunks as they come: showing the last one again
+    // would collect it twice, and a redraw still due would show a message
+    // that no new chunk asked for.
+    if (dataEncoding != Aftn)
+        redrawData();
+    else
+        redrawTimer.stop();
+}
+
+void MainWindow::statusTimeout()
+{
+    const IOConfig& config = engine.config();
+    const InputType input = config.inputType;
+    ui->lblInputStatus->setText(input >= UdpMcastInput && input < NoInput ? engine.statusText(input)
+                                                                           : QStringLiteral("No input selected"));
+
+    const bool udp = config.udpMcastOutputEnabled;
+    const bool file = config.fileOutputEnabled;
+    if (!udp && !file) {
+        ui->lblOutputStatus->setText(QStringLiteral("No output selected"));
+    } else {
+        int turn = outputTurn == UdpOutputStatus || outputTurn == FileOutputStatus ? outputTurn : 8;
+        if (turn == UdpOutputStatus) {
+            if (udp)
+                ui->lblOutputStatus->setText(engine.statusText(UdpOutputStatus));
+            else
+                turn = FileOutputStatus;
+        }
+        if (turn == FileOutputStatus && file)
+            ui->lblOutputStatus->setText(engine.statusText(FileOutputStatus));
+        outputTurn = turn == UdpOutputStatus ? FileOutputStatus : UdpOutputStatus;
+    }
+    ui->lblSystemStatus->setText(engine.isRunning() ? QStringLiteral("Running") : QStringLiteral("Stopped"));
+}

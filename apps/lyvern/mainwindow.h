@@ -1,0 +1,76 @@
+#ifndef LYVERN_MAINWINDOW_H
+#define LYVERN_MAINWINDOW_H
+
+#include "datatext.h"
+#include "forwardingengine.h"
+
+#include "datapacket.h"
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QTimer>
+
+class QCloseEvent;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The recorder's window: the actions that drive the forwarding engine, the
+// data view with the last chunk in one of four encodings, the status lines
+// refreshed every 3 s, and the log pane.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    enum DataEncoding { Hex = 0, Ascii = 1, Aftn = 2, Asterix = 3 };
+
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    ForwardingEngine& forwardingEngine() { return engine; }
+
+    // Remembers the chunk and shows it in the current encoding; the view is
+    // redrawn at most every redrawInterval ms (the AFTN message still takes
+    // every chunk).
+    void showData(const DataPacket& packet);
+    static constexpr int redrawInterval = 100;
+    // One "[hh:mm:ss] text" line; beyond 1000 lines the log starts again.
+    void appendLog(const QString& text);
+
+    static QString asciiText(const QString& text) { return ::asciiText(text); }
+    static QString asciiCharText(char c) { return ::asciiCharText(c); }
+
+public slots:
+    void openIOConfigWindow();
+    void start();
+    void stop();
+    void exit();
+    void showAbout();
+
+private slots:
+    void dataEncodingChange();
+    void statusTimeout();
+    void engineRunningChanged(bool running);
+    void redrawData();
+
+protected:
+    // Closing the window finishes the recording first.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    Ui::MainWindow* ui;
+    ForwardingEngine engine;
+    DataEncoding dataEncoding = Hex;
+    DataPacket lastPacket;
+    AftnCollector aftnMessage;
+    // Which output the output line shows next: 6 UDP, 7 file, 8 none.
+    int outputTurn = 8;
+    QTimer statusTimer;
+    QTimer redrawTimer;
+    QElapsedTimer sinceRedraw;
+    bool waitingForCompression = false;  // a close waits for xz already
+};
+
+#endif

@@ -1,0 +1,48 @@
+#ifndef LYVERN_TESTS_GUITEST_H
+#define LYVERN_TESTS_GUITEST_H
+
+// Helpers for the window tests: the program's identity, and a catcher for
+// the message boxes a slot opens.
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace lyverntest {
+
+inline void setIdentity()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Keltane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Lyvern"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Lyvern"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.7.0"));
+}
+
+// Closes the next message box that opens (within about 5 s) and keeps its
+// title and text.
+class BoxCatcher
+{
+public:
+    BoxCatcher() { poll(100); }
+    QString title;
+    QString text;
+
+private:
+    void poll(int triesLeft)
+    {
+        QTimer::singleShot(50, [this, triesLeft] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                title = box->windowTitle();
+                text = box->text();
+                box->done(QMessageBox::Ok);
+            } else if (triesLeft > 0) {
+                poll(triesLeft - 1);
+            }
+        });
+    }
+};
+
+} // namespace lyverntest
+
+#endif

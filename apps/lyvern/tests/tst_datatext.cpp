@@ -1,0 +1,103 @@
+// The texts of the data view: hexadecimal, ASCII, AFTN and decoded ASTERIX.
+// Expected texts are worked out by hand from the octets.
+
+#include "datatext.h"
+
+#include <QtTest>
+
+class TestDataText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void hexBreaksAfterEvery16thOctet()
+    {
+        QByteArray chunk;
+        for (char c = 0; c <= 0x10; ++c)
+            chunk += c;
+        QCOMPARE(hexText(chunk), QStringLiteral("00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F\n10 "));
+        QCOMPARE(hexText(QByteArray::fromHex("ff7f")), QStringLiteral("FF 7F "));
+        QCOMPARE(hexText(QByteArray()), QString());
+    }
+
+    void ascii_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("STX A ETX") << QStringLiteral("\x02" "A\x03") << QStringLiteral("<STX>A<ETX>");
+        QTest::newRow("CR LF") << QStringLiteral("\r\n") << QStringLiteral("<CR><LF>\n");
+        QTest::newRow("SOH VT") << QStringLiteral("\x01\x0b") << QStringLiteral("<SOH><VT>");
+        QTest::newRow("other controls") << QString::fromLatin1("\0\t\x7f", 3) << QStringLiteral("<XXX><XXX><XXX>");
+        QTest::newRow("printable") << QStringLiteral("Hi ~") << QStringLiteral("Hi ~");
+        QTest::newRow("Latin-1 letter") << QString(QChar(0xE9)) << QString(QChar(0xE9));
+        QTest::newRow("Latin-1 control") << QString(QChar(0x85)) << QStringLiteral("<XXX>");
+        QTest::newRow("beyond Latin-1") << QString(QChar(0x20AC)) << QStringLiteral("<XXX>");
+    }
+
+    void ascii()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(asciiText(text), shown);
+    }
+
+    void aftnCollectsAcrossChunks()
+    {
+        AftnCollector aftn;
+        aftn.add("\x01ZCZC ABC");
+        QCOMPARE(aftn.text(), QStringLiteral("<SOH>ZCZC ABC"));
+        aftn.add("\r\nTEXT");
+        QCOMPARE(aftn.text(), QStringLiteral("<SOH>ZCZC ABC<CR><LF>\nTEXT"));
+        aftn.add("\r\nNNNN");
+        QCOMPARE(aftn.text(), QStringLiteral("<SOH>ZCZC ABC<CR><LF>\nTEXT<CR><LF>\nNNNN"));
+        // The finished message stays shown until the next chunk starts anew.
+        aftn.add("Q");
+        QCOMPARE(aftn.text(), QStringLiteral("Q"));
+        // SOH inside a chunk drops what came before it.
+        aftn.add("junk\x01X");
+        QCOMPARE(aftn.text(), QStringLiteral("<SOH>X"));
+    }
+
+    void aftnDropsAnOverlongMessage()
+    {
+        AftnCollector aftn;
+        aftn.add(QByteArray(AftnCollector::maxLength + 100, 'A'));
+        QCOMPARE(aftn.text(), QString(99, QLatin1Char('A')));
+        aftn.add("\x01Y");
+        QCOMPARE(aftn.text(), QStringLiteral("<SOH>Y"));
+    }
+
+    void asterix_data()
+    {
+        QTest::addColumn<QByteArray>("chunk");
+        QTest::addColumn<QString>("shown");
+        // CAT048, LEN 9, FSPEC C0: I048/010 SAC 1 SIC 2, I048/140 0x546000 =
+        // 5529600/128 s = 43200 s = 12:00:00.000.
+        const QString cat048 = QStringLiteral("Data record: 1\n"
+                                              "[I048/010][Size: 2] SAC:001 SIC:002\n"
+                                              "[I048/140][Size: 3] TOD:12:00:00.000\n");
+        const QString unknown = QStringLiteral("Unrecoginized data");
+        QTest::newRow("CAT048 block") << QByteArray::fromHex("300009c00102546000") << cat048;
+        QTest::newRow("after two octets of another protocol") << QByteArray::fromHex("aabb300009c00102546000") << cat048;
+        QTest::newRow("not ASTERIX") << QByteArray::fromHex("0102030405") << unknown;
+        QTest::newRow("empty") << QByteArray() << unknown;
+        QTest::newRow("one octet") << QByteArray::fromHex("30") << unknown;
+        QTest::newRow("two octets") << QByteArray::fromHex("3000") << unknown;
+        QTest::newRow("four octets") << QByteArray::fromHex("aa300004") << unknown;
+        QTest::newRow("LEN beyond the chunk") << QByteArray::fromHex("3000ffc001") << unknown;
+    }
+
+    void asterix()
+    {
+        QFETCH(QByteArray, chunk);
+        QFETCH(QString, shown);
+        // A copy of exactly the chunk's size: the sanitizers see any read
+        // beyond it.
+        QScopedArrayPointer<char> exact(new char[std::max(1, chunk.size())]);
+        memcpy(exact.data(), chunk.constData(), chunk.size());
+        QCOMPARE(asterixText(QByteArray::fromRawData(exact.data(), chunk.size())), shown);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataText)
+#include "tst_datatext.moc"

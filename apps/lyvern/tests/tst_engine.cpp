@@ -1,0 +1,671 @@
+// The forwarding engine with real sockets on 127.0.0.1, real files, a pseudo
+// terminal for the serial input and the real xz. Recordings are read back
+// with the recording library, compressed ones with `xz -dc`.
+
+#include "forwardingengine.h"
+#include "lyverntest.h"
+#include "serialports.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <pty.h>
+#include <unistd.h>
+
+using namespace lyverntest;
+
+namespace {
+
+const QHostAddress kLocal(QHostAddress::LocalHost);
+const QDateTime kT0(QDate(2017, 6, 23), QTime(14, 5, 0), Qt::UTC);
+
+// The serial ports the engine sees during a test.
+QList<SerialPortEntry> testPorts;
+QList<SerialPortEntry> listTestPorts()
+{
+    return testPorts;
+}
+
+} // namespace
+
+class TestEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        dir.reset(new QTemporaryDir);
+        QVERIFY(dir->isValid());
+        engine.reset(new ForwardingEngine);
+        log.reset(new Log(*engine));
+        rx.reset(new Receiver);
+        config = IOConfig();
+        config.udpMcastOutputEnabled = true;
+        config.udpMcastOutputAddr = kLocal;
+        config.udpMcastOutputPort = rx->port();
+        engine->setConfigSource([this] { return config; });
+    }
+
+    void cleanup()
+    {
+        if (engine->isRunning())
+            engine->stop();
+        log.reset();
+        engine.reset();
+        setSerialPortLister(nullptr);
+    }
+
+    void udpInputForwardsByteForByte()
+    {
+        const quint16 port = freeUdpPort();
+        config.setUdpInput();
+        config.udpInputPort = port;
+        recordTo(QStringLiteral("yyyyMMdd_hh"), true);
+        const QString name = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd_hh")) + ".rex";
+        engine->start();
+        QVERIFY(log->has(QStringLiteral("Start UDP input at port %1").arg(port)));
+        QVERIFY(log->has(QStringLiteral("Recording file name: ") + name));
+
+        const QList<QByteArray> sent = {QByteArray(1, '\x30'), bytes(17), bytes(1400)};
+        for (const QByteArray& data : sent)
+            sendTo(port, data);
+        QVERIFY(waitUntil([&] { return rx->datagrams.size() == 3; }));
+        QCOMPARE(rx->datagrams, sent);
+        QCOMPARE(engine->statusText(UdpOutputStatus),
+                 QStringLiteral("[UDP] [Dest: 127.0.0.1:%1] [Datagrams: 3] [Bytes: 1418]").arg(rx->port()));
+        QCOMPARE(engine->statusText(UdpInput), QStringLiteral("[UDP] [From: *:%1] [Datagrams: 3] [Bytes: 1418]").arg(port));
+        QCOMPARE(engine->statusText(FileOutputStatus),
+                 QStringLiteral("[File] [Name: %1] [Datagrams: 3] [Bytes: 1418]").arg(name));
+        engine->stop();
+        QVERIFY(log->has(QStringLiteral("Stop UDP boardcast/unicast input")));
+
+        const QString path = dir->filePath(name);
+        QVERIFY(wellFormed(fileBytes(path)));
+        const QList<DataPacket> recorded = readRex(path);
+        QCOMPARE(recorded.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(recorded[i].data, sent[i]);
+            QVERIFY(qAbs(recorded[i].time.msecsTo(QDateTime::currentDateTimeUtc())) < 5000);
+        }
+    }
+
+    void tcpClientForwardsChunksAsTheyCome()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(kLocal));
+        config.setTcpClientInput();
+        config.tcpClientInputAddr = kLocal;
+        config.tcpClientInputPort = server.serverPort();
+        engine->start();
+        QVERIFY(server.waitForNewConnection(5000));
+        QTcpSocket* peer = server.nextPendingConnection();
+        const QString at = QStringLiteral("127.0.0.1:%1").arg(server.serverPort());
+        QVERIFY(waitUntil([&] { return log->has(QStringLiteral("TCP client connection establishd to ") + at); }));
+
+        peer->write("ABC");
+        peer->flush();
+        QVERIFY(waitUntil([&] { return rx->datagrams.size() == 1; }));
+        QTest::qWait(200);
+        peer->write("DEF");
+        peer->flush();
+        QVERIFY(waitUntil([&] { return rx->datagrams.size() == 2; }));
+        QCOMPARE(rx->datagrams, (QList<QByteArray>{"ABC", "DEF"}));
+        QCOMPARE(engine->statusText(TcpClientInput), QStringLiteral("[TCP Client] [Server: %1] [Bytes: 6]").arg(at));
+
+        peer->close();
+        QVERIFY(waitUntil([&] { return log->has(QStringLiteral("TCP client disconnected from ") + at); }));
+    }
+
+    void serialInputReadsAPseudoTerminal()
+    {
+        int master = -1;
+        int slave = -1;
+        char slaveName[256] = {};
+        QVERIFY(::openpty(&master, &slave, slaveName, nullptr, nullptr) == 0);
+        SerialPortEntry entry;
+        entry.portName = QStringLiteral("testport");
+        entry.systemLocation = QString::fromLocal8Bit(slaveName);
+        entry.description = QStringLiteral("pseudo terminal");
+        testPorts = {entry};
+        setSerialPortLister(listTestPorts);
+
+        config.setSerialInput();
+        config.serialInputPortName = QStringLiteral("testport");
+        engine->start();
+        QVERIFY(log->has(QStringLiteral("Open input async serial port: testport")));
+        QVERIFY(log->has(QStringLiteral("Device path: ") + entry.systemLocation));
+        QVERIFY(log->has(QStringLiteral("Vendor Identifier: Not exist")));
+        QVERIFY(log->has(QStringLiteral("Device busy: No")));
+        QVERIFY(!log->hasPrefix(QStringLiteral("Open serial input failed")));
+
+        QCOMPARE(::write(master, "HELLO", 5), ssize_t(5));
+        QVERIFY(waitUntil([&] { return rx->datagrams.size() == 1; }));
+        QCOMPARE(rx->datagrams.first(), QByteArray("HELLO"));
+        // Qt names a port by its device path without "/dev/".
+        const QString portName = entry.systemLocation.mid(5);
+        QCOMPARE(engine->statusText(SerialInput),
+                 QStringLiteral("[Async Serial] [Port: %1] [9600-8-N-1] [Bytes: 5]").arg(portName));
+        engine->stop();
+        QVERIFY(log->has(QStringLiteral("Stop async serial input")));
+        ::close(slave);
+        ::close(master);
+    }
+
+    void replayKeepsTheRecordedPace()
+    {
+        const QString source = dir->filePath(QStringLiteral("source.rex"));
+        QVERIFY(writeRex(source, {packet("\x01", kT0), packet("\x02", kT0.addMSecs(250)),
+                                  packet("\x03", kT0.addMSecs(250)), packet("\x04", kT0.addMSecs(1000))}));
+        config.setFileInput();
+        config.fileInputPath = source;
+        recordTo(QStringLiteral("copy"), false);
+        engine->start();
+        QVERIFY(waitUntil([&] { return !engine->isRunning(); }));
+        QCOMPARE(rx->datagrams, (QList<QByteArray>{"\x01", "\x02", "\x03", "\x04"}));
+        const qint64 first = rx->arrivals[0];
+        const qint64 expected[] = {0, 250, 250, 1000};
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(qAbs(rx->arrivals[i] - first - expected[i]) <= 50, qPrintable(QString::number(rx->arrivals[i] - first)));
+        QVERIFY(log->has(QStringLiteral("End of playback file reached: source.rex")));
+        QCOMPARE(engine->statusText(FileInput), QStringLiteral("[File] [Name: source.rex] [Datagrams: 4] [Bytes: 4]"));
+
+        // The recording keeps the recorded times, not those of the replay.
+        const QList<DataPacket> copy = readRex(dir->filePath(QStringLiteral("copy.rex")));
+        QCOMPARE(copy.size(), 4);
+        QCOMPARE(copy[0].time, kT0);
+        QCOMPARE(copy[3].time, kT0.addMSecs(1000));
+    }
+
+    void replayRewindsIntoANewRecording()
+    {
+        const QString source = dir->filePath(QStringLiteral("source.rex"));
+        QVERIFY(writeRex(source, {packet("\x01", kT0), packet("\x02", kT0.addMSecs(50))}));
+        config.setFileInput();
+        config.fileInputPath = source;
+        config.fileInputRewind = true;
+        recordTo(QStringLiteral("copy"), false);
+        engine->start();
+        QVERIFY(waitUntil([&] { return rx->datagrams.size() >= 4; }));
+        QCOMPARE(rx->datagrams.mid(0, 4), (QList<QByteArray>{"\x01", "\x02", "\x01", "\x02"}));
+        QVERIFY(log->has(QStringLiteral("Rewind")));
+        engine->stop();
+        // Each pass is a recording of its own; none overwrites another.
+        QCOMPARE(readRex(dir->filePath(QStringLiteral("copy.rex"))).size(), 2);
+        QCOMPARE(readRex(dir->filePath(QStringLiteral("copy_1.rex"))).size(), 2);
+    }
+
+    void replaySkipsEmptyEntriesAndSurvivesOddTimes()
+    {
+        const QString source = dir->filePath(QStringLiteral("odd.rex"));
+        QVERIFY(writeRex(source, {packet("\x01", kT0), packet(QByteArray(), kT0.addMSecs(10)),
+                                  packet("\x02", kT0.addMSecs(20)), packet("\x03", kT0.addMSecs(-5000)),
+                                  packet("\x04", kT0.addMSecs(-4990)), packet("\x05", kT0.addDays(40))}));
+        config.setFileInput();
+        config.fileInputPath = source;
+        engine->start();
+        QVERIFY(waitUntil([&] { return rx->datagrams.size() == 4; }));
+        QCOMPARE(rx->datagrams, (QList<QByteArray>{"\x01", "\x02", "\x03", "\x04"}));
+        QVERIFY(log->has(QStringLiteral("Recording time goes back by 5020 ms: next packet sent at once")));
+        // 40 days after 13:59:55.010 is more than a timer can wait.
+        const qint64 gap = kT0.addMSecs(-4990).msecsTo(kT0.addDays(40));
+        QVERIFY(log->has(QStringLiteral("Recording gap of %1 ms shortened to 2147483647 ms").arg(gap)));
+        QVERIFY(engine->isRunning());
+    }
+
+    void emptyRecordingEndsWithoutRewinding()
+    {
+        const QString source = dir->filePath(QStringLiteral("empty.rex"));
+        QVERIFY(writeRex(source, {}));
+        config.setFileInput();
+        config.fileInputPath = source;
+        config.fileInputRewind = true;
+        engine->start();
+        QVERIFY(waitUntil([&] { return !engine->isRunning(); }));
+        QTest::qWait(100);
+        QVERIFY(log->has(QStringLiteral("No packet in recording file: ") + source));
+        QCOMPARE(log->count(QStringLiteral("Lyvern is running")), 1);
+        QVERIFY(rx->datagrams.isEmpty());
+    }
+
+    void stopAndStartAroundAPendingStepSendNothingTwice()
+    {
+        const QString source = dir->filePath(QStringLiteral("two.rex"));
+        QVERIFY(writeRex(source, {packet("\x01", kT0), packet("\x02", kT0.addMSecs(300))}));
+        config.setFileInput();
+        config.fileInputPath = source;
+        engine->start();
+        QVERIFY(waitUntil([&] { return rx->datagrams.size() == 1; }));
+        engine->stop();
+        engine->start();
+        QVERIFY(waitUntil([&] { return !engine->isRunning(); }));
+        QTest::qWait(400);
+        QCOMPARE(rx->datagrams, (QList<QByteArray>{"\x01", "\x01", "\x02"}));
+    }
+
+    void rotationStartsANewFileWhenTheNameChanges()
+    {
+        const quint16 port = freeUdpPort();
+        config.setUdpInput();
+        config.udpInputPort = port;
+        recordTo(QStringLiteral("yyyyMMdd_hhmmss"), true);
+        engine->start();
+        sendTo(port, "A");
+        QVERIFY(waitUntil([&] { return rx->datagrams.size() == 1; }));
+        const QString first = engine->recordingFileName();
+        QVERIFY(waitUntil([&] {
+            return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd_hhmmss")) + ".rex" != first;
+        }));
+        sendTo(port, "B");
+        QVERIFY(waitUntil([&] { return rx->datagrams.size() == 2; }));
+        const QString second = engine->recordingFileName();
+        QVERIFY(second != first);
+        QVERIFY(log->has(QStringLiteral("New recording file created: ") + second));
+        // The first file is finished while the second is still open.
+        QVERIFY(wellFormed(fileBytes(dir->filePath(first))));
+        engine->stop();
+        QCOMPARE(readRex(dir->filePath(first)).first().data, QByteArray("A"));
+        QCOMPARE(readRex(dir->filePath(second)).first().data, QByteArray("B"));
+    }
+
+    void twoStartsInOnePeriodKeepBothRecordings()
+    {
+        const quint16 port = freeUdpPort();
+        config.setUdpInput();
+        config.udpInputPort = port;
+        recordTo(QStringLiteral("yyyy"), true);
+        const QString year = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy"));
+        for (const char* data : {"first", "second"}) {
+            engine->start();
+            sendTo(port, data);
+            QVERIFY(waitUntil([&] { return rx->datagrams.size() == (data[0] == 'f' ? 1 : 2); }));
+            engine->stop();
+        }
+        QCOMPARE(readRex(dir->filePath(year + ".rex")).first().data, QByteArray("first"));
+        QCOMPARE(readRex(dir->filePath(year + "_1.rex")).first().data, QByteArray("second"));
+    }
+
+    void existingRecordingsKeepTheirNames_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("taken");
+        QTest::newRow("free") << "rec" << QStringList{} << "rec.rex";
+        QTest::newRow("recording there") << "rec" << QStringList{"rec.rex"} << "rec_1.rex";
+        QTest::newRow("compressed one there") << "rec" << QStringList{"rec.rex.xz"} << "rec_1.rex";
+        QTest::newRow("both taken") << "rec" << QStringList{"rec.rex", "rec_1.rex.xz"} << "rec_2.rex";
+        // A name is no format of its own: "%1" stays as it is.
+        QTest::newRow("percent sign") << "rec%1" << QStringList{"rec%1.rex"} << "rec%1_1.rex";
+    }
+
+    void existingRecordingsKeepTheirNames()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QStringList, existing);
+        QFETCH(QString, taken);
+        for (const QString& name : existing) {
+            QFile file(dir->filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("earlier");
+        }
+        const quint16 port = freeUdpPort();
+        config.setUdpInput();
+        config.udpInputPort = port;
+        recordTo(pattern, false);
+        engine->start();
+        QVERIFY(log->has(QStringLiteral("Recording file name: ") + taken));
+        sendTo(port, "new");
+        QVERIFY(waitUntil([&] { return rx->datagrams.size() == 1; }));
+        QCOMPARE(engine->statusText(FileOutputStatus),
+                 QStringLiteral("[File] [Name: ") + taken + QStringLiteral("] [Datagrams: 1] [Bytes: 3]"));
+        engine->stop();
+        for (const QString& name : existing)
+            QCOMPARE(fileBytes(dir->filePath(name)), QByteArray("earlier"));
+        QCOMPARE(readRex(dir->filePath(taken)).first().data, QByteArray("new"));
+    }
+
+    void replayStatusShowsTheFileNameAsItIs()
+    {
+        const QString source = dir->filePath(QStringLiteral("a%2F%3.rex"));
+        QVERIFY(writeRex(source, {packet("\x01\x02", kT0)}));
+        config.setFileInput();
+        config.fileInputPath = source;
+        engine->start();
+        QVERIFY(waitUntil([&] { return !engine->isRunning(); }));
+        QCOMPARE(engine->statusText(FileInput), QStringLiteral("[File] [Name: a%2F%3.rex] [Datagrams: 1] [Bytes: 2]"));
+    }
+
+    void finishedRecordingsAreCompressed()
+    {
+        const quint16 port = freeUdpPort();
+        config.setUdpInput();
+        config.udpInputPort = port;
+        recordTo(QStringLiteral("packed"), false);
+        config.fileOutputCompress = true;
+        engine->start();
+        sendTo(port, QByteArray::fromHex("300003"));
+        QVERIFY(waitUntil([&] { return rx->datagrams.size() == 1; }));
+        engine->stop();
+        QVERIFY(log->has(QStringLiteral("Compressing file: packed.rex")));
+        const QString rex = dir->filePath(QStringLiteral("packed.rex"));
+        QVERIFY(waitUntil([&] { return !QFileInfo::exists(rex); }, 10000));
+        const QByteArray xml = xzDecompress(rex + ".xz");
+        QVERIFY(wellFormed(xml));
+        QVERIFY(xml.contains("<data>300003</data>"));
+    }
+
+    void rotationsDuringACompressionAreAllCompressed()
+    {
+        const quint16 port = freeUdpPort();
+        config.setUdpInput();
+        config.udpInputPort = port;
+        recordTo(QStringLiteral("yyyyMMdd_hhmmss_zzz"), true);
+        config.fileOutputCompress = true;
+        engine->start();
+        // A recording that takes xz a while, then two quick rotations.
+        for (int i = 0; i < 40; ++i)
+            sendTo(port, randomBytes(60000));
+        QVERIFY(waitUntil([&] { return rx->datagrams.size() == 40; }));
+        const QString big = dir->filePath(engine->recordingFileName());
+        for (int n = 41; n <= 42; ++n) {
+            QTest::qSleep(3);
+            sendTo(port, "small");
+            QVERIFY(waitUntil([&] { return rx->datagrams.size() == n; }));
+        }
+        QVERIFY2(QFileInfo::exists(big), "xz finished before the rotations: no overlap was tested");
+        engine->stop();
+        QVERIFY(waitUntil([&] { return QDir(dir->path()).entryList({"*.rex"}, QDir::Files).isEmpty(); }, 20000));
+        const QStringList packed = QDir(dir->path()).entryList({"*.rex.xz"}, QDir::Files);
+        QCOMPARE(packed.size(), log->count(QStringLiteral("Lyvern is stopped")) + newFiles());
+        int datagrams = 0;
+        for (const QString& name : packed) {
+            const QByteArray xml = xzDecompress(dir->filePath(name));
+            QVERIFY(wellFormed(xml));
+            datagrams += xml.count("<datagram>");
+        }
+        QCOMPARE(datagrams, 42);
+    }
+
+    void endingWhileXzRunsKeepsTheCompleteRecording()
+    {
+        const quint16 port = freeUdpPort();
+        config.setUdpInput();
+        config.udpInputPort = port;
+        recordTo(QStringLiteral("ending"), false);
+        config.fileOutputCompress = true;
+        engine->start();
+        for (int i = 0; i < 40; ++i)
+            sendTo(port, randomBytes(60000));
+        QVERIFY(waitUntil([&] { return rx->datagrams.size() == 40; }));
+        engine->stop();
+        const QString rex = dir->filePath(QStringLiteral("ending.rex"));
+        QVERIFY(waitUntil([&] { return QFileInfo::exists(rex + ".xz"); }));   // xz has begun
+        log.reset();
+        engine.reset();
+        QVERIFY(QFileInfo::exists(rex));
+        QVERIFY(!QFileInfo::exists(rex + ".xz"));
+        QCOMPARE(readRex(rex).size(), 40);
+        engine.reset(new ForwardingEngine);
+        log.reset(new Log(*engine));
+    }
+
+    void destroyingARunningEngineCallsNothingBack()
+    {
+        // The window that owns the engine is half gone by then: a line logged
+        // from the engine's destruction would reach freed widgets.
+        QTcpServer server;
+        QVERIFY(server.listen(kLocal));
+        config.setTcpClientInput();
+        config.tcpClientInputAddr = kLocal;
+        config.tcpClientInputPort = server.serverPort();
+        engine->start();
+        QVERIFY(server.waitForNewConnection(5000));
+        QVERIFY(waitUntil([&] { return log->hasPrefix(QStringLiteral("TCP client connection establishd to ")); }));
+        const QStringList before = log->lines;
+        engine.reset();
+        engine.reset(new ForwardingEngine);
+        QCOMPARE(log->lines, before);
+    }
+
+    void unsafeRecordingNamesAreRefused_data()
+    {
+        QTest::addColumn<QString>("directory");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("keywords");
+        QTest::newRow("parent directory") << "sub" << "../x" << false;
+        QTest::newRow("subdirectory") << "sub" << "a/b" << false;
+        QTest::newRow("separator from the date") << "sub" << "yyyy/MM" << true;
+        QTest::newRow("dot dot") << "sub" << ".." << false;
+        QTest::newRow("empty pattern") << "sub" << "" << false;
+        QTest::newRow("no directory") << "" << "x" << false;
+    }
+
+    void unsafeRecordingNamesAreRefused()
+    {
+        QFETCH(QString, directory);
+        QFETCH(QString, pattern);
+        QFETCH(bool, keywords);
+        QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("sub/a")));
+        const quint16 port = freeUdpPort();
+        config.setUdpInput();
+        config.udpInputPort = port;
+        recordTo(pattern, keywords);
+        config.fileOutputPath = directory.isEmpty() ? QString() : dir->filePath(directory);
+        engine->start();
+        QVERIFY(log->hasPrefix(QStringLiteral("File output stays closed: ")));
+        QVERIFY(!log->hasPrefix(QStringLiteral("Recording file name: ")));
+        sendTo(port, "data");
+        QVERIFY(waitUntil([&] { return rx->datagrams.size() == 1; }));   // the UDP output still runs
+        engine->stop();
+        QVERIFY(!log->hasPrefix(QStringLiteral("Compressing file")));
+        QStringList written;
+        QDirIterator it(dir->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            written << it.next();
+        QVERIFY2(written.isEmpty(), qPrintable(written.join(' ')));
+        QCOMPARE(engine->statusText(FileOutputStatus), QStringLiteral("[File] [Name: ] [Datagrams: 0] [Bytes: 0]"));
+    }
+
+    void stateGuardsAndFailuresAreLogged_data()
+    {
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("start twice") << "Lyvern is running, stop it first";
+        QTest::newRow("no input") << "No any input selected";
+        QTest::newRow("serial port absent") << "Input serial port not found: ttyFAKE";
+        QTest::newRow("replay file missing") << "Failed to open recording file: /nonexistent/x.rex";
+        QTest::newRow("port taken") << "Failed to bind UDP input to port";
+        QTest::newRow("nobody listening") << "TCP client error: Connection refused";
+        QTest::newRow("recording not writable") << "Failed to open recording file for writing: ";
+        QTest::newRow("datagram not sent") << "Failed to send UDP datagram to 127.0.0.1:0";
+    }
+
+    void stateGuardsAndFailuresAreLogged()
+    {
+        QFETCH(QString, expected);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        engine->stop();
+        QVERIFY(log->has(QStringLiteral("Lyvern is not running, run it first")));
+        QUdpSocket taken;
+        QTcpServer closed;
+        config.udpMcastOutputEnabled = false;
+        if (tag == "serial port absent") {
+            config.setSerialInput();
+            config.serialInputPortName = QStringLiteral("ttyFAKE");
+        } else if (tag == "replay file missing") {
+            config.setFileInput();
+            config.fileInputPath = QStringLiteral("/nonexistent/x.rex");
+        } else if (tag == "port taken") {
+            QVERIFY(taken.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::DontShareAddress));
+            config.setUdpInput();
+            config.udpInputPort = taken.localPort();
+        } else if (tag == "nobody listening") {
+            QVERIFY(closed.listen(kLocal));
+            config.setTcpClientInput();
+            config.tcpClientInputAddr = kLocal;
+            config.tcpClientInputPort = closed.serverPort();
+            closed.close();
+        } else if (tag == "recording not writable") {
+            const QString plain = dir->filePath(QStringLiteral("plain"));
+            QVERIFY(QFile(plain).open(QIODevice::WriteOnly));
+            recordTo(QStringLiteral("x"), false);
+            config.fileOutputPath = plain;
+        } else if (tag == "datagram not sent") {
+            config.setFileInput();
+            const QString source = dir->filePath(QStringLiteral("two.rex"));
+            QVERIFY(writeRex(source, {packet("\x01", kT0), packet("\x02", kT0)}));
+            config.fileInputPath = source;
+            config.udpMcastOutputEnabled = true;
+            config.udpMcastOutputPort = 0;   // refused by the kernel
+        }
+        engine->start();
+        if (tag == "start twice")
+            engine->start();
+        QVERIFY(engine->isRunning());   // whatever the set-up gave
+        QVERIFY2(waitUntil([&] { return log->hasPrefix(expected); }), qPrintable(log->lines.join('\n')));
+        if (tag == "datagram not sent") {
+            QVERIFY(waitUntil([&] { return log->has(QStringLiteral("End of playback file reached: two.rex")); }));
+            QCOMPARE(log->lines.filter(QStringLiteral("Failed to send")).size(), 1);
+            QCOMPARE(engine->statusText(UdpOutputStatus), QStringLiteral("[UDP] [Dest: 127.0.0.1:0] [Datagrams: 0] [Bytes: 0]"));
+        }
+    }
+
+    void multicastInput_data()
+    {
+        QTest::addColumn<bool>("onLoopback");
+        QTest::newRow("default interface") << false;
+        QTest::newRow("chosen interface") << true;
+    }
+
+    void multicastInput()
+    {
+        QFETCH(bool, onLoopback);
+        if (qEnvironmentVariableIsEmpty("LYVERN_NETNS")) {
+            if (QByteArray(QTest::currentDataTag()) != "default interface")
+                QSKIP("run together with the first row, in a network namespace");
+            runInNetworkNamespace("multicastInput");
+            return;
+        }
+        const QHostAddress group(QStringLiteral("239.255.43.21"));
+        const quint16 port = freeUdpPort();
+        const QNetworkInterface lo = QNetworkInterface::interfaceFromName(QStringLiteral("lo"));
+        config.setUdpMcastInput();
+        config.udpMcastInputAddr = group;
+        config.udpMcastInputPort = port;
+        if (onLoopback)
+            config.udpMcastInputInterface = lo;
+        engine->start();
+        QVERIFY2(log->has(onLoopback ? QStringLiteral("Start UDP multicast input 239.255.43.21:%1 on lo").arg(port)
+                                     : QStringLiteral("Start UDP multicast input 239.255.43.21:%1").arg(port)),
+                 qPrintable(log->lines.join('\n')));
+        QUdpSocket sender;
+        QVERIFY(sender.bind(QHostAddress(QHostAddress::AnyIPv4), 0));
+        sender.setMulticastInterface(lo);
+        sender.setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
+        sender.writeDatagram("group data", group, port);
+        QVERIFY(waitUntil([&] { return rx->datagrams.size() == 1; }));
+        QCOMPARE(rx->datagrams.first(), QByteArray("group data"));
+        QCOMPARE(engine->statusText(UdpMcastInput),
+                 QStringLiteral("[UDP Multicast] [From: 239.255.43.21:%1] [Datagrams: 1] [Bytes: 10]").arg(port));
+        engine->stop();
+        QVERIFY(log->has(QStringLiteral("Stop UDP multicast input")));
+        QVERIFY(!log->has(QStringLiteral("Failed to disconnect UDP multicast input socket")));
+    }
+
+    void broadcastInAndOut()
+    {
+        if (qEnvironmentVariableIsEmpty("LYVERN_NETNS")) {
+            runInNetworkNamespace("broadcastInAndOut");
+            return;
+        }
+        // The form's default destination, heard on every address.
+        Receiver everywhere{QHostAddress(QHostAddress::AnyIPv4)};
+        config.udpMcastOutputAddr = QHostAddress(QHostAddress::Broadcast);
+        config.udpMcastOutputPort = everywhere.port();
+        const quint16 port = freeUdpPort();
+        config.setUdpInput();
+        config.udpInputPort = port;
+        engine->start();
+        QUdpSocket sender;
+        QCOMPARE(sender.writeDatagram("to all", QHostAddress(QHostAddress::Broadcast), port), qint64(6));
+        QVERIFY(waitUntil([&] { return everywhere.datagrams.size() == 1; }));
+        QCOMPARE(everywhere.datagrams.first(), QByteArray("to all"));
+        QCOMPARE(engine->statusText(UdpOutputStatus),
+                 QStringLiteral("[UDP] [Dest: 255.255.255.255:%1] [Datagrams: 1] [Bytes: 6]").arg(everywhere.port()));
+    }
+
+private:
+    // File output into the test's folder, uncompressed unless a test says so.
+    void recordTo(const QString& pattern, bool keywords)
+    {
+        config.fileOutputEnabled = true;
+        config.fileOutputPath = dir->path();
+        config.fileOutputNamePattern = pattern;
+        config.fileOutputDateTimeKeywords = keywords;
+        config.fileOutputCompress = false;
+    }
+
+    int newFiles() const { return log->lines.filter(QStringLiteral("New recording file created: ")).size(); }
+
+    static QByteArray bytes(int size)
+    {
+        QByteArray data(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i)
+            data[i] = static_cast<char>(i * 7 + 1);
+        return data;
+    }
+
+    static QByteArray randomBytes(int size)
+    {
+        QByteArray data(size, Qt::Uninitialized);
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(data.data()), size / 4);
+        return data;
+    }
+
+    static QByteArray xzDecompress(const QString& path)
+    {
+        QProcess xz;
+        xz.start(QStringLiteral("xz"), {QStringLiteral("-dc"), path});
+        xz.waitForFinished(20000);
+        return xz.exitCode() == 0 ? xz.readAllStandardOutput() : QByteArray();
+    }
+
+    // Multicast and broadcast need routes that a build machine may lack: the
+    // test runs again in a network namespace of its own, whose loopback
+    // carries both.
+    static void runInNetworkNamespace(const char* function)
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LYVERN_NETNS"), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QStringLiteral("unshare"),
+                    {QStringLiteral("-n"), QStringLiteral("sh"), QStringLiteral("-c"),
+                     QStringLiteral("ip link set lo up multicast on && ip route add 224.0.0.0/4 dev lo "
+                                    "&& ip route add 255.255.255.255/32 dev lo || exit 77; exec \"$0\" \"$1\""),
+                     QCoreApplication::applicationFilePath(), QLatin1String(function)});
+        if (!child.waitForStarted())
+            QSKIP("unshare is not available: not tested");
+        QVERIFY(child.waitForFinished(60000));
+        const QByteArray output = child.readAll();
+        if (child.exitCode() == 77 || output.contains("unshare: "))
+            QSKIP(qPrintable(QStringLiteral("no network namespace here: ") + QString::fromLocal8Bit(output.trimmed())));
+        QVERIFY2(child.exitCode() == 0, output.constData());
+    }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<ForwardingEngine> engine;
+    std::unique_ptr<Log> log;
+    std::unique_ptr<Receiver> rx;
+    IOConfig config;
+};
+
+QTEST_GUILESS_MAIN(TestEngine)
+#include "tst_engine.moc"

@@ -1,0 +1,215 @@
+// IOConfig and its .ioc file: every field through a save and a load, the
+// load rules on hand-written files, and the failures QSettings reports.
+
+#include "ioconfig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+void writeText(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+// A record whose every field differs from the defaults.
+IOConfig everyFieldSet()
+{
+    IOConfig config;
+    config.udpMcastInputAddr = QHostAddress(QStringLiteral("239.1.2.3"));
+    config.udpMcastInputPort = 5000;
+    config.udpMcastInputInterface = QNetworkInterface::interfaceFromName(QStringLiteral("lo"));
+    config.udpInputPort = 12345;
+    config.tcpClientInputAddr = QHostAddress(QStringLiteral("10.0.0.1"));
+    config.tcpClientInputPort = 15004;
+    config.fileInputPath = QStringLiteral("/data/replay.rex");
+    config.fileInputRewind = true;
+    config.serialInputPortName = QStringLiteral("ttyS0");
+    config.serialInputBaudRate = 115200;
+    config.serialInputDataBits = 7;
+    config.serialInputParity = 3;
+    config.serialInputStopBits = 2;
+    config.udpMcastOutputEnabled = true;
+    config.udpMcastOutputAddr = QHostAddress(QStringLiteral("127.0.0.1"));
+    config.udpMcastOutputPort = 45455;
+    config.fileOutputEnabled = true;
+    config.fileOutputPath = QStringLiteral("/data/rec");
+    config.fileOutputNamePattern = QStringLiteral("yyyyMMdd_hhmm");
+    config.fileOutputDateTimeKeywords = false;
+    config.fileOutputCompress = false;
+    config.setSerialInput();
+    return config;
+}
+
+} // namespace
+
+class TestIOConfig : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(dir.isValid()); }
+
+    void roundTripKeepsEveryField()
+    {
+        const IOConfig saved = everyFieldSet();
+        const QString path = dir.filePath(QStringLiteral("all.ioc"));
+        QVERIFY(saved.save(path));
+        IOConfig loaded;
+        QVERIFY(loaded.load(path));
+        QCOMPARE(loaded.udpMcastInputAddr, saved.udpMcastInputAddr);
+        QCOMPARE(loaded.udpMcastInputPort, saved.udpMcastInputPort);
+        QCOMPARE(loaded.udpMcastInputInterface.index(), saved.udpMcastInputInterface.index());
+        QCOMPARE(loaded.udpInputPort, saved.udpInputPort);
+        QCOMPARE(loaded.tcpClientInputAddr, saved.tcpClientInputAddr);
+        QCOMPARE(loaded.tcpClientInputPort, saved.tcpClientInputPort);
+        QCOMPARE(loaded.fileInputPath, saved.fileInputPath);
+        QCOMPARE(loaded.fileInputRewind, saved.fileInputRewind);
+        QCOMPARE(loaded.serialInputPortName, saved.serialInputPortName);
+        QCOMPARE(loaded.serialInputBaudRate, saved.serialInputBaudRate);
+        QCOMPARE(loaded.serialInputDataBits, saved.serialInputDataBits);
+        QCOMPARE(loaded.serialInputParity, saved.serialInputParity);
+        QCOMPARE(loaded.serialInputStopBits, saved.serialInputStopBits);
+        QCOMPARE(loaded.udpMcastOutputEnabled, saved.udpMcastOutputEnabled);
+        QCOMPARE(loaded.udpMcastOutputAddr, saved.udpMcastOutputAddr);
+        QCOMPARE(loaded.udpMcastOutputPort, saved.udpMcastOutputPort);
+        QCOMPARE(loaded.fileOutputEnabled, saved.fileOutputEnabled);
+        QCOMPARE(loaded.fileOutputPath, saved.fileOutputPath);
+        QCOMPARE(loaded.fileOutputNamePattern, saved.fileOutputNamePattern);
+        QCOMPARE(loaded.fileOutputDateTimeKeywords, saved.fileOutputDateTimeKeywords);
+        QCOMPARE(loaded.fileOutputCompress, saved.fileOutputCompress);
+        QCOMPARE(loaded.inputType, SerialInput);
+
+        // The kind is the one enabled group; the interface goes by index.
+        QSettings ini(path, QSettings::IniFormat);
+        for (const char* group : {"udp_mcast_input", "udp_input", "tcp_client_input", "file_input"})
+            QCOMPARE(ini.value(QLatin1String(group) + QStringLiteral("/enable")).toString(), QStringLiteral("false"));
+        QCOMPARE(ini.value(QStringLiteral("serial_input/enable")).toString(), QStringLiteral("true"));
+        QCOMPARE(ini.value(QStringLiteral("udp_mcast_input/interface")).toInt(),
+                 QNetworkInterface::interfaceIndexFromName(QStringLiteral("lo")));
+    }
+
+    void loadRules_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("kindBefore");
+        QTest::addColumn<int>("kindAfter");
+        QTest::addColumn<int>("tcpPort");
+        QTest::addColumn<QString>("tcpAddress");
+
+        QTest::newRow("two enables: the later group wins")
+            << QByteArray("[udp_input]\nenable=true\n[serial_input]\nenable=true\n") << int(NoInput)
+            << int(SerialInput) << 0 << QString();
+        QTest::newRow("none enabled: a new record stays without input")
+            << QByteArray("[udp_input]\nenable=false\n") << int(NoInput) << int(NoInput) << 0 << QString();
+        QTest::newRow("none enabled: the kind held is kept")
+            << QByteArray("[udp_input]\nenable=false\n") << int(TcpClientInput) << int(TcpClientInput) << 0 << QString();
+        // 70000 = 0x11170: the low 16 bits are 0x1170 = 4464.
+        QTest::newRow("port beyond 16 bits")
+            << QByteArray("[tcp_client_input]\nport=70000\naddress=10.1.1.1\n") << int(NoInput) << int(NoInput)
+            << 4464 << QStringLiteral("10.1.1.1");
+        QTest::newRow("address that does not parse")
+            << QByteArray("[tcp_client_input]\nport=x\naddress=abc\n") << int(NoInput) << int(NoInput) << 0 << QString();
+    }
+
+    void loadRules()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, kindBefore);
+        QFETCH(int, kindAfter);
+        QFETCH(int, tcpPort);
+        QFETCH(QString, tcpAddress);
+        const QString path = dir.filePath(QStringLiteral("rules.ioc"));
+        writeText(path, file);
+        IOConfig config;
+        config.inputType = static_cast<InputType>(kindBefore);
+        QVERIFY(config.load(path));
+        QCOMPARE(int(config.inputType), kindAfter);
+        QCOMPARE(int(config.tcpClientInputPort), tcpPort);
+        QCOMPARE(config.tcpClientInputAddr.isNull(), tcpAddress.isEmpty());
+        if (!tcpAddress.isEmpty())
+            QCOMPARE(config.tcpClientInputAddr.toString(), tcpAddress);
+    }
+
+    void nullAddressSavesEmpty()
+    {
+        const QString path = dir.filePath(QStringLiteral("abc.ioc"));
+        writeText(path, "[tcp_client_input]\naddress=abc\n");
+        IOConfig config;
+        QVERIFY(config.load(path));
+        QVERIFY(config.save(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY2(text.contains("[tcp_client_input]\naddress=\n"), text.constData());
+    }
+
+    void missingOutputGroupAndMissingFileGiveDefaults_data()
+    {
+        QTest::addColumn<bool>("fileExists");
+        QTest::newRow("no [file_output]") << true;
+        QTest::newRow("no file at all") << false;
+    }
+
+    void missingOutputGroupAndMissingFileGiveDefaults()
+    {
+        QFETCH(bool, fileExists);
+        const QString path = dir.filePath(QStringLiteral("defaults.ioc"));
+        QFile::remove(path);
+        if (fileExists)
+            writeText(path, "[udp_input]\nport=99\n");
+        IOConfig config = everyFieldSet();
+        QCOMPARE(IOConfig().fileOutputPath, QString());   // only a load fills it in
+        QVERIFY(config.load(path));
+        QCOMPARE(config.fileOutputPath, QDir::currentPath() + QStringLiteral("/recording"));
+        QCOMPARE(config.fileOutputNamePattern, QStringLiteral("yyyyMMdd_hh"));
+        QCOMPARE(config.fileOutputDateTimeKeywords, true);
+        QCOMPARE(config.fileOutputCompress, true);
+        QCOMPARE(config.fileOutputEnabled, false);
+        QCOMPARE(config.serialInputBaudRate, 9600);
+        QCOMPARE(config.fileInputPath, QString());
+        QCOMPARE(int(config.udpInputPort), fileExists ? 99 : 0);
+        QCOMPARE(config.inputType, SerialInput);   // nothing enabled: kept
+    }
+
+    void failuresAreReported()
+    {
+        // Root writes anywhere: a path below a regular file is what fails.
+        const QString plain = dir.filePath(QStringLiteral("plain"));
+        writeText(plain, "x");
+        QVERIFY(!IOConfig().save(plain + QStringLiteral("/x.ioc")));
+
+        const QString directory = dir.filePath(QStringLiteral("x.ioc"));
+        QVERIFY(QDir().mkpath(directory));
+        QVERIFY(!IOConfig().load(directory));
+
+        const QString broken = dir.filePath(QStringLiteral("broken.ioc"));
+        writeText(broken, "[udp_input\nport=7\n");
+        QVERIFY(!IOConfig().load(broken));
+    }
+
+    void unknownKeysSurviveASave()
+    {
+        const QString path = dir.filePath(QStringLiteral("extra.ioc"));
+        writeText(path, "[site]\nname=north\n[udp_input]\ncomment=kept\n");
+        IOConfig config;
+        QVERIFY(config.load(path));
+        QVERIFY(config.save(path));
+        QSettings ini(path, QSettings::IniFormat);
+        QCOMPARE(ini.value(QStringLiteral("site/name")).toString(), QStringLiteral("north"));
+        QCOMPARE(ini.value(QStringLiteral("udp_input/comment")).toString(), QStringLiteral("kept"));
+        QCOMPARE(ini.value(QStringLiteral("udp_input/enable")).toString(), QStringLiteral("false"));
+    }
+
+private:
+    QTemporaryDir dir;
+};
+
+QTEST_GUILESS_MAIN(TestIOConfig)
+#include "tst_ioconfig.moc"

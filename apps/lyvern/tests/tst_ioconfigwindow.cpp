@@ -1,0 +1,286 @@
+// The I/O configuration dialog, driven by its widgets' object names; the
+// file choosers are answered through the dialog's seam, message boxes are
+// closed from a timer.
+
+#include "guitest.h"
+#include "ioconfigwindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QToolButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace lyverntest;
+
+class TestIOConfigWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setIdentity(); }
+
+    void init()
+    {
+        QFile::remove(defaultConfigFilePath());
+        QVERIFY(QDir().mkpath(QFileInfo(defaultConfigFilePath()).path()));
+        chosen.clear();
+        IOConfigWindow::choosePath = [this](QWidget*, IOConfigWindow::Chooser, const QString&, const QString&,
+                                            const QString&) { return chosen; };
+    }
+
+    void firstRunShowsTheFormDefaultsAndOkStoresThem()
+    {
+        IOConfigWindow dialog;
+        QVERIFY(child<QRadioButton>(dialog, "rdoTcpClientInput")->isChecked());
+        QCOMPARE(text(dialog, "edtTcpClientInputAddr"), QStringLiteral("192.168.14.25"));
+        QCOMPARE(text(dialog, "edtTcpClientInputPort"), QStringLiteral("15004"));
+        QVERIFY(!child<QCheckBox>(dialog, "chkUdpMcastOutput")->isChecked());
+        QVERIFY(!child<QCheckBox>(dialog, "chkFileOutput")->isChecked());
+        QVERIFY(!child<QCheckBox>(dialog, "chkFileOutputDateTimeKeywords")->isChecked());
+        QVERIFY(child<QCheckBox>(dialog, "chkFileOutputCompress")->isChecked());
+        QCOMPARE(text(dialog, "edtFileOutputPath"), QString());
+        QCOMPARE(text(dialog, "edtFileOutputNamePattern"), QString());
+        // The record has no input and no output until the first OK.
+        QCOMPARE(dialog.config().inputType, NoInput);
+        QVERIFY(!dialog.config().udpMcastOutputEnabled && !dialog.config().fileOutputEnabled);
+        QVERIFY(!dialog.windowIcon().isNull());
+
+        dialog.show();
+        QTest::mouseClick(child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.config().inputType, TcpClientInput);
+        QSettings ini(defaultConfigFilePath(), QSettings::IniFormat);
+        QCOMPARE(ini.value("tcp_client_input/enable").toString(), QStringLiteral("true"));
+        QCOMPARE(ini.value("tcp_client_input/address").toString(), QStringLiteral("192.168.14.25"));
+        QCOMPARE(ini.value("tcp_client_input/port").toInt(), 15004);
+        QVERIFY(ini.contains("file_output/name_pattern"));
+        QCOMPARE(ini.value("file_output/name_pattern").toString(), QString());
+        QCOMPARE(ini.value("file_output/apply_datetime_keywords").toString(), QStringLiteral("false"));
+    }
+
+    void combosHoldTheSerialChoices_data()
+    {
+        QTest::addColumn<QString>("combo");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QList<int>>("values");
+        QTest::addColumn<QString>("current");
+        QTest::newRow("baud rate") << "cboSerialInputBaudRate"
+                                   << QStringList{"300", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"}
+                                   << QList<int>{300, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200} << "9600";
+        QTest::newRow("data bits") << "cboSerialInputDataBits" << QStringList{"5", "6", "7", "8"}
+                                   << QList<int>{5, 6, 7, 8} << "8";
+        // QSerialPort's values: no parity 0, even 2, odd 3, space 4, mark 5.
+        QTest::newRow("parity") << "cboSerialInputParity" << QStringList{"None", "Even", "Odd", "Space", "Mark"}
+                                << QList<int>{0, 2, 3, 4, 5} << "None";
+        // One and a half stop bits is 3 in QSerialPort.
+        QTest::newRow("stop bits") << "cboSerialInputStopBits" << QStringList{"1", "1.5", "2"} << QList<int>{1, 3, 2}
+                                   << "1";
+    }
+
+    void combosHoldTheSerialChoices()
+    {
+        QFETCH(QString, combo);
+        QFETCH(QStringList, texts);
+        QFETCH(QList<int>, values);
+        QFETCH(QString, current);
+        IOConfigWindow dialog;
+        auto* box = child<QComboBox>(dialog, qPrintable(combo));
+        QStringList shownTexts;
+        QList<int> shownValues;
+        for (int i = 0; i < box->count(); ++i) {
+            shownTexts << box->itemText(i);
+            shownValues << box->itemData(i).toInt();
+        }
+        QCOMPARE(shownTexts, texts);
+        QCOMPARE(shownValues, values);
+        QCOMPARE(box->currentText(), current);
+    }
+
+    void interfacesAreTheMulticastCapableOnes()
+    {
+        IOConfigWindow dialog;
+        auto* box = child<QComboBox>(dialog, "cboUdpMcastInputInterface");
+        QCOMPARE(box->itemText(0), QStringLiteral("Default"));
+        QCOMPARE(box->itemData(0).toInt(), 0);
+        QCOMPARE(box->currentIndex(), 0);
+        for (int i = 1; i < box->count(); ++i) {
+            const QNetworkInterface interface = QNetworkInterface::interfaceFromIndex(box->itemData(i).toInt());
+            QCOMPARE(interface.humanReadableName(), box->itemText(i));
+            QVERIFY(interface.flags() & QNetworkInterface::CanMulticast);
+        }
+    }
+
+    void storedValuesOutsideTheListsClearTheChoice()
+    {
+        writeDefault("[serial_input]\nbaudrate=250000\n[udp_mcast_input]\nport=70000\n");
+        IOConfigWindow dialog;
+        QCOMPARE(child<QComboBox>(dialog, "cboSerialInputBaudRate")->currentIndex(), -1);
+        QCOMPARE(text(dialog, "edtUdpMcastInputPort"), QStringLiteral("4464"));   // 70000 - 65536
+        dialog.acceptConfig();
+        QCOMPARE(dialog.config().serialInputBaudRate, 0);
+    }
+
+    void portFieldsTakeNoMoreThan65535_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("masked multicast port") << "edtUdpMcastInputPort" << "99999" << "9999";
+        QTest::newRow("masked TCP port") << "edtTcpClientInputPort" << "65535" << "65535";
+        QTest::newRow("UDP port") << "edtUdpInputPort" << "65536" << "6553";
+        QTest::newRow("unmasked output port") << "edtUdpMcastOutputPort" << "70000" << "7000";
+        // A blank in a field without a mask is no mask's place-holder.
+        QTest::newRow("blank in the UDP port") << "edtUdpInputPort" << "1 2" << "12";
+        QTest::newRow("blank in the output port") << "edtUdpMcastOutputPort" << " 45" << "45";
+        QTest::newRow("blank in a masked port") << "edtTcpClientInputPort" << "1 2" << "12";
+    }
+
+    void portFieldsTakeNoMoreThan65535()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        IOConfigWindow dialog;
+        auto* edit = child<QLineEdit>(dialog, qPrintable(field));
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        edit->setCursorPosition(0);
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), kept);
+        dialog.acceptConfig();
+        const IOConfig config = dialog.config();
+        const QMap<QString, int> stored = {{"edtUdpMcastInputPort", config.udpMcastInputPort},
+                                           {"edtTcpClientInputPort", config.tcpClientInputPort},
+                                           {"edtUdpInputPort", config.udpInputPort},
+                                           {"edtUdpMcastOutputPort", config.udpMcastOutputPort}};
+        QCOMPARE(stored.value(field), kept.toInt());
+    }
+
+    void aFileThatDoesNotLoadIsReported_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a directory") << "x.ioc";
+        QTest::newRow("a broken INI") << "broken.ioc";
+    }
+
+    void aFileThatDoesNotLoadIsReported()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        chosen = dir.filePath(name);
+        if (name == "x.ioc")
+            QVERIFY(QDir().mkpath(chosen));
+        else
+            writeFile(chosen, "[udp_input\nport=7\n");
+        IOConfigWindow dialog;
+        BoxCatcher box;
+        QTest::mouseClick(child<QPushButton>(dialog, "btnLoadConfig"), Qt::LeftButton);
+        QCOMPARE(box.title, QStringLiteral("Error"));
+        QCOMPARE(box.text, QStringLiteral("Failed to load configuration from ") + chosen);
+    }
+
+    void aFileThatDoesNotSaveIsReported()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("plain"), "x");
+        chosen = dir.filePath("plain/x.ioc");
+        IOConfigWindow dialog;
+        BoxCatcher box;
+        QTest::mouseClick(child<QPushButton>(dialog, "btnSaveConfig"), Qt::LeftButton);
+        QCOMPARE(box.title, QStringLiteral("Error"));
+        QCOMPARE(box.text, QStringLiteral("Failed to save configuration to ") + chosen);
+    }
+
+    void saveThenCancelKeepsTheEdits()
+    {
+        IOConfigWindow dialog;
+        child<QRadioButton>(dialog, "rdoUdpInput")->setChecked(true);
+        child<QLineEdit>(dialog, "edtUdpInputPort")->setText("777");
+        QTest::mouseClick(child<QPushButton>(dialog, "btnSaveConfig"), Qt::LeftButton);
+        QCOMPARE(dialog.config().inputType, UdpInput);
+        QCOMPARE(int(dialog.config().udpInputPort), 777);
+        QVERIFY(!QFile::exists(defaultConfigFilePath()));
+    }
+
+    void loadThenCancelResetsTheForm()
+    {
+        IOConfigWindow dialog;
+        child<QLineEdit>(dialog, "edtUdpInputPort")->setText("777");
+        QTest::mouseClick(child<QPushButton>(dialog, "btnLoadConfig"), Qt::LeftButton);
+        QCOMPARE(text(dialog, "edtUdpInputPort"), QStringLiteral("0"));
+        // No input kind in the record: the radio button chosen before stays.
+        QVERIFY(child<QRadioButton>(dialog, "rdoTcpClientInput")->isChecked());
+    }
+
+    void loadedConfigurationIsTheNextOneWithoutOk()
+    {
+        QTemporaryDir dir;
+        chosen = dir.filePath("site.ioc");
+        writeFile(chosen, "[file_input]\nenable=true\nfile=/data/a.rex\nrewind=true\n");
+        IOConfigWindow dialog;
+        QTest::mouseClick(child<QPushButton>(dialog, "btnLoadConfig"), Qt::LeftButton);
+        QVERIFY(child<QRadioButton>(dialog, "rdoFileInput")->isChecked());
+        QCOMPARE(text(dialog, "edtFileInputPath"), QStringLiteral("/data/a.rex"));
+        QCOMPARE(dialog.config().inputType, FileInput);
+        QVERIFY(!QFile::exists(defaultConfigFilePath()));
+    }
+
+    void rejectKeepsTheRecordAndTheEdits()
+    {
+        IOConfigWindow dialog;
+        dialog.show();
+        child<QLineEdit>(dialog, "edtUdpInputPort")->setText("777");
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(int(dialog.config().udpInputPort), 0);
+        QCOMPARE(text(dialog, "edtUdpInputPort"), QStringLiteral("777"));
+    }
+
+    void choosersFillThePathFields()
+    {
+        IOConfigWindow dialog;
+        chosen = "/data/replay.rex";
+        QTest::mouseClick(child<QToolButton>(dialog, "btnFileInputPath"), Qt::LeftButton);
+        chosen = "/data/recordings";
+        QTest::mouseClick(child<QToolButton>(dialog, "btnFileOutputPath"), Qt::LeftButton);
+        chosen.clear();
+        QTest::mouseClick(child<QToolButton>(dialog, "btnFileOutputPath"), Qt::LeftButton);
+        QCOMPARE(text(dialog, "edtFileInputPath"), QStringLiteral("/data/replay.rex"));
+        QCOMPARE(text(dialog, "edtFileOutputPath"), QStringLiteral("/data/recordings"));
+    }
+
+private:
+    template <typename T>
+    static T* child(QWidget& parent, const char* name)
+    {
+        T* widget = parent.findChild<T*>(QLatin1String(name));
+        if (!widget)
+            qFatal("no widget %s", name);
+        return widget;
+    }
+
+    static QString text(QWidget& parent, const char* name) { return child<QLineEdit>(parent, name)->text(); }
+
+    static void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    static void writeDefault(const QByteArray& bytes) { writeFile(defaultConfigFilePath(), bytes); }
+
+    QString chosen;
+};
+
+QTEST_MAIN(TestIOConfigWindow)
+#include "tst_ioconfigwindow.moc"

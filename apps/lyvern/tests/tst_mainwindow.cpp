@@ -1,0 +1,278 @@
+// The recorder's window: start-up lines, the data view in its four
+// encodings, the log pane, the status lines, the actions' guards, and closing
+// while running. The configuration comes from default.ioc, as for a user.
+
+#include "guitest.h"
+#include "ioconfigwindow.h"
+#include "lyverntest.h"
+#include "mainwindow.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace lyverntest;
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setIdentity(); }
+
+    void init()
+    {
+        QFile::remove(defaultConfigFilePath());
+        QVERIFY(QDir().mkpath(QFileInfo(defaultConfigFilePath()).path()));
+    }
+
+    void startsAsForANewUser()
+    {
+        MainWindow window;
+        const QStringList lines = logLines(window);
+        const QStringList prefixes = {"Lyvern initilizing...", "Platform: offscreen", "Runtime: Qt " + QString(qVersion()),
+                                      "Runtime: libqorfile 0.6.0", "Runtime: libqorcodec 0.24.0", "Version: Lyvern 2.7.0",
+                                      "Location: " + QCoreApplication::applicationFilePath(),
+                                      "Working Dir: " + QDir::currentPath(),
+                                      "PID: " + QString::number(QCoreApplication::applicationPid()), "Lyvern initilized",
+                                      "Doesn't find default I/O configuration at " + defaultConfigFilePath()};
+        QCOMPARE(lines, prefixes);
+        QCOMPARE(label(window, "lblInputStatus"), QStringLiteral("No input selected"));
+        QCOMPARE(label(window, "lblOutputStatus"), QStringLiteral("No output selected"));
+        QCOMPARE(label(window, "lblSystemStatus"), QStringLiteral("Stopped"));
+        QVERIFY(!window.windowIcon().isNull());
+        QVERIFY(!action(window, "actionStart")->icon().isNull());
+    }
+
+    void hexAsciiAndAsterixShowTheLastChunk()
+    {
+        MainWindow window;
+        QByteArray chunk;
+        for (char c = 0; c <= 0x10; ++c)
+            chunk += c;
+        window.showData(DataPacket(chunk));
+        QTRY_COMPARE(data(window), QStringLiteral("00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F\n10 "));
+        action(window, "actionASCIIEncoding")->trigger();
+        QCOMPARE(data(window).left(15), QStringLiteral("<XXX><SOH><STX>"));
+        window.showData(DataPacket(QByteArray("\x02" "A\x03")));
+        QTRY_COMPARE(data(window), QStringLiteral("<STX>A<ETX>"));
+        action(window, "actionASTERIXEncoding")->trigger();
+        QCOMPARE(data(window), QStringLiteral("Unrecoginized data"));
+        window.showData(DataPacket(QByteArray::fromHex("aabb300009c00102546000")));
+        QTRY_COMPARE(data(window), QStringLiteral("Data record: 1\n[I048/010][Size: 2] SAC:001 SIC:002\n"
+                                                  "[I048/140][Size: 3] TOD:12:00:00.000\n"));
+    }
+
+    void aftnCollectsAndIsNotRedrawnOnSwitching()
+    {
+        MainWindow window;
+        action(window, "actionAFTNEncoding")->trigger();
+        for (const char* chunk : {"\x01ZCZC ABC", "\r\nTEXT", "\r\nNNNN"})
+            window.showData(DataPacket(QByteArray(chunk)));
+        QTRY_COMPARE(data(window), QStringLiteral("<SOH>ZCZC ABC<CR><LF>\nTEXT<CR><LF>\nNNNN"));
+        action(window, "actionHEXEncoding")->trigger();
+        QCOMPARE(data(window), QStringLiteral("0D 0A 4E 4E 4E 4E "));
+        action(window, "actionAFTNEncoding")->trigger();
+        QCOMPARE(data(window), QStringLiteral("0D 0A 4E 4E 4E 4E "));
+        window.showData(DataPacket(QByteArray("\x01X")));
+        QTRY_COMPARE(data(window), QStringLiteral("<SOH>X"));
+    }
+
+    void switchingToAftnDrawsNothingPending()
+    {
+        MainWindow window;
+        action(window, "actionAFTNEncoding")->trigger();
+        window.showData(DataPacket(QByteArray("\x01OLD")));
+        QTRY_COMPARE(data(window), QStringLiteral("<SOH>OLD"));
+        action(window, "actionHEXEncoding")->trigger();
+        QCOMPARE(data(window), QStringLiteral("01 4F 4C 44 "));
+        // Within one redraw period of the switch: the chunk waits for a redraw,
+        // which must not show the old message once the view is AFTN again.
+        window.showData(DataPacket(QByteArray("A")));
+        action(window, "actionAFTNEncoding")->trigger();
+        QTest::qWait(3 * MainWindow::redrawInterval);
+        QCOMPARE(data(window), QStringLiteral("01 4F 4C 44 "));
+    }
+
+    void theViewIsRedrawnAtMostEvery100Ms()
+    {
+        MainWindow window;
+        window.showData(DataPacket(QByteArray("\x01")));
+        QCOMPARE(data(window), QStringLiteral("01 "));
+        window.showData(DataPacket(QByteArray("\x02")));
+        window.showData(DataPacket(QByteArray("\x03")));
+        QCOMPARE(data(window), QStringLiteral("01 "));
+        QTRY_COMPARE_WITH_TIMEOUT(data(window), QStringLiteral("03 "), 1000);
+    }
+
+    void theLogStartsAgainBeyond1000Lines()
+    {
+        MainWindow window;
+        auto* log = window.findChild<QPlainTextEdit*>("txtLog");
+        log->clear();
+        for (int i = 0; i < 1000; ++i)
+            window.appendLog(QStringLiteral("line %1").arg(i));
+        QCOMPARE(log->blockCount(), 1000);
+        window.appendLog(QStringLiteral("one more"));
+        QCOMPARE(log->blockCount(), 1);
+        QVERIFY(QRegularExpression(R"(^\[\d\d:\d\d:\d\d\] Too many information, cleared!$)")
+                    .match(log->toPlainText())
+                    .hasMatch());
+    }
+
+    void outputLineTakesTurns_data()
+    {
+        QTest::addColumn<bool>("udp");
+        QTest::addColumn<bool>("file");
+        QTest::addColumn<QStringList>("shown");   // keys of the entries, tick by tick
+        // The start's own refresh is turn 8 (nothing new), then 6, 7, 6...
+        QTest::newRow("both") << true << true << QStringList{"none", "udp", "file", "udp"};
+        QTest::newRow("file only") << false << true << QStringList{"none", "file", "file", "file"};
+        QTest::newRow("UDP only") << true << false << QStringList{"none", "udp", "udp", "udp"};
+        QTest::newRow("none") << false << false << QStringList{"none", "none", "none", "none"};
+    }
+
+    void outputLineTakesTurns()
+    {
+        QFETCH(bool, udp);
+        QFETCH(bool, file);
+        QFETCH(QStringList, shown);
+        QTemporaryDir dir;
+        writeDefault(QStringLiteral("[udp_mcast_output]\nenable=%1\naddress=127.0.0.1\nport=9\n"
+                                    "[file_output]\nenable=%2\npath=%3\nname_pattern=turns\napply_datetime_keywords=false\n"
+                                    "compress=false\n")
+                         .arg(udp ? "true" : "false", file ? "true" : "false", dir.path()));
+        MainWindow window;
+        window.start();
+        const QMap<QString, QString> entries = {
+            {"none", "No output selected"},
+            {"udp", "[UDP] [Dest: 127.0.0.1:9] [Datagrams: 0] [Bytes: 0]"},
+            {"file", "[File] [Name: turns.rex] [Datagrams: 0] [Bytes: 0]"}};
+        QStringList seen = {label(window, "lblOutputStatus")};
+        for (int tick = 1; tick < shown.size(); ++tick) {
+            QMetaObject::invokeMethod(&window, "statusTimeout");
+            seen << label(window, "lblOutputStatus");
+        }
+        QStringList expected;
+        for (const QString& key : shown)
+            expected << entries.value(key);
+        QCOMPARE(seen, expected);
+        QCOMPARE(label(window, "lblInputStatus"), QStringLiteral("No input selected"));
+        window.stop();
+    }
+
+    void actionsKeepTheStates()
+    {
+        MainWindow window;
+        QAction* config = action(window, "actionIOConfig");
+        action(window, "actionStop")->trigger();
+        QCOMPARE(logLines(window).last(), QStringLiteral("Lyvern is not running, run it first"));
+        action(window, "actionStart")->trigger();
+        QVERIFY(logLines(window).contains(QStringLiteral("No any input selected")));
+        QCOMPARE(label(window, "lblSystemStatus"), QStringLiteral("Running"));
+        QVERIFY(!config->isEnabled());
+        action(window, "actionStart")->trigger();
+        QCOMPARE(logLines(window).last(), QStringLiteral("Lyvern is running, stop it first"));
+        action(window, "actionStop")->trigger();
+        QCOMPARE(logLines(window).last(), QStringLiteral("Lyvern is stopped"));
+        QCOMPARE(label(window, "lblSystemStatus"), QStringLiteral("Stopped"));
+        QVERIFY(config->isEnabled());
+    }
+
+    void theDialogTheEngineAndTheAboutBoxMeet()
+    {
+        const quint16 port = freeUdpPort();
+        Receiver rx;
+        writeDefault(QStringLiteral("[udp_input]\nenable=true\nport=%1\n[udp_mcast_output]\nenable=true\n"
+                                    "address=127.0.0.1\nport=%2\n")
+                         .arg(port)
+                         .arg(rx.port()));
+        MainWindow window;
+        QVERIFY(logLines(window).contains("Load default I/O configuration from " + defaultConfigFilePath()));
+        action(window, "actionIOConfig")->trigger();
+        auto* dialog = window.findChild<IOConfigWindow*>();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(logLines(window).last(), QStringLiteral("Open I/O Config Window"));
+        dialog->acceptConfig();
+        action(window, "actionStart")->trigger();
+        sendTo(port, "\x41\x42");
+        QVERIFY(waitUntil([&] { return rx.datagrams.size() == 1; }));
+        QTRY_COMPARE(data(window), QStringLiteral("41 42 "));
+        QMetaObject::invokeMethod(&window, "statusTimeout");
+        QCOMPARE(label(window, "lblInputStatus"), QStringLiteral("[UDP] [From: *:%1] [Datagrams: 1] [Bytes: 2]").arg(port));
+        action(window, "actionLogo")->trigger();
+        auto* about = window.findChild<QDialog*>("AboutWindow");
+        QVERIFY(about && about->isVisible());
+        about->close();
+        action(window, "actionAbout")->trigger();
+        QCOMPARE(window.findChildren<QDialog*>("AboutWindow").size(), 1);
+    }
+
+    void closingWhileRunningFinishesTheRecording()
+    {
+        if (QStandardPaths::findExecutable("xz").isEmpty())
+            QSKIP("xz not installed");
+        const quint16 port = freeUdpPort();
+        QTemporaryDir dir;
+        writeDefault(QStringLiteral("[udp_input]\nenable=true\nport=%1\n[file_output]\nenable=true\npath=%2\n"
+                                    "name_pattern=closed\napply_datetime_keywords=false\ncompress=true\n")
+                         .arg(port)
+                         .arg(dir.path()));
+        auto window = std::make_unique<MainWindow>();
+        window->show();
+        window->start();
+        sendTo(port, "kept");
+        QVERIFY(waitUntil([&] { return window->forwardingEngine().statusText(FileOutputStatus).contains("Datagrams: 1"); }));
+        QVERIFY(window->close());
+        QVERIFY(!window->forwardingEngine().isRunning());
+        // The close returns only once the recording is compressed: the
+        // program ends right after it.
+        const QString rex = dir.filePath("closed.rex");
+        QVERIFY(!QFileInfo::exists(rex));
+        QVERIFY(!window->forwardingEngine().isCompressing());
+        QProcess xz;
+        xz.start("xz", {"-dc", rex + ".xz"});
+        QVERIFY(xz.waitForFinished(10000));
+        const QByteArray xml = xz.readAllStandardOutput();
+        QVERIFY(wellFormed(xml));
+        QVERIFY(xml.contains("<data>6b657074</data>"));   // "kept"
+    }
+
+private:
+    static QAction* action(MainWindow& window, const char* name)
+    {
+        auto* found = window.findChild<QAction*>(QLatin1String(name));
+        if (!found)
+            qFatal("no action %s", name);
+        return found;
+    }
+    static QString label(MainWindow& window, const char* name)
+    {
+        return window.findChild<QLabel*>(QLatin1String(name))->text();
+    }
+    static QString data(MainWindow& window) { return window.findChild<QPlainTextEdit*>("txtData")->toPlainText(); }
+    // The log's lines without their time.
+    static QStringList logLines(MainWindow& window)
+    {
+        QStringList lines = window.findChild<QPlainTextEdit*>("txtLog")->toPlainText().split('\n');
+        for (QString& line : lines)
+            line = line.mid(11);
+        return lines;
+    }
+    static void writeDefault(const QString& text)
+    {
+        QFile file(defaultConfigFilePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
