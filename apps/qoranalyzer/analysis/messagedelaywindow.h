@@ -1,22 +1,45 @@
 #ifndef QORANALYZER_MESSAGEDELAYWINDOW_H
 #define QORANALYZER_MESSAGEDELAYWINDOW_H
 
-#include <QMainWindow>
+#include "analysistoolwindow.h"
+#include "messagedelaymeasurement.h"
 
-// Stand-in until the tool is built: opens and closes, nothing else.
-class MessageDelayWindow : public QMainWindow
+#include <memory>
+
+class MessageDelayConfigWindow;
+
+namespace Ui {
+class MessageDelayWindow;
+}
+
+// Measures how long a radar's service messages took from their sender to
+// the recorder, summarises the delays in the log and draws them over time
+// on the "Chart" tab. The chart shows the last finished run.
+class MessageDelayWindow : public AnalysisToolWindow
 {
     Q_OBJECT
+
 public:
     explicit MessageDelayWindow(QWidget* parent = nullptr);
+    ~MessageDelayWindow() override;
 
-    // The main window's shutdown protocol: a tool whose run is on the stack
-    // is asked to stop and is deleted only after runFinished().
-    bool isRunning() const { return false; }
-    void requestStop() {}
+private:
+    void copySettings() override;
+    void echoSettings() override;
+    void resetChecks() override;
+    void checkRecord(const DataRecordRef& record) override;
+    void showResults() override;
+    QString helpTopic() const override;
 
-signals:
-    void runFinished();
+    void showDelayChart();
+
+    std::unique_ptr<Ui::MessageDelayWindow> ui;
+    MessageDelayConfigWindow* m_dialog;
+
+    int m_warningThreshold = 0;  // milliseconds
+    int m_maxAllowedDelay = 0;   // milliseconds
+
+    MessageDelayMeasurement m_delays;
 };
 
 #endif

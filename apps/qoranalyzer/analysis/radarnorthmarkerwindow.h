@@ -1,22 +1,49 @@
 #ifndef QORANALYZER_RADARNORTHMARKERWINDOW_H
 #define QORANALYZER_RADARNORTHMARKERWINDOW_H
 
-#include <QMainWindow>
+#include "analysistoolwindow.h"
+#include "northmarkercheck.h"
+#include "sectorcrossingcheck.h"
 
-// Stand-in until the tool is built: opens and closes, nothing else.
-class RadarNorthMarkerWindow : public QMainWindow
+#include <memory>
+
+class RadarNorthMarkerConfigWindow;
+
+namespace Ui {
+class RadarNorthMarkerWindow;
+}
+
+// Checks a radar's service messages in one recording: gaps between north
+// markers longer than the rotation period plus a tolerance, and breaks in
+// the sequence of sector crossings.
+class RadarNorthMarkerWindow : public AnalysisToolWindow
 {
     Q_OBJECT
+
 public:
     explicit RadarNorthMarkerWindow(QWidget* parent = nullptr);
+    ~RadarNorthMarkerWindow() override;
 
-    // The main window's shutdown protocol: a tool whose run is on the stack
-    // is asked to stop and is deleted only after runFinished().
-    bool isRunning() const { return false; }
-    void requestStop() {}
+private:
+    void copySettings() override;
+    bool checkSettings() const override;
+    void echoSettings() override;
+    void resetChecks() override;
+    void checkRecord(const DataRecordRef& record) override;
+    void showResults() override;
+    QString helpTopic() const override;
 
-signals:
-    void runFinished();
+    std::unique_ptr<Ui::RadarNorthMarkerWindow> ui;
+    RadarNorthMarkerConfigWindow* m_dialog;
+
+    double m_rotationPeriod = 0.0;  // seconds
+    int m_sectorCount = 32;
+    bool m_northMarkerCheck = false;
+    double m_toleranceSeconds = 0.0;
+    bool m_sectorCheck = false;
+
+    NorthMarkerCheck m_northMarkers;
+    SectorCrossingCheck m_sectors;
 };
 
 #endif

@@ -1,7 +1,283 @@
 #include "rdcuextractwindow.h"
 
+#include "rdcudecompression.h"
+#include "rdcudialogs.h"
+#include "rdcuextractfiles.h"
+#include "rdcuicons.h"
+#include "rdcuprogress.h"
+#include "ui_rdcuextractwindow.h"
+
+#include <indexfile.h>
+#include <rdcufile.h>
+#include <rexfile.h>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+constexpr int kRefreshEvery = 1024;
+const char* const kGroup = "RDCUExtractor";
+const char* const kGeometryKey = "windowGeometry";
+
+// Asks for a directory starting at the setting `key`; a chosen one is stored
+// there and returned.
+QString askDirectory(QWidget* parent, const QString& caption, const char* key)
+{
+    QSettings settings;
+    settings.beginGroup(QLatin1String(kGroup));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString start = settings.value(QLatin1String(key), documents).toString();
+    const QString dir = RdcuDialogs::existingDirectory(parent, caption, start);
+    if (!dir.isEmpty())
+        settings.setValue(QLatin1String(key), dir);
+    return dir;
+}
+
+} // namespace
+
 RdcuExtractWindow::RdcuExtractWindow(QWidget* parent)
     : QDialog(parent)
+    , ui(std::make_unique<Ui::RdcuExtractWindow>())
 {
-    setWindowTitle(QStringLiteral("RDCU Recording Extractor"));
+    initRdcuIcons();
+    ui->setupUi(this);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    QSettings settings;
+    settings.beginGroup(QLatin1String(kGroup));
+    restoreGeometry(settings.value(QLatin1String(kGeometryKey)).toByteArray());
+    connect(ui->btnInputDir, &QAbstractButton::clicked, this, &RdcuExtractWindow::selectInputDir);
+    connect(ui->btnInputReload, &QAbstractButton::clicked, this, &RdcuExtractWindow::reloadInputFiles);
+    connect(ui->btnOutputDir, &QAbstractButton::clicked, this, &RdcuExtractWindow::selectOutputDir);
+    connect(ui->btnStart, &QAbstractButton::clicked, this, &RdcuExtractWindow::startProcFiles);
+    connect(ui->btnStop, &QAbstractButton::clicked, this, &RdcuExtractWindow::stopProcFiles);
+    connect(ui->btnClose, &QAbstractButton::clicked, this, &QWidget::close);
+}
+
+RdcuExtractWindow::~RdcuExtractWindow() = default;
+
+bool RdcuExtractWindow::isRunning() const
+{
+    return runOnStack;
+}
+
+void RdcuExtractWindow::requestStop()
+{
+    stopProcFiles();
+}
+
+void RdcuExtractWindow::closeEvent(QCloseEvent* event)
+{
+    running = false;
+    updateProgress();
+    QSettings settings;
+    settings.beginGroup(QLatin1String(kGroup));
+    settings.setValue(QLatin1String(kGeometryKey), saveGeometry());
+    QDialog::closeEvent(event);
+}
+
+void RdcuExtractWindow::selectInputDir()
+{
+    const QString dir =
+        askDirectory(this, QStringLiteral("Select RDCU Recording File Directory"), "inputDir");
+    if (dir.isEmpty())
+        return;
+    ui->edtInputDir->setText(dir);
+    reloadInputFiles();
+}
+
+void RdcuExtractWindow::selectOutputDir()
+{
+    const QString dir =
+        askDirectory(this, QStringLiteral("Select Extraction File Directory"), "outputDir");
+    if (!dir.isEmpty())
+        ui->edtOutputDir->setText(dir);
+}
+
+void RdcuExtractWindow::reloadInputFiles()
+{
+    const QFileInfo dir(ui->edtInputDir->text());
+    if (ui->edtInputDir->text().isEmpty() || !dir.isDir() || !dir.isReadable())
+        return;
+    inputFiles = rdcuInputFiles(dir.filePath());
+    if (inputFiles.isEmpty())
+        return;
+
+    qint64 size = 0;
+    for (const QFileInfo& file : qAsConst(inputFiles))
+        size += file.size();
+    ui->lblInfputFileNum->setText(QString::number(inputFiles.size()));
+    ui->lblInputFileSize->setText(QStringLiteral("%1 Bytes").arg(size));
+    const QDateTime from = rdcuBeginHour(inputFiles.first());
+    const QDateTime to = rdcuEndHour(inputFiles.last());
+    ui->dteInputFrom->setDateTime(from);
+    ui->dteOutputFrom->setDateTime(from);
+    ui->dteInputTo->setDateTime(to);
+    ui->dteOutputTo->setDateTime(to);
+
+    ui->pgbTotalProgress->setMaximum(inputFiles.size());
+    ui->pgbTotalProgress->setValue(0);
+    ui->pgbFileProgress->setMaximum(100);
+    ui->pgbFileProgress->setValue(0);
+    ui->lblFileProcessed->setText(QStringLiteral("0"));
+    ui->lblFilePending->setText(QString::number(inputFiles.size()));
+    ui->lblCurrentFileName->clear();
+    for (QLabel* label : {ui->lblMsgProcessed, ui->lblMsgIgnored, ui->lblMsgSerial, ui->lblMsgLan})
+        label->setText(QStringLiteral("0"));
+}
+
+void RdcuExtractWindow::startProcFiles()
+{
+    if (running || runOnStack || ui->edtOutputDir->text().isEmpty())
+        return;
+    Run run;
+    run.from = ui->dteOutputFrom->dateTime();
+    run.to = ui->dteOutputTo->dateTime();
+    run.outputDir = QDir(ui->edtOutputDir->text());
+    const bool generateIndex = ui->chkGenerateIndex->isChecked();
+    const QList<QFileInfo> inputs = inputFiles;
+
+    filesProcessed = 0;
+    counters.reset();
+    fileProgress = 0;
+    running = true;
+    runOnStack = true;
+    updateProgress();
+
+    bool ok = true;
+    for (const QFileInfo& input : inputs) {
+        if (!running)
+            break;
+        ui->lblCurrentFileName->setText(input.fileName());
+        ok = extractFile(input, run);
+        if (!ok)
+            break;
+        ++filesProcessed;
+        fileProgress = 100;
+        updateProgress();
+        // Stop and Close act even on inputs of fewer records than a refresh.
+        QCoreApplication::processEvents();
+    }
+    // A stopped run writes no index.
+    if (ok && running && generateIndex)
+        writeIndexes(run);
+
+    running = false;
+    runOnStack = false;
+    updateProgress();
+    emit runFinished();
+}
+
+bool RdcuExtractWindow::extractFile(const QFileInfo& input, Run& run)
+{
+    RdcuDecompressedFile copy;   // goes after the reader has closed it
+    QString path = input.absoluteFilePath();
+    if (RdcuDecompressedFile::isCompressed(input)) {
+        if (!copy.decompress(path)) {
+            warn(QStringLiteral("Failed to decompress file "), input.fileName());
+            return false;
+        }
+        path = copy.filePath();
+    }
+    Qor::RdcuFileReader reader;
+    if (!reader.open(path, Qor::RecFile::Rdcu)) {
+        warn(QStringLiteral("Failed to load file "), input.fileName());
+        return false;
+    }
+
+    std::array<Qor::RexFileWriter, kRdcuSerialLines> writers;
+    const RdcuProgress progressOf(reader.beginTime(), reader.endTime());
+    QString failed;   // the output that could not be written
+    while (running && !reader.atEnd()) {
+        const DataPacket packet = reader.read();
+        const int channel = rdcuChannelOf(packet);
+        counters.account(channel);
+        if (channel == kRdcuLineTooHigh)
+            continue;
+        if (channel > kRdcuLanChannel && run.from <= packet.time && packet.time <= run.to) {
+            const int line = channel - 1;
+            Qor::RexFileWriter& writer = writers[size_t(line)];
+            if (!writer.isOpen()) {
+                const QString output = run.outputDir.filePath(rdcuSerialFileName(input, line));
+                writer.setFilePath(output);
+                if (!writer.open()) {
+                    failed = output;
+                    break;
+                }
+                run.written[size_t(line)] << QFileInfo(output);
+            }
+            if (!writer.write(packet)) {
+                failed = writer.filePath();
+                break;
+            }
+        }
+        fileProgress = int(progressOf.percent(packet.time));
+        if (counters.messagesProcessed % kRefreshEvery == 0) {
+            updateProgress();
+            QCoreApplication::processEvents();
+        }
+    }
+    for (Qor::RexFileWriter& writer : writers) {
+        if (writer.isOpen() && !writer.close() && failed.isEmpty())
+            failed = writer.filePath();
+    }
+    reader.close();
+    if (!failed.isEmpty()) {
+        warn(QStringLiteral("Failed to write file "), failed);
+        return false;
+    }
+    return true;
+}
+
+void RdcuExtractWindow::writeIndexes(const Run& run)
+{
+    QStringList saved;
+    for (int line = 0; line < kRdcuSerialLines; ++line) {
+        const QList<QFileInfo>& files = run.written[size_t(line)];
+        if (files.isEmpty())
+            continue;
+        Qor::IndexFile index;
+        index.setDescription(rdcuIndexDescription(line));
+        index.setFileList(files);
+        const QString path = run.outputDir.filePath(rdcuIndexFileName(line));
+        if (!index.saveToFile(path)) {
+            // A partial set would pass for the whole run: like any abandoned
+            // run, this one leaves no index.
+            for (const QString& done : qAsConst(saved))
+                QFile::remove(done);
+            warn(QStringLiteral("Failed to write file "), path);
+            return;
+        }
+        saved << path;
+    }
+}
+
+void RdcuExtractWindow::stopProcFiles()
+{
+    running = false;
+    updateProgress();
+}
+
+void RdcuExtractWindow::updateProgress()
+{
+    ui->lblFileProcessed->setText(QString::number(filesProcessed));
+    ui->lblFilePending->setText(QString::number(inputFiles.size() - filesProcessed));
+    ui->lblMsgProcessed->setText(QString::number(counters.messagesProcessed));
+    ui->lblMsgIgnored->setText(QString::number(counters.messagesIgnored));
+    ui->lblMsgSerial->setText(QString::number(counters.serialMessages));
+    ui->lblMsgLan->setText(QString::number(counters.lanMessages));
+    ui->pgbFileProgress->setValue(fileProgress);
+    ui->pgbTotalProgress->setValue(filesProcessed);
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             ui->btnInputDir, ui->btnInputReload, ui->btnOutputDir, ui->dteOutputFrom,
+             ui->dteOutputTo, ui->btnStart})
+        control->setEnabled(!running);
+}
+
+void RdcuExtractWindow::warn(const QString& text, const QString& name)
+{
+    RdcuDialogs::message(this, QMessageBox::Warning, QStringLiteral("Error"), text + name);
 }

@@ -1,0 +1,220 @@
+#include "analysistoolwindow.h"
+
+#include "analysisconfigdialog.h"
+
+#include <filereader.h>
+#include <helpdesk.h>
+#include <recfile.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QStandardPaths>
+#include <QTextCodec>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+
+FileNameDialog& saveFileDialog()
+{
+    static FileNameDialog dialog = [](QWidget* parent, const QString& caption,
+                                      const QString& start, const QString& filter) {
+        return QFileDialog::getSaveFileName(parent, caption, start, filter);
+    };
+    return dialog;
+}
+
+constexpr int kEventInterval = 1000;  // packets between two turns of the event loop
+
+} // namespace
+
+AnalysisToolWindow::AnalysisToolWindow(QWidget* parent)
+    : QMainWindow(parent)
+    , m_pass([this](const DataRecordRef& record) { checkRecord(record); })
+{
+}
+
+AnalysisToolWindow::~AnalysisToolWindow() = default;
+
+void AnalysisToolWindow::setSaveFileDialog(FileNameDialog dialog)
+{
+    saveFileDialog() = std::move(dialog);
+}
+
+void AnalysisToolWindow::attach(const Widgets& widgets, AnalysisConfigDialog* dialog)
+{
+    m_widgets = widgets;
+    m_dialog = dialog;
+    connect(widgets.config, &QAction::triggered, this, &AnalysisToolWindow::showConfig);
+    connect(widgets.start, &QAction::triggered, this, &AnalysisToolWindow::startAnalysis);
+    connect(widgets.stop, &QAction::triggered, this, &AnalysisToolWindow::stopAnalysis);
+    connect(widgets.saveLog, &QAction::triggered, this, &AnalysisToolWindow::saveLog);
+    connect(widgets.close, &QAction::triggered, this, &QWidget::close);
+    connect(widgets.help, &QAction::triggered, this, &AnalysisToolWindow::showHelp);
+}
+
+void AnalysisToolWindow::appendLine(const QString& line)
+{
+    m_pendingLines.append(line);
+}
+
+void AnalysisToolWindow::appendBlankLine()
+{
+    // A paragraph holding one line break.
+    m_pendingLines.append(QString(QChar::LineSeparator));
+}
+
+AnalysisLog AnalysisToolWindow::logSink()
+{
+    return [this](const QString& line) { appendLine(line); };
+}
+
+void AnalysisToolWindow::flushLog()
+{
+    if (m_pendingLines.isEmpty())
+        return;
+    // Plain text in one insertion: each '\n' starts a paragraph, and nothing
+    // in a file name or a decoded value is taken for markup.
+    QTextDocument* document = m_widgets.log->document();
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    if (!document->isEmpty())
+        cursor.insertBlock();
+    cursor.insertText(m_pendingLines.join(QLatin1Char('\n')));
+    m_pendingLines.clear();
+    m_widgets.log->moveCursor(QTextCursor::End);
+}
+
+void AnalysisToolWindow::showConfig()
+{
+    if (m_loopActive)
+        return;
+    flushLog();
+    if (m_dialog->exec() != QDialog::Accepted)
+        return;
+    m_inputFile = QFileInfo(m_dialog->inputFile());
+    m_sac = m_dialog->sac();
+    m_sic = m_dialog->sic();
+    m_verifySacSic = m_dialog->verifySacSic();
+    m_frameType = m_dialog->frameType();
+    m_frameName = m_dialog->frameName();
+    copySettings();
+}
+
+void AnalysisToolWindow::startAnalysis()
+{
+    if (m_loopActive)
+        return;
+    m_pendingLines.clear();
+    m_widgets.log->clear();
+
+    // Looked at afresh: the file may have gone since the dialog was accepted.
+    const QFileInfo input(m_inputFile.filePath());
+    if (m_inputFile.filePath().isEmpty() || !input.isFile() || !input.isReadable() || !checkSettings()) {
+        appendLine(QStringLiteral("Config error!"));
+        showConfig();
+        return;
+    }
+
+    const QString path = input.absoluteFilePath();
+    appendLine(QStringLiteral("Configuration:"));
+    appendLine(QStringLiteral("File: %1").arg(path));
+    appendLine(QStringLiteral("SAC/SIC: %1/%2").arg(m_sac, 3, 10, QLatin1Char('0')).arg(m_sic, 3, 10, QLatin1Char('0')));
+    echoSettings();
+
+    m_pass.statistics().reset();
+    m_pass.setFrameType(m_frameType);
+    resetChecks();
+
+    if (!runLoop(path)) {
+        flushLog();
+        return;
+    }
+    if (!m_running) {
+        appendLine(QStringLiteral("Analysis interrupted!"));
+    } else {
+        appendLine(QStringLiteral("Analysis finish."));
+        appendBlankLine();
+        for (const QString& line : m_pass.statistics().report()) {
+            if (line.isEmpty())
+                appendBlankLine();
+            else
+                appendLine(line);
+        }
+        showResults();
+    }
+    flushLog();
+    emit runFinished();
+}
+
+bool AnalysisToolWindow::runLoop(const QString& path)
+{
+    const Qor::RecFile::Format format = Qor::RecFile::formatFromFileName(path);
+    std::unique_ptr<Qor::FileReader> reader(Qor::FileReader::create(format));
+    if (!reader || !reader->open(path, format)) {
+        appendLine(QStringLiteral("Failed to open recording file!"));
+        return false;
+    }
+
+    appendBlankLine();
+    appendLine(QStringLiteral("Analysis start."));
+    m_running = true;
+    setLoopActive(true);
+    PacketStatistics& statistics = m_pass.statistics();
+    statistics.analyzeStartTime = QDateTime::currentDateTimeUtc();
+    while (m_running && !reader->atEnd()) {
+        m_pass.process(reader->read());
+        if (statistics.packetCount % kEventInterval == 0) {
+            flushLog();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+    }
+    statistics.analyzeEndTime = QDateTime::currentDateTimeUtc();
+    reader->close();
+    reader.reset();
+    setLoopActive(false);
+    return true;
+}
+
+void AnalysisToolWindow::setLoopActive(bool active)
+{
+    m_loopActive = active;
+    m_widgets.start->setEnabled(!active);
+    m_widgets.config->setEnabled(!active);
+}
+
+void AnalysisToolWindow::stopAnalysis()
+{
+    m_running = false;
+}
+
+void AnalysisToolWindow::saveLog()
+{
+    flushLog();
+    const QString path = saveFileDialog()(
+        this, QStringLiteral("Save Log File"),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        QStringLiteral("Log File (*.log)"));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    QTextStream stream(&file);
+    // File names in the log may hold any character.
+    stream.setCodec(QTextCodec::codecForName("UTF-8"));
+    stream << m_widgets.log->toPlainText();
+    stream.flush();
+    file.close();
+}
+
+void AnalysisToolWindow::showHelp()
+{
+    HelpDesk::showHelp(helpTopic());
+}

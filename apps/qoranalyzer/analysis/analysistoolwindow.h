@@ -1,0 +1,112 @@
+#ifndef QORANALYZER_ANALYSISTOOLWINDOW_H
+#define QORANALYZER_ANALYSISTOOLWINDOW_H
+
+#include "analysislog.h"
+#include "filenamedialog.h"
+#include "packetpass.h"
+
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QStringList>
+
+class AnalysisConfigDialog;
+class QAction;
+class QTextEdit;
+
+// The skeleton of the north-marker and delay tool windows: a log pane, a
+// settings dialog created once and kept, and a run that reads one recording
+// packet by packet on the GUI thread (serving the event loop every 1000th
+// packet), hands each record of every packet's first data block to the
+// window's check, and ends with the statistics report and the window's
+// results. Subclasses build their form, then call attach(), and fill in the
+// hooks below.
+//
+// One run at a time: Start and Analyze Settings are disabled while the run's
+// loop is on the stack. Closing the window only hides it; a run goes on.
+class AnalysisToolWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    ~AnalysisToolWindow() override;
+
+    // True while the run's loop is on the stack (events are served from it).
+    bool isRunning() const { return m_loopActive; }
+    // The Stop action: the loop ends before its next packet.
+    void requestStop() { stopAnalysis(); }
+
+    // Replaces QFileDialog::getSaveFileName for every window (tests).
+    static void setSaveFileDialog(FileNameDialog dialog);
+
+signals:
+    // The run's loop has returned and the run's report is written; the
+    // window touches nothing of itself after emitting it.
+    void runFinished();
+
+protected:
+    struct Widgets
+    {
+        QTextEdit* log;
+        QAction* config;
+        QAction* start;
+        QAction* stop;
+        QAction* saveLog;
+        QAction* close;
+        QAction* help;
+    };
+
+    explicit AnalysisToolWindow(QWidget* parent);
+    // Connects the actions; `dialog` is the window's settings dialog, a child
+    // of the window.
+    void attach(const Widgets& widgets, AnalysisConfigDialog* dialog);
+
+    // Lines of the log pane, as they stand. They are shown at the latest
+    // when the run serves the event loop or returns.
+    void appendLine(const QString& line);
+    void appendBlankLine();
+    AnalysisLog logSink();
+
+    // The settings every window has, as last accepted.
+    int sac() const { return m_sac; }
+    int sic() const { return m_sic; }
+    bool verifySacSic() const { return m_verifySacSic; }
+    const QString& frameName() const { return m_frameName; }
+
+    // Hooks of the window.
+    virtual void copySettings() = 0;                  // the dialog was accepted
+    virtual bool checkSettings() const { return true; }  // beyond a readable file
+    virtual void echoSettings() = 0;                  // lines after "SAC/SIC: ..."
+    virtual void resetChecks() = 0;                   // at the start of a run
+    virtual void checkRecord(const DataRecordRef& record) = 0;
+    virtual void showResults() = 0;                   // after the statistics
+    virtual QString helpTopic() const = 0;
+
+private slots:
+    void showConfig();
+    void startAnalysis();
+    void stopAnalysis();
+    void saveLog();
+    void showHelp();
+
+private:
+    bool runLoop(const QString& path);
+    void setLoopActive(bool active);
+    void flushLog();
+
+    Widgets m_widgets = {};
+    AnalysisConfigDialog* m_dialog = nullptr;
+    PacketPass m_pass;
+    QStringList m_pendingLines;
+
+    QFileInfo m_inputFile;
+    int m_sac = 0;
+    int m_sic = 0;
+    bool m_verifySacSic = false;
+    FrameType m_frameType = FrameNone;
+    QString m_frameName;
+
+    bool m_running = false;     // cleared only by Stop; stays set after a normal end
+    bool m_loopActive = false;  // the run's loop is on the stack
+};
+
+#endif

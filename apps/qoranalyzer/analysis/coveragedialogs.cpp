@@ -1,0 +1,53 @@
+#include "coveragedialogs.h"
+
+#include <QFileDialog>
+
+namespace CoverageDialogs {
+namespace {
+
+QMessageBox::StandardButton defaultAskUnsaved(QWidget* parent)
+{
+    return QMessageBox::question(parent, QObject::tr("Unsaved Analyze"),
+                                 QObject::tr("Current analyze is not saved.\nDo you want to save your changes?"),
+                                 QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+}
+
+QString defaultOpenFileName(QWidget* parent, const QString& caption, const QString& start, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, start, filter);
+}
+
+QString defaultSaveFileName(QWidget* parent, const QString& caption, const QString& start, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, start, filter);
+}
+
+QString defaultDirectory(QWidget* parent, const QString& caption, const QString& start)
+{
+    return QFileDialog::getExistingDirectory(parent, caption, start,
+                                             QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+}
+
+void defaultCritical(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+}
+
+}  // namespace
+
+std::function<QMessageBox::StandardButton(QWidget*)> askUnsaved = defaultAskUnsaved;
+std::function<QString(QWidget*, const QString&, const QString&, const QString&)> openFileName = defaultOpenFileName;
+std::function<QString(QWidget*, const QString&, const QString&, const QString&)> saveFileName = defaultSaveFileName;
+std::function<QString(QWidget*, const QString&, const QString&)> directory = defaultDirectory;
+std::function<void(QWidget*, const QString&, const QString&)> critical = defaultCritical;
+
+void reset()
+{
+    askUnsaved = defaultAskUnsaved;
+    openFileName = defaultOpenFileName;
+    saveFileName = defaultSaveFileName;
+    directory = defaultDirectory;
+    critical = defaultCritical;
+}
+
+}  // namespace CoverageDialogs

@@ -1,0 +1,38 @@
+#ifndef QORANALYZER_PACKETSTATISTICS_H
+#define QORANALYZER_PACKETSTATISTICS_H
+
+#include <qorcodec.h>
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <array>
+
+// What a tool-window run counts over one recording, and its report.
+struct PacketStatistics
+{
+    // Index of a block's category in the counters: CAT001, CAT002, CAT008,
+    // CAT034, CAT048, then every other category.
+    static constexpr int kGroupCount = 6;
+    static int groupOf(quint32 category);
+
+    qint32 packetCount = 0;     // empty packets included
+    qint32 badPacketCount = 0;  // empty, or the first data block not complete
+    QDateTime firstPacketTime;  // reset to the current UTC time
+    QDateTime lastPacketTime;   // reset to the epoch
+    QDateTime analyzeStartTime;
+    QDateTime analyzeEndTime;
+    std::array<quint64, kGroupCount> blockCounts{};
+    std::array<quint64, kGroupCount> recordCounts{};
+
+    void reset();
+    // Moves the first and last packet times; an invalid time moves neither.
+    void notePacketTime(const QDateTime& time);
+    void countDataBlock(const qor_datablock_t& block);
+
+    // The report's lines as they stand; an empty string is a blank line.
+    // Rates are per second of processing (at least 1), not of recorded time.
+    QStringList report() const;
+};
+
+#endif

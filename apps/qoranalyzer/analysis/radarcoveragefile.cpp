@@ -1,0 +1,523 @@
+#include "radarcoveragefile.h"
+
+#include "radarcoverageanalysis.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryFile>
+#include <QVariantList>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+namespace RadarCoverageFile {
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("RadarCoverageWindow", text);
+}
+
+void turn()
+{
+    QCoreApplication::processEvents();
+}
+
+const char kCreateConfiguration[] = "CREATE TABLE [configuration] ([key] CHAR NOT NULL, [value] CHAR NOT NULL);";
+const char kCreateFiles[] = "CREATE TABLE [files] ([file] CHAR NOT NULL);";
+const char kCreateStatistic[] = "CREATE TABLE [statistic] ([key] CHAR NOT NULL, [value] CHAR NOT NULL);";
+const char kCreateVector[] = "CREATE TABLE [vector] ([acp] INTEGER NOT NULL, [min] FLOAT NOT NULL DEFAULT 0, [max] FLOAT NOT NULL DEFAULT 0, [level] INTEGER NOT NULL);";
+const char kCreateCell[] = "CREATE TABLE [cell] ([acp] INTEGER NOT NULL, [distance] INTEGER NOT NULL, [level] INTEGER NOT NULL, [hits] INTEGER NOT NULL DEFAULT 0);";
+
+const char kDbType[] = "radar_coverage";
+const char kDbSchema[] = "1";
+
+QString yesNo(bool value)
+{
+    return value ? QStringLiteral("yes") : QStringLiteral("no");
+}
+
+// A connection of its own name, removed when the call is over; every query
+// is gone by then, as removeDatabase() requires.
+class Connection
+{
+public:
+    Connection()
+        : name(QStringLiteral("radarcoverage-file-%1").arg(++serial))
+    {
+    }
+    ~Connection()
+    {
+        if (QSqlDatabase::contains(name)) {
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
+        }
+    }
+    // Read-only opening never creates a missing file.
+    QSqlDatabase open(const QString& path, bool readOnly)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (readOnly)
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        db.open();
+        return db;
+    }
+
+private:
+    static quint64 serial;
+    const QString name;
+};
+quint64 Connection::serial = 0;
+
+// Writes the tables the flags ask for, inside the caller's transaction.
+class TableWriter
+{
+public:
+    TableWriter(RadarCoverageAnalysis& analysis, const QSqlDatabase& db)
+        : a(analysis), query(db)
+    {
+    }
+
+    bool write()
+    {
+        if (a.configChanged && !writeConfiguration())
+            return false;
+        if (!a.dataChanged)
+            return true;
+        return writeFiles() && writeStatistic() && writeVectors() && writeCells();
+    }
+
+private:
+    bool fail(const QString& line)
+    {
+        a.log(line);
+        a.log(tr("SQL error: %1").arg(query.lastError().text()));
+        return false;
+    }
+
+    // DROP may fail (a new file has no tables); CREATE may not.
+    bool recreate(const char* table, const char* create)
+    {
+        query.exec(QStringLiteral("DROP TABLE [%1]").arg(QLatin1String(table)));
+        return query.exec(QLatin1String(create));
+    }
+
+    bool batch(const QString& insert, const QList<QVariantList>& columns)
+    {
+        if (!query.prepare(insert))
+            return false;
+        for (const QVariantList& column : columns)
+            query.addBindValue(column);
+        return query.execBatch();
+    }
+
+    bool writeConfiguration()
+    {
+        const QString failLine = tr("Error occurs when saving configuration, operation abort.");
+        a.log(tr("Saving configuration..."));
+        if (!recreate("configuration", kCreateConfiguration))
+            return fail(failLine);
+        const RadarCoverageConfig& c = a.config;
+        const QVariantList keys = {
+            QStringLiteral("db.type"), QStringLiteral("db.schema"), QStringLiteral("radar.name"),
+            QStringLiteral("radar.sac"), QStringLiteral("radar.sic"), QStringLiteral("radar.modes"),
+            QStringLiteral("radar.coverage"), QStringLiteral("feed.directory"), QStringLiteral("feed.frame"),
+            QStringLiteral("filter.sacsic"), QStringLiteral("filter.level.min"),
+            QStringLiteral("filter.level.max"), QStringLiteral("analyze.layer")};
+        const QVariantList values = {
+            QLatin1String(kDbType), QLatin1String(kDbSchema), c.radarName,
+            QString::number(c.sac), QString::number(c.sic), yesNo(c.modeS),
+            QString::number(c.maxCoverage), c.feedDirectory.absolutePath(), frameTypeToString(c.frameType),
+            yesNo(c.verifySacSic), QString::number(c.minLevel),
+            QString::number(c.maxLevel), QString::number(c.layerLevel)};
+        if (!batch(QStringLiteral("INSERT INTO [configuration] (key, value) VALUES (?, ?)"), {keys, values}))
+            return fail(failLine);
+        return true;
+    }
+
+    bool writeFiles()
+    {
+        const QString failLine = tr("Error occurs when saving file list, operation abort.");
+        a.log(tr("Saving file list..."));
+        if (!recreate("files", kCreateFiles))
+            return fail(failLine);
+        a.processedFiles.sort(Qt::CaseSensitive);
+        a.processedFiles.removeDuplicates();
+        for (const QString& name : qAsConst(a.processedFiles)) {
+            if (!query.prepare(QStringLiteral("INSERT INTO [files] (file) VALUES (?)")))
+                return fail(failLine);
+            query.addBindValue(name);
+            if (!query.exec())
+                return fail(failLine);
+        }
+        return true;
+    }
+
+    bool writeStatistic()
+    {
+        a.log(tr("Saving statistic..."));
+        if (!recreate("statistic", kCreateStatistic))
+            return fail(tr("Error occurs when saving statistics, operation abort."));
+        QVariantList keys, values;
+        for (const auto& entry : RadarCoverageCounters::kEntries) {
+            keys << QLatin1String(entry.key);
+            values << QString::number(a.counters.*(entry.counter));
+        }
+        if (!batch(QStringLiteral("INSERT INTO [statistic] (key, value) VALUES (?, ?)"), {keys, values}))
+            return fail(tr("Error occurs when saving statistic, operation abort."));
+        return true;
+    }
+
+    bool writeVectors()
+    {
+        a.log(tr("Saving coverage vectors..."));
+        if (!recreate("vector", kCreateVector))
+            return fail(tr("Error occurs when saving coverage vectors, operation abort."));
+        for (auto layer = a.layers.cbegin(); layer != a.layers.cend(); ++layer) {
+            const QString level = paddedLevel(layer.key());
+            a.log(tr("Saving coverage vectors of layer FL%1...").arg(level));
+            turn();
+            QVariantList acp, min, max, levels;
+            for (const CoverageVector& v : layer->vectors) {
+                if (!v.valid)
+                    continue;
+                acp << v.acp;
+                min << v.minRange;
+                max << v.maxRange;
+                levels << layer.key();
+            }
+            if (!batch(QStringLiteral("INSERT INTO [vector] (acp, min, max, level) VALUES (?, ?, ?, ?)"),
+                       {acp, min, max, levels}))
+                return fail(tr("Error occurs when saving vectors of layer FL%1, operation abort.").arg(level));
+            turn();
+        }
+        return true;
+    }
+
+    bool writeCells()
+    {
+        a.log(tr("Saving coverage cells..."));
+        if (!recreate("cell", kCreateCell))
+            return fail(tr("Error occurs when saving coverage cells, operation abort."));
+        for (auto layer = a.layers.cbegin(); layer != a.layers.cend(); ++layer) {
+            const QString level = paddedLevel(layer.key());
+            a.log(tr("Saving coverage cells of layer FL%1...").arg(level));
+            turn();
+            QVariantList acp, distance, levels, hits;
+            for (const CoverageCell& cell : layer->cells) {
+                acp << cell.acp;
+                distance << cell.distance;
+                levels << layer.key();
+                hits << cell.hits;
+            }
+            if (!batch(QStringLiteral("INSERT INTO [cell] (acp, distance, level, hits) VALUES (?, ?, ?, ?)"),
+                       {acp, distance, levels, hits}))
+                return fail(tr("Error occurs when saving cells of layer FL%1, operation abort.").arg(level));
+            turn();
+        }
+        return true;
+    }
+
+    RadarCoverageAnalysis& a;
+    QSqlQuery query;
+};
+
+// Opens `file`, writes in one transaction, and reports the outcome; `shown`
+// is the path the log names.
+bool writeFile(RadarCoverageAnalysis& analysis, const QString& file, const QString& shown)
+{
+    Connection connection;
+    QSqlDatabase db = connection.open(file, false);
+    if (!db.isOpen()) {
+        analysis.log(tr("Failed to open database: %1").arg(shown));
+        return false;
+    }
+    if (!db.transaction()) {
+        analysis.log(tr("SQL error: %1").arg(db.lastError().text()));
+        return false;
+    }
+    if (!TableWriter(analysis, db).write()) {
+        db.rollback();
+        return false;
+    }
+    if (!db.commit()) {
+        analysis.log(tr("SQL error: %1").arg(db.lastError().text()));
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+void saved(RadarCoverageAnalysis& analysis, const QString& shown)
+{
+    analysis.configChanged = false;
+    analysis.dataChanged = false;
+    analysis.log(tr("Analyze saved to: %1").arg(shown));
+}
+
+}  // namespace
+
+bool save(RadarCoverageAnalysis& analysis, const QString& path)
+{
+    const QString shown = QFileInfo(path).absoluteFilePath();
+    if (!writeFile(analysis, shown, shown))
+        return false;
+    saved(analysis, shown);
+    return true;
+}
+
+bool saveAs(RadarCoverageAnalysis& analysis, const QString& path)
+{
+    const QString shown = QFileInfo(path).absoluteFilePath();
+    // The new file is built beside the chosen one, so the final rename stays
+    // on one file system and replaces the old file in one step.
+    QTemporaryFile building(shown + QStringLiteral(".XXXXXX"));
+    if (!building.open()) {
+        analysis.log(tr("Failed to open database: %1").arg(shown));
+        return false;
+    }
+    building.close();
+    // Not the private mode of a temporary file: keep the old file's, else the usual one.
+    const QFileInfo old(shown);
+    building.setPermissions(old.exists() ? old.permissions()
+                                         : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    const bool configChanged = analysis.configChanged;
+    const bool dataChanged = analysis.dataChanged;
+    analysis.configChanged = analysis.dataChanged = true;
+    const bool written = writeFile(analysis, building.fileName(), shown);
+    if (written && std::rename(QFile::encodeName(building.fileName()).constData(),
+                               QFile::encodeName(shown).constData()) == 0) {
+        building.setAutoRemove(false);
+        saved(analysis, shown);
+        return true;
+    }
+    analysis.configChanged = configChanged;
+    analysis.dataChanged = dataChanged;
+    return false;
+}
+
+namespace {
+
+// The configuration rows, checked before any is taken.
+class ConfigurationReader
+{
+public:
+    explicit ConfigurationReader(RadarCoverageAnalysis& analysis)
+        : a(analysis), c(analysis.config)
+    {
+    }
+
+    void take(const QString& key, const QString& value)
+    {
+        if (key == QLatin1String("db.type"))
+            type = value;
+        else if (key == QLatin1String("db.schema"))
+            schema = value;
+        else if (key == QLatin1String("radar.name"))
+            c.radarName = value;
+        else if (key == QLatin1String("radar.sac"))
+            sac = unsignedValue(key, value);
+        else if (key == QLatin1String("radar.sic"))
+            sic = unsignedValue(key, value);
+        else if (key == QLatin1String("radar.coverage"))
+            coverage = unsignedValue(key, value);
+        else if (key == QLatin1String("radar.modes"))
+            c.modeS = value == QLatin1String("yes");
+        else if (key == QLatin1String("filter.sacsic"))
+            c.verifySacSic = value == QLatin1String("yes");
+        else if (key == QLatin1String("feed.directory"))
+            c.feedDirectory.setPath(value);
+        else if (key == QLatin1String("feed.frame"))
+            c.frameType = frameTypeFromString(value);
+        else if (key == QLatin1String("filter.level.min"))
+            minLevel = signedValue(key, value);
+        else if (key == QLatin1String("filter.level.max"))
+            maxLevel = signedValue(key, value);
+        else if (key == QLatin1String("analyze.layer"))
+            layer = signedValue(key, value);
+        else
+            a.log(tr("Unknown configuration: %1=%2").arg(key, value));
+    }
+
+    // Type, schema and ranges; on success the configuration is the analysis's.
+    bool finish()
+    {
+        const QString none = QStringLiteral("UNSPECIFIED");
+        if (type != QLatin1String(kDbType)) {
+            a.log(tr("Database type error. type=%1").arg(type.isEmpty() ? none : type));
+            return false;
+        }
+        if (schema != QLatin1String(kDbSchema)) {
+            a.log(tr("Database schema not supported. schema=%1").arg(schema.isEmpty() ? none : schema));
+            return false;
+        }
+        using R = RadarCoverageConfig;
+        const bool layerOk = layer.value >= R::kMinLayer && layer.value <= R::kMaxLayer;
+        const auto levelOk = [&](qint64 level) {
+            return level >= R::kLowestLevel && level <= R::kHighestLevel && (!layerOk || level % layer.value == 0);
+        };
+        const struct { const Field& field; bool ok; } checks[] = {
+            {sac, sac.value <= R::kMaxCode},
+            {sic, sic.value <= R::kMaxCode},
+            {coverage, coverage.value >= R::kMinCoverage && coverage.value <= R::kMaxCoverage},
+            {layer, layerOk},
+            {minLevel, levelOk(minLevel.value) && minLevel.value <= maxLevel.value},
+            {maxLevel, levelOk(maxLevel.value)},
+        };
+        for (const auto& check : checks) {
+            if (!check.ok) {
+                a.log(tr("Configuration value out of range: %1=%2").arg(check.field.key, check.field.text));
+                return false;
+            }
+        }
+        c.sac = unsigned(sac.value);
+        c.sic = unsigned(sic.value);
+        c.maxCoverage = unsigned(coverage.value);
+        c.minLevel = int(minLevel.value);
+        c.maxLevel = int(maxLevel.value);
+        c.layerLevel = int(layer.value);
+        a.config = c;
+        return true;
+    }
+
+private:
+    // A numeric value with the text it came from; an absent key keeps the default.
+    struct Field
+    {
+        qint64 value;
+        QString key;
+        QString text;
+    };
+
+    // Text that does not parse gives 0; a value beyond 64 bits is out of every range.
+    static Field unsignedValue(const QString& key, const QString& text)
+    {
+        bool ok = false;
+        const quint64 v = text.toULongLong(&ok);
+        return {ok ? (v > quint64(LLONG_MAX) ? LLONG_MAX : qint64(v)) : 0, key, text};
+    }
+    static Field signedValue(const QString& key, const QString& text)
+    {
+        bool ok = false;
+        const qint64 v = text.toLongLong(&ok);
+        return {ok ? v : 0, key, text};
+    }
+
+    RadarCoverageAnalysis& a;
+    RadarCoverageConfig c;
+    QString type, schema;
+    Field sac{c.sac, QStringLiteral("radar.sac"), QString::number(c.sac)};
+    Field sic{c.sic, QStringLiteral("radar.sic"), QString::number(c.sic)};
+    Field coverage{c.maxCoverage, QStringLiteral("radar.coverage"), QString::number(c.maxCoverage)};
+    Field minLevel{c.minLevel, QStringLiteral("filter.level.min"), QString::number(c.minLevel)};
+    Field maxLevel{c.maxLevel, QStringLiteral("filter.level.max"), QString::number(c.maxLevel)};
+    Field layer{c.layerLevel, QStringLiteral("analyze.layer"), QString::number(c.layerLevel)};
+};
+
+// A cell column as a whole number within [0, max]; false drops the row.
+bool cellValue(const QVariant& v, qint64 min, qint64 max, qint64& out)
+{
+    bool ok = false;
+    out = v.toLongLong(&ok);
+    return ok && out >= min && out <= max;
+}
+
+bool readTables(RadarCoverageAnalysis& a, const QSqlDatabase& db)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT key, value FROM configuration"))) {
+        a.log(tr("Error occurs when loading configuraiton, operation abort."));
+        return false;
+    }
+    a.log(tr("Loading configuration..."));
+    ConfigurationReader configuration(a);
+    while (query.next())
+        configuration.take(query.value(0).toString().toLower(), query.value(1).toString());
+    if (!configuration.finish())
+        return false;
+
+    turn();
+    if (query.exec(QStringLiteral("SELECT file FROM files"))) {
+        a.log(tr("Loading file list..."));
+        while (query.next())
+            a.processedFiles << query.value(0).toString();
+        a.log(tr("%1 files loaded.").arg(a.processedFiles.size()));
+    }
+
+    turn();
+    if (!query.exec(QStringLiteral("SELECT key, value FROM statistic"))) {
+        a.log(tr("Error occurs when loading statistics, operation abort."));
+        return false;
+    }
+    a.log(tr("Loading statistics..."));
+    while (query.next()) {
+        const QString key = query.value(0).toString().toLower();
+        const QString value = query.value(1).toString();
+        const auto& entries = RadarCoverageCounters::kEntries;
+        const auto* entry = std::find_if(std::begin(entries), std::end(entries),
+                                         [&](const auto& e) { return key == QLatin1String(e.key); });
+        if (entry == std::end(entries))
+            a.log(tr("Unknown statistic: %1=%2").arg(key, value));
+        else
+            a.counters.*(entry->counter) = value.toULongLong();
+    }
+
+    turn();
+    if (!query.exec(QStringLiteral("SELECT acp,distance,level,hits FROM cell"))) {
+        a.log(tr("Error occurs when loading coverage cells, operation abort."));
+        return false;
+    }
+    a.log(tr("Loading coverage cells..."));
+    qint64 rows = 0;
+    while (query.next()) {
+        ++rows;
+        qint64 acp, distance, level, hits;
+        if (cellValue(query.value(0), 0, kAcpPerTurn - 1, acp)
+            && cellValue(query.value(1), 0, UINT_MAX, distance)
+            && cellValue(query.value(2), INT_MIN, INT_MAX, level)
+            && cellValue(query.value(3), 0, UINT_MAX, hits))
+            a.addCell(quint32(acp), double(distance), int(level), quint32(hits));
+        turn();
+    }
+    a.log(tr("%1 coverage cells loaded.").arg(rows));
+    turn();
+    return true;
+}
+
+}  // namespace
+
+bool load(RadarCoverageAnalysis& analysis, const QString& path)
+{
+    const QString shown = QFileInfo(path).absoluteFilePath();
+    {
+        Connection connection;
+        QSqlDatabase db = connection.open(shown, true);
+        if (!db.isOpen()) {
+            analysis.log(tr("Failed to open database: %1").arg(shown));
+            return false;
+        }
+        if (!readTables(analysis, db))
+            return false;
+    }
+    analysis.configChanged = false;
+    analysis.dataChanged = false;
+    analysis.log(tr("Analyze loaded from: %1").arg(shown));
+    return true;
+}
+
+bool isWritable(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo file(path);
+    return file.isFile() && file.isWritable();
+}
+
+}  // namespace RadarCoverageFile

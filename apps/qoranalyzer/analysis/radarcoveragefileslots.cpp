@@ -1,0 +1,124 @@
+// Open, Save and Save As of RadarCoverageWindow, and the analysis file
+// functions behind them.
+#include "radarcoveragewindow.h"
+
+#include "coveragedialogs.h"
+#include "radarcoveragefile.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+const char kFilter[] = QT_TRANSLATE_NOOP("RadarCoverageWindow", "Analyze Database Files (*.sqlite)");
+
+QString analyzeFileDir()
+{
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("RadarCoverage"));
+    return settings.value(QStringLiteral("analyzeFileDir"),
+                          QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .toString();
+}
+
+void setAnalyzeFileDir(const QFileInfo& file)
+{
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("RadarCoverage"));
+    settings.setValue(QStringLiteral("analyzeFileDir"), file.absolutePath());
+}
+
+}  // namespace
+
+bool RadarCoverageWindow::saveAnalyzeFile(const QFileInfo& file)
+{
+    enterBusy();
+    const bool saved = RadarCoverageFile::save(model, file.absoluteFilePath());
+    leaveBusy();
+    return saved;
+}
+
+bool RadarCoverageWindow::loadAnalyzeFile(const QFileInfo& file)
+{
+    enterBusy();
+    const bool loaded = RadarCoverageFile::load(model, file.absoluteFilePath());
+    leaveBusy();
+    return loaded;
+}
+
+void RadarCoverageWindow::openAnalyze()
+{
+    if (!unsavedAnswered())
+        return;
+    loadDefaultConfig();
+    clearAnalyze();
+    analyzeFile = QFileInfo();
+    const QString name = CoverageDialogs::openFileName(this, tr("Open File"), analyzeFileDir(), tr(kFilter));
+    if (name.isEmpty())
+        return;
+    setLoading(true);
+    analyzeFile = QFileInfo(name);
+    setAnalyzeFileDir(analyzeFile);
+    if (loadAnalyzeFile(analyzeFile)) {
+        updateConfigInfo();
+        updateStatistics();
+        initChart();
+        updateChart();
+    } else {
+        const QString path = analyzeFile.absoluteFilePath();
+        CoverageDialogs::critical(this, tr("Open File Failed"), tr("Failed to open analyze file\n%1").arg(path));
+        showLog(tr("Failed to open analyze file %1").arg(path));
+        analyzeFile = QFileInfo();
+        // Nothing half-read stays behind: the window shows a new analysis, as after New.
+        loadDefaultConfig();
+        clearAnalyze();
+        initChart();
+        updateConfigInfo();
+        updateStatistics();
+    }
+    setLoading(false);
+}
+
+bool RadarCoverageWindow::saveWith(bool newFile)
+{
+    setLoading(true);
+    const QString path = analyzeFile.absoluteFilePath();
+    bool saved = false;
+    if (newFile) {
+        enterBusy();
+        saved = RadarCoverageFile::saveAs(model, path);
+        leaveBusy();
+    } else {
+        saved = saveAnalyzeFile(analyzeFile);
+    }
+    if (!saved) {
+        CoverageDialogs::critical(this, tr("Save File Failed"), tr("Failed to save analyze file\n%1").arg(path));
+        showLog(tr("Failed to save analyze file %1").arg(path));
+    }
+    setLoading(false);
+    return saved;
+}
+
+void RadarCoverageWindow::saveAnalyze()
+{
+    if (!model.configChanged && !model.dataChanged)
+        return;
+    if (RadarCoverageFile::isWritable(analyzeFile.filePath()))
+        saveWith(false);
+    else
+        saveAnalyzeAs();
+}
+
+void RadarCoverageWindow::saveAnalyzeAs()
+{
+    const QString name = CoverageDialogs::saveFileName(this, tr("Save File"), analyzeFileDir(), tr(kFilter));
+    if (name.isEmpty())
+        return;
+    const QFileInfo previous = analyzeFile;
+    analyzeFile = QFileInfo(name);
+    setAnalyzeFileDir(analyzeFile);
+    // A failed Save As leaves the chosen file as it was: it must not become
+    // the file that a later Save writes into.
+    if (!saveWith(true))
+        analyzeFile = previous;
+}

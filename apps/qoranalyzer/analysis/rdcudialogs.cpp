@@ -1,0 +1,36 @@
+#include "rdcudialogs.h"
+
+#include <QDialog>
+#include <QFileDialog>
+
+namespace RdcuDialogs {
+
+std::function<QString(QWidget*, const QString&, const QString&, const QString&)> openFileName =
+    [](QWidget* parent, const QString& caption, const QString& start, const QString& filter) {
+        return QFileDialog::getOpenFileName(parent, caption, start, filter);
+    };
+
+std::function<QString(QWidget*, const QString&, const QString&, const QString&)> saveFileName =
+    [](QWidget* parent, const QString& caption, const QString& start, const QString& filter) {
+        return QFileDialog::getSaveFileName(parent, caption, start, filter);
+    };
+
+std::function<QString(QWidget*, const QString&, const QString&)> existingDirectory =
+    [](QWidget* parent, const QString& caption, const QString& start) {
+        return QFileDialog::getExistingDirectory(
+            parent, caption, start, QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    };
+
+std::function<bool(QDialog*)> exec = [](QDialog* dialog) {
+    return dialog->exec() == QDialog::Accepted;
+};
+
+std::function<void(QWidget*, QMessageBox::Icon, const QString&, const QString&)> message =
+    [](QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
+        if (icon == QMessageBox::Critical)
+            QMessageBox::critical(parent, title, text);
+        else
+            QMessageBox::warning(parent, title, text);
+    };
+
+} // namespace RdcuDialogs

@@ -1,0 +1,39 @@
+#ifndef QORANALYZER_RDCUDIALOGS_H
+#define QORANALYZER_RDCUDIALOGS_H
+
+// The modal dialogs of the RDCU viewer and extractor. Each is a settable
+// function that the windows call, so that tests answer in place of the user
+// and nothing modal blocks them.
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+namespace RdcuDialogs {
+
+// QFileDialog::getOpenFileName / getSaveFileName (parent, caption, start
+// directory, filter); empty when cancelled.
+extern std::function<QString(QWidget* parent, const QString& caption, const QString& start,
+                             const QString& filter)>
+    openFileName;
+extern std::function<QString(QWidget* parent, const QString& caption, const QString& start,
+                             const QString& filter)>
+    saveFileName;
+// QFileDialog::getExistingDirectory with directories only and symbolic links
+// not resolved; empty when cancelled.
+extern std::function<QString(QWidget* parent, const QString& caption, const QString& start)>
+    existingDirectory;
+// Runs a dialog modally; true when accepted.
+extern std::function<bool(QDialog* dialog)> exec;
+// A message box: QMessageBox::warning or critical by `icon`.
+extern std::function<void(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                          const QString& text)>
+    message;
+
+} // namespace RdcuDialogs
+
+#endif

@@ -1,0 +1,69 @@
+#include "rdcuviewconfigwindow.h"
+
+#include "rdcudialogs.h"
+#include "ui_rdcuviewconfigwindow.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+// Where the save dialog starts: remembered for the process, not stored.
+QString& lastDirectory()
+{
+    static QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return dir;
+}
+
+} // namespace
+
+RdcuViewConfigWindow::RdcuViewConfigWindow(QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::RdcuViewConfigWindow>())
+{
+    ui->setupUi(this);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    connect(ui->btnFilePath, &QToolButton::clicked, this, &RdcuViewConfigWindow::selectFile);
+}
+
+RdcuViewConfigWindow::~RdcuViewConfigWindow() = default;
+
+QString RdcuViewConfigWindow::filePath() const
+{
+    return ui->edtFilePath->text();
+}
+
+QDateTime RdcuViewConfigWindow::fromTime() const
+{
+    return ui->dteFrom->dateTime();
+}
+
+QDateTime RdcuViewConfigWindow::toTime() const
+{
+    return ui->dteTo->dateTime();
+}
+
+void RdcuViewConfigWindow::setBeginTime(const QDateTime& t)
+{
+    ui->dteFrom->setMinimumDateTime(t);
+    ui->dteFrom->setDateTime(t);
+    ui->dteTo->setMinimumDateTime(t);
+}
+
+void RdcuViewConfigWindow::setEndTime(const QDateTime& t)
+{
+    ui->dteFrom->setMaximumDateTime(t);
+    ui->dteTo->setMaximumDateTime(t);
+    ui->dteTo->setDateTime(t);
+}
+
+void RdcuViewConfigWindow::selectFile()
+{
+    const QString path = RdcuDialogs::saveFileName(this, QStringLiteral("Select Extraction File"),
+                                                   lastDirectory(),
+                                                   QStringLiteral("Extraction File (*.rex)"));
+    if (path.isEmpty())
+        return;
+    ui->edtFilePath->setText(path);
+    lastDirectory() = QFileInfo(path).absolutePath();
+}

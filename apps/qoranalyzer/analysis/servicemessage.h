@@ -1,0 +1,36 @@
+#ifndef QORANALYZER_SERVICEMESSAGE_H
+#define QORANALYZER_SERVICEMESSAGE_H
+
+#include <qorcodec.h>
+
+#include <QDateTime>
+
+// The items of a radar service message (a CAT002 or CAT034 record) that the
+// north-marker, sector-crossing and delay analyses read. Each value is valid
+// only when its item is present in the record and decodes as valid; an
+// absent item, and any record of another category, leave it all zero.
+struct ServiceMessage
+{
+    qor_dataitem_message_type_t type = {false, 0};
+    qor_dataitem_sector_number_t sector = {false, 0, 0.0};
+    // A time of day of 24 hours or more is a damaged item, no clock time:
+    // it is reported as absent.
+    qor_dataitem_time_of_day_t timeOfDay = {false, 0, 0, 0, 0, 0};
+};
+
+enum ServiceMessageType : quint32 {
+    NorthMarkerMessage = 1,
+    SectorCrossingMessage = 2
+};
+
+ServiceMessage decodeServiceMessage(const qor_datarecord_t& record);
+
+// The packet's date-time (date and time spec kept) with its time of day
+// replaced by `timeOfDay`; an all-zero time of day gives midnight. Invalid
+// when the packet time is.
+QDateTime messageTime(const QDateTime& packetTime, const qor_dataitem_time_of_day_t& timeOfDay);
+
+// "hh:mm:ss.zzz" of the date-time's time of day.
+QString clockText(const QDateTime& time);
+
+#endif

@@ -1,0 +1,23 @@
+# Tests of the north-marker and delay tool windows, offscreen. The checks'
+# own tests come with the model (../toolwindows_model.cmake).
+find_package(Qt5 5.7 REQUIRED COMPONENTS Test)
+
+add_library(toolwindows_driver STATIC toolwindowdriver.h toolwindowdriver.cpp)
+target_link_libraries(toolwindows_driver PUBLIC toolwindows_fixtures Qt5::Widgets Qt5::Test PRIVATE qor_warnings)
+
+toolwindows_test(tst_toolwindowskeleton LIBS qoranalyzer_analysis toolwindows_driver)
+toolwindows_test(tst_radarnorthmarkerwindow LIBS qoranalyzer_analysis toolwindows_driver)
+toolwindows_test(tst_messagedelaywindow LIBS qoranalyzer_analysis toolwindows_driver)
+toolwindows_test(tst_toolwindowscapture LIBS qoranalyzer_analysis toolwindows_driver)
+
+# Both windows opened from the analyzer's menu: a main-window test, declared
+# with the main-window tests (../../tests/CMakeLists.txt).
+
+# Speed of both windows over 1,000,000 CAT034 datagrams, and of the delay
+# results and chart: figures are printed, never asserted near their target.
+add_executable(bench_toolwindows bench_toolwindows.cpp)
+set_target_properties(bench_toolwindows PROPERTIES AUTOMOC ON)
+target_link_libraries(bench_toolwindows PRIVATE qoranalyzer_analysis toolwindows_driver qor_warnings)
+add_test(NAME qoranalyzer.toolwindows.bench_toolwindows COMMAND bench_toolwindows)
+set_tests_properties(qoranalyzer.toolwindows.bench_toolwindows PROPERTIES
+  LABELS no_sanitize RUN_SERIAL TRUE ENVIRONMENT "TZ=UTC;QT_QPA_PLATFORM=offscreen" TIMEOUT 600)

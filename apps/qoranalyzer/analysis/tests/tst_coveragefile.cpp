@@ -1,0 +1,459 @@
+// The analysis file: what Save As writes (read back with the sqlite3
+// program), what Open accepts from hand-edited copies, and how saves fail.
+#include "coveragedialogs.h"
+#include "coveragetesting.h"
+
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QProcess>
+#include <QtCharts/QChartView>
+#include <QtCharts/QScatterSeries>
+
+using namespace coveragetesting;
+
+namespace {
+
+QString sqlite(const QString& file, const QString& sql)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {file, sql});
+    p.waitForFinished();
+    if (p.exitCode() != 0)
+        qWarning("sqlite3: %s", p.readAllStandardError().constData());
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QByteArray contents(const QString& file)
+{
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// The texts of every panel label.
+QStringList panels(const RadarCoverageWindow& w)
+{
+    QStringList texts;
+    for (const char* name : {"lblRadarName", "lblRadarSacSic", "lblMessageFormat", "lblRadarMaxCoverage", "lblFeedDir",
+                             "lblMessageFrame", "lblLevelRange", "lblLayer", "lblStatDataPackets",
+                             "lblStatDataBlocksNonModeS", "lblStatDataBlocksModeS", "lblStatDataRecordsQualified",
+                             "lblStatDataRecordsFilteredSacSic", "lblStatDataRecordsFilteredLevel",
+                             "lblStatDataRecordsFilteredRange"})
+        texts << child<QLabel>(w, name)->text();
+    return texts;
+}
+
+QList<QPointF> pointsAt(RadarCoverageWindow& w, const QString& layer)
+{
+    QComboBox* list = child<QComboBox>(w, "cboCoverageChartLayer");
+    list->setCurrentIndex(list->findText(layer));
+    auto* view = child<QtCharts::QChartView>(w, "ctvCoverageChart");
+    return qobject_cast<QtCharts::QScatterSeries*>(view->chart()->series().first())->points();
+}
+
+const QStringList kCreates = {
+    "CREATE TABLE [configuration] ([key] CHAR NOT NULL, [value] CHAR NOT NULL)",
+    "CREATE TABLE [files] ([file] CHAR NOT NULL)",
+    "CREATE TABLE [statistic] ([key] CHAR NOT NULL, [value] CHAR NOT NULL)",
+    "CREATE TABLE [vector] ([acp] INTEGER NOT NULL, [min] FLOAT NOT NULL DEFAULT 0, [max] FLOAT NOT NULL DEFAULT 0, [level] INTEGER NOT NULL)",
+    "CREATE TABLE [cell] ([acp] INTEGER NOT NULL, [distance] INTEGER NOT NULL, [level] INTEGER NOT NULL, [hits] INTEGER NOT NULL DEFAULT 0)",
+};
+
+}  // namespace
+
+class TestCoverageFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // One analysis of the four-plot run, saved once; tests work on copies.
+        writeRex(dir.filePath("a.rex"), {plot048(2, 0x7840, 0x4000, 0x0578), plot048(2, 0x7880, 0x4000, 0x0578),
+                                         plot048(2, 0x78C0, 0x4000, 0x0578), plot048(2, 0x78E0, 0x4000, 0x0578),
+                                         QByteArray()});
+        reference = dir.filePath("reference.sqlite");
+        RadarCoverageWindow w;
+        runFourPlots(w);
+        saveAs(w, reference);
+        referencePanels = panels(w);
+        referenceCounters = counters(w);
+        QCOMPARE(logLines(w).last(), "Analyze saved to: " + reference);
+    }
+
+    void init()
+    {
+        CoverageDialogs::reset();
+        CoverageDialogs::critical = [this](QWidget*, const QString& title, const QString& text) {
+            criticals << title + QLatin1Char('|') + text;
+        };
+        CoverageDialogs::askUnsaved = [this](QWidget*) {
+            ++asked;
+            return answer;
+        };
+        CoverageDialogs::saveFileName = [this](QWidget*, const QString&, const QString&, const QString&) {
+            ++savePicks;
+            return savePick;
+        };
+        criticals.clear();
+        asked = savePicks = 0;
+        savePick.clear();
+    }
+
+    void saveAsWritesAllTables()
+    {
+        QCOMPARE(sqlite(reference, "SELECT sql FROM sqlite_master ORDER BY rowid").split('\n'), kCreates);
+        const QStringList configuration = {
+            "db.type|radar_coverage", "db.schema|1", "radar.name|Unnamed Radar", "radar.sac|255", "radar.sic|255",
+            "radar.modes|yes", "radar.coverage|300", "feed.directory|" + dir.path(), "feed.frame|None",
+            "filter.sacsic|no", "filter.level.min|0", "filter.level.max|420", "analyze.layer|10"};
+        QCOMPARE(sqlite(reference, "SELECT key, value FROM configuration ORDER BY rowid").split('\n'), configuration);
+        QCOMPARE(sqlite(reference, "SELECT file FROM files"), QStringLiteral("a.rex"));
+        const QStringList keys = {"packet.total", "packet.bad", "block.cat001", "block.cat002", "block.cat008",
+                                  "block.cat034", "block.cat048", "block.catnil", "record.cat001", "record.cat002",
+                                  "record.cat008", "record.cat034", "record.cat048", "record.catnil", "plot.total",
+                                  "plot.qualified", "plot.filtered.sacsic", "plot.filtered.level",
+                                  "plot.filtered.range"};
+        QCOMPARE(sqlite(reference, "SELECT key FROM statistic ORDER BY rowid").split('\n'), keys);
+        const QStringList values = sqlite(reference, "SELECT value FROM statistic ORDER BY rowid").split('\n');
+        QCOMPARE(values.value(0).toULongLong() - values.value(1).toULongLong(), 4u);  // good packets
+        QCOMPARE(values.mid(2).join(','), QStringLiteral("0,0,0,0,4,0,0,0,0,0,4,0,4,4,0,0,0"));
+        QCOMPARE(sqlite(reference, "SELECT acp, min, max, level FROM vector"), QStringLiteral("1024|120.75|120.875|350"));
+        QCOMPARE(sqlite(reference, "SELECT acp, distance, level, hits FROM cell"), QStringLiteral("1024|120|350|4"));
+    }
+
+    void reopened_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("as saved") << QString();
+        QTest::newRow("without vectors") << "DELETE FROM vector";
+    }
+    void reopened()
+    {
+        QFETCH(QString, edit);
+        const QString file = copyOfReference(edit);
+        RadarCoverageWindow w;
+        open(w, file);
+        QVERIFY(criticals.isEmpty());
+        QCOMPARE(panels(w), referencePanels);
+        QCOMPARE(counters(w), referenceCounters);
+        QCOMPARE(w.analysis().processedFiles, QStringList{"a.rex"});
+        QVERIFY(logLines(w).contains("1 files loaded."));
+        QVERIFY(logLines(w).contains("1 coverage cells loaded."));
+        QVERIFY(logLines(w).contains("Analyze loaded from: " + file));
+        QCOMPARE(w.currentFile().absoluteFilePath(), file);
+        // Vectors come back from the whole-NM cell.
+        QCOMPARE(pointsAt(w, "FL350"), QList<QPointF>{QPointF(1024, 120.0)});
+        clearLog(w);
+        trigger(w, "actProcess");
+        QCOMPARE(logLines(w), QStringList{"Analyze is not configured, operation abort."});
+    }
+
+    void loadTable_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("logged");  // a line the load writes
+        QTest::addColumn<QString>("label");   // for a good load: the label to check
+        QTest::addColumn<QString>("text");
+        auto good = [](const char* name, const char* edit, const char* logged, const char* label, const char* text) {
+            QTest::newRow(name) << edit << logged << label << text;
+        };
+        auto bad = [](const char* name, const char* edit, const char* logged) {
+            QTest::newRow(name) << edit << logged << QString() << QString();
+        };
+        good("upper-case key", "UPDATE configuration SET key='RADAR.NAME', value='Upper' WHERE key='radar.name'",
+             "Loading configuration...", "lblRadarName", "Name: <b>Upper</b>");
+        good("Yes is not yes", "UPDATE configuration SET value='Yes' WHERE key='radar.modes'", "Loading configuration...",
+             "lblMessageFormat", "Format: <b>CAT001/002/008</b>");
+        good("frame udp+icon", "UPDATE configuration SET value='udp+icon' WHERE key='feed.frame'",
+             "Loading configuration...", "lblMessageFrame", "Frame: <b>UDP+ICON</b>");
+        good("frame bogus", "UPDATE configuration SET value='bogus' WHERE key='feed.frame'", "Loading configuration...",
+             "lblMessageFrame", "Frame: <b>NONE</b>");
+        good("unknown key", "INSERT INTO configuration VALUES ('Foo', 'Bar')", "Unknown configuration: foo=Bar",
+             "lblRadarName", "Name: <b>Unnamed Radar</b>");
+        good("no files table", "DROP TABLE files", "Loading statistics...", "lblFeedFile", "Current File: <b>NULL</b>");
+        good("cells beyond their ranges dropped",
+             "INSERT INTO cell VALUES (-1, 10, 350, 5), (10, -3, 350, 5), (10, 10, 350, -5),"
+             " (10, 10, 350, 4294967296), (4096, 10, 350, 5), (10, 10, 350, 'x')",
+             "7 coverage cells loaded.", "lblLayer", "Layer: <b>10</b> FL");
+        bad("no statistic", "DROP TABLE statistic", "Error occurs when loading statistics, operation abort.");
+        bad("no cell", "DROP TABLE cell", "Error occurs when loading coverage cells, operation abort.");
+        bad("no db.type", "DELETE FROM configuration WHERE key='db.type'", "Database type error. type=UNSPECIFIED");
+        bad("schema 2", "UPDATE configuration SET value='2' WHERE key='db.schema'", "Database schema not supported. schema=2");
+        bad("no configuration", "DROP TABLE configuration", "Error occurs when loading configuraiton, operation abort.");
+        bad("layer 0", "UPDATE configuration SET value='0' WHERE key='analyze.layer'",
+            "Configuration value out of range: analyze.layer=0");
+        bad("layer -5", "UPDATE configuration SET value='-5' WHERE key='analyze.layer'",
+            "Configuration value out of range: analyze.layer=-5");
+        bad("layer 101", "UPDATE configuration SET value='101' WHERE key='analyze.layer'",
+            "Configuration value out of range: analyze.layer=101");
+        bad("min 5 with layer 10", "UPDATE configuration SET value='5' WHERE key='filter.level.min'",
+            "Configuration value out of range: filter.level.min=5");
+        bad("min above max", "UPDATE configuration SET value='300' WHERE key='filter.level.max';"
+                             "UPDATE configuration SET value='400' WHERE key='filter.level.min'",
+            "Configuration value out of range: filter.level.min=400");
+        bad("max 430", "UPDATE configuration SET value='430' WHERE key='filter.level.max'",
+            "Configuration value out of range: filter.level.max=430");
+        bad("coverage 0", "UPDATE configuration SET value='0' WHERE key='radar.coverage'",
+            "Configuration value out of range: radar.coverage=0");
+        bad("coverage 4294967295", "UPDATE configuration SET value='4294967295' WHERE key='radar.coverage'",
+            "Configuration value out of range: radar.coverage=4294967295");
+        bad("SAC 256", "UPDATE configuration SET value='256' WHERE key='radar.sac'",
+            "Configuration value out of range: radar.sac=256");
+    }
+    void loadTable()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, logged);
+        QFETCH(QString, label);
+        QFETCH(QString, text);
+        const QString file = copyOfReference(edit);
+        const QByteArray before = contents(file);
+        RadarCoverageWindow w;
+        QElapsedTimer clock;
+        clock.start();
+        open(w, file);
+        QVERIFY(clock.elapsed() < 1000);
+        QVERIFY2(logLines(w).contains(logged), qPrintable(logLines(w).join('\n')));
+        if (!label.isEmpty()) {
+            QVERIFY(criticals.isEmpty());
+            // The reference's one cell, nothing wrapped into another.
+            int cells = 0;
+            for (const CoverageLayer& layer : w.analysis().layers)
+                cells += layer.cells.size();
+            QCOMPARE(cells, 1);
+            QCOMPARE(w.analysis().layers.value(350).cells.value(CoverageLayer::cellKey(1024, 120)).hits, 4u);
+            QCOMPARE(child<QLabel>(w, label.toLatin1().constData())->text(), text);
+            return;
+        }
+        QCOMPARE(criticals, QStringList{"Open File Failed|Failed to open analyze file\n" + file});
+        QVERIFY(logLines(w).contains("Failed to open analyze file " + file));
+        QVERIFY(w.currentFile().filePath().isEmpty());
+        QCOMPARE(child<QLabel>(w, "lblRadarName")->text(), QStringLiteral("Name: <b>Unnamed Radar</b>"));
+        QCOMPARE(child<QLabel>(w, "lblLayer")->text(), QStringLiteral("Layer: <b>10</b> FL"));
+        QVERIFY(w.analysis().layers.isEmpty());
+        QCOMPARE(w.analysis().counters.packetTotal, 0u);
+        // Changes now go to a new file, never into the one that failed.
+        QVERIFY(configure(w));
+        trigger(w, "actSave");
+        QCOMPARE(savePicks, 1);
+        QCOMPARE(contents(file), before);
+    }
+
+    // The standard critical box itself, closed by its OK button.
+    void openFailureBox()
+    {
+        CoverageDialogs::reset();
+        const QString file = dir.filePath("notes.sqlite");
+        QFile notes(file);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("plain text, not a database\n");
+        notes.close();
+        RadarCoverageWindow w;
+        QString title, message;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                qFatal("the message box is not open");
+            title = box->windowTitle();
+            message = box->text();
+            buttons = box->standardButtons();
+            icon = box->icon();
+            box->button(QMessageBox::Ok)->click();
+        });
+        open(w, file);
+        QCOMPARE(title, QStringLiteral("Open File Failed"));
+        QCOMPARE(message, "Failed to open analyze file\n" + file);
+        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(icon, QMessageBox::Critical);
+        QVERIFY(logLines(w).contains("Error occurs when loading configuraiton, operation abort."));
+        QVERIFY(logLines(w).contains("Failed to open analyze file " + file));
+        QVERIFY(child<QAction>(w, "actOpen")->isEnabled());
+    }
+
+    void valuesThatNeedCare()
+    {
+        // A 40-bit counter, a name with an apostrophe, a layer at FL5.
+        const QString first = dir.filePath("care1.sqlite");
+        const QString second = dir.filePath("care2.sqlite");
+        RadarCoverageWindow w;
+        QVERIFY(configure(w, [&](RadarCoverageConfigWindow& d) {
+            child<QLineEdit>(d, "edtFeedDir")->setText(dir.path());
+            child<QSpinBox>(d, "spnLayerLevel")->setValue(5);
+        }));
+        w.analysis().counters.packetTotal = quint64(1) << 40;
+        w.analysis().processedFiles << "o'hare.rex";
+        w.addPlot(90.0, 100.0, 5);
+        w.analysis().dataChanged = true;
+        saveAs(w, first);
+        QVERIFY(logLines(w).contains("Saving coverage cells of layer FL005..."));
+        QVERIFY(logLines(w).contains("Saving coverage vectors of layer FL005..."));
+        QCOMPARE(sqlite(first, "SELECT file FROM files"), QStringLiteral("o'hare.rex"));
+
+        RadarCoverageWindow reopened;
+        open(reopened, first);
+        saveAs(reopened, second);
+        RadarCoverageWindow last;
+        open(last, second);
+        QCOMPARE(last.analysis().counters.packetTotal, quint64(1) << 40);
+        QCOMPARE(last.analysis().processedFiles, QStringList{"o'hare.rex"});
+        QCOMPARE(last.analysis().layers.keys(), QList<int>{5});
+        QVERIFY(criticals.isEmpty());
+    }
+
+    void autosaveWritesOnlyData()
+    {
+        const QString file = copyOfReference("INSERT INTO configuration VALUES ('x.marker', '1')");
+        RadarCoverageWindow w;
+        runFourPlots(w);
+        saveAs(w, file);  // a complete new file: the marker is gone
+        QCOMPARE(sqlite(file, "SELECT count(*) FROM configuration WHERE key='x.marker'"), QStringLiteral("0"));
+        sqlite(file, "INSERT INTO configuration VALUES ('x.marker', '1')");
+        writeRex(dir.filePath("b.rex"), {plot048(2, 0x7840, 0x4000, 0x0578)});
+        trigger(w, "actProcess");
+        QFile::remove(dir.filePath("b.rex"));
+        QVERIFY(logLines(w).contains("Autosave analyze to file " + file + "..."));
+        QCOMPARE(sqlite(file, "SELECT count(*) FROM configuration WHERE key='x.marker'"), QStringLiteral("1"));
+        QCOMPARE(sqlite(file, "SELECT file FROM files"), QStringLiteral("a.rex\nb.rex"));
+
+        // Nothing changed since: Save neither writes nor logs.
+        const QByteArray before = contents(file);
+        const QDateTime modified = QFileInfo(file).lastModified();
+        const int lines = logLines(w).size();
+        trigger(w, "actSave");
+        QCOMPARE(contents(file), before);
+        QCOMPARE(QFileInfo(file).lastModified(), modified);
+        QCOMPARE(logLines(w).size(), lines);
+    }
+
+    void failedSaveKeepsTheFile()
+    {
+        // Loads through the view, but a save cannot replace a view by a table.
+        const QString file = copyOfReference("CREATE TABLE cells AS SELECT * FROM cell; DROP TABLE cell;"
+                                             "CREATE VIEW cell AS SELECT acp, distance, level, hits FROM cells");
+        RadarCoverageWindow w;
+        open(w, file);
+        QVERIFY(criticals.isEmpty());
+        QVERIFY(configure(w));
+        w.addPlot(45.0, 50.5, 100);
+        w.analysis().dataChanged = true;
+        const QString dump = sqlite(file, ".dump");
+        trigger(w, "actSave");
+        QCOMPARE(savePicks, 0);
+        QCOMPARE(criticals, QStringList{"Save File Failed|Failed to save analyze file\n" + file});
+        const QStringList lines = logLines(w);
+        const int failed = lines.indexOf("Error occurs when saving coverage cells, operation abort.");
+        QVERIFY(failed > 0);
+        QVERIFY(lines.value(failed + 1).startsWith("SQL error: "));
+        QCOMPARE(lines.last(), "Failed to save analyze file " + file);
+        QCOMPARE(sqlite(file, ".dump"), dump);
+        QVERIFY(w.analysis().configChanged && w.analysis().dataChanged);
+        QVERIFY(child<QAction>(w, "actSave")->isEnabled());
+        QCOMPARE(w.currentFile().absoluteFilePath(), file);
+    }
+
+    void saveAsReplacesAForeignFile()
+    {
+        const QString file = dir.filePath("foreign.sqlite");
+        sqlite(file, "CREATE TABLE other (x); INSERT INTO other VALUES (1); CREATE TABLE files (y)");
+        RadarCoverageWindow w;
+        runFourPlots(w);
+        saveAs(w, file);
+        QCOMPARE(sqlite(file, "SELECT name FROM sqlite_master ORDER BY rowid"),
+                 QStringLiteral("configuration\nfiles\nstatistic\nvector\ncell"));
+        QDir files(dir.path(), QStringLiteral("foreign.sqlite*"));
+        QCOMPARE(files.entryList(), QStringList{"foreign.sqlite"});
+    }
+
+    void openQuestion_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("savePicker");  // Save: the picker is cancelled
+        QTest::addColumn<bool>("goesOn");
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << false << false;
+        QTest::newRow("discard") << int(QMessageBox::Discard) << false << true;
+        QTest::newRow("failed save") << int(QMessageBox::Save) << true << false;
+    }
+    void openQuestion()
+    {
+        QFETCH(int, button);
+        QFETCH(bool, savePicker);
+        QFETCH(bool, goesOn);
+        RadarCoverageWindow w;
+        runFourPlots(w);
+        answer = QMessageBox::StandardButton(button);
+        int openPicks = 0;
+        CoverageDialogs::openFileName = [&](QWidget*, const QString& caption, const QString&, const QString& filter) {
+            ++openPicks;
+            [&] { QCOMPARE(caption, QStringLiteral("Open File")); QCOMPARE(filter, QStringLiteral("Analyze Database Files (*.sqlite)")); }();
+            return QString();
+        };
+        trigger(w, "actOpen");
+        QCOMPARE(asked, 1);
+        QCOMPARE(savePicks, savePicker ? 1 : 0);
+        QCOMPARE(openPicks, goesOn ? 1 : 0);
+        QCOMPARE(w.analysis().layers.isEmpty(), goesOn);
+        QCOMPARE(w.isConfigured(), !goesOn);
+    }
+
+private:
+    QString copyOfReference(const QString& edit)
+    {
+        const QString file = dir.filePath(QStringLiteral("copy%1.sqlite").arg(++copies));
+        QFile::copy(reference, file);
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        if (!edit.isEmpty())
+            sqlite(file, edit);
+        return file;
+    }
+
+    void runFourPlots(RadarCoverageWindow& w)
+    {
+        QVERIFY(configure(w, [this](RadarCoverageConfigWindow& d) { child<QLineEdit>(d, "edtFeedDir")->setText(dir.path()); }));
+        w.analysis().processedFiles.clear();
+        trigger(w, "actProcess");
+        QCOMPARE(w.analysis().counters.plotQualified, 4u);
+    }
+
+    void saveAs(RadarCoverageWindow& w, const QString& file)
+    {
+        CoverageDialogs::saveFileName = [file](QWidget*, const QString&, const QString&, const QString&) { return file; };
+        trigger(w, "actSaveAs");
+        QCOMPARE(w.currentFile().absoluteFilePath(), file);
+        QVERIFY(!w.analysis().configChanged && !w.analysis().dataChanged);
+    }
+
+    void open(RadarCoverageWindow& w, const QString& file)
+    {
+        CoverageDialogs::openFileName = [file](QWidget*, const QString&, const QString&, const QString&) { return file; };
+        trigger(w, "actOpen");
+    }
+
+    static QList<quint64> counters(RadarCoverageWindow& w)
+    {
+        QList<quint64> values;
+        for (const auto& entry : RadarCoverageCounters::kEntries)
+            values << w.analysis().counters.*(entry.counter);
+        return values;
+    }
+
+    QTemporaryDir dir;
+    QString reference;
+    QStringList referencePanels;
+    QList<quint64> referenceCounters;
+    int copies = 0;
+    QStringList criticals;
+    int asked = 0;
+    QMessageBox::StandardButton answer = QMessageBox::Discard;
+    int savePicks = 0;
+    QString savePick;
+};
+
+COVERAGE_TEST_MAIN(TestCoverageFile)
+#include "tst_coveragefile.moc"

@@ -1,0 +1,172 @@
+// The delay window: its dialog, its echo, the measurement over a recording
+// and the chart it leaves on the "Chart" tab.
+#include "toolwindowdriver.h"
+
+#include <messagedelaywindow.h>
+
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QDateTimeAxis>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+QT_CHARTS_USE_NAMESPACE
+
+using fixtures::Datagram;
+
+class TestMessageDelayWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void dialogDefaults();
+    void workedExample();
+    void maximumNotANumber();
+    void chartReplacedOrKept();
+    void emptyTimestamp();
+
+private:
+    QString configuredRun(const QList<Datagram>& datagrams, const QString& maxDelay = "10000",
+                          const std::function<void()>& beforeStart = {});
+    QChart* chart() { return m_window.findChild<QChartView*>("chtDelay")->chart(); }
+
+    QTemporaryDir m_dir;
+    MessageDelayWindow m_window{nullptr};
+};
+
+namespace {
+// Time of Day 0x465006 = 10:00:00.046.
+QList<Datagram> workedDatagrams()
+{
+    const QByteArray record = fixtures::timeOfDayOnly(0x465006);
+    return {{"2024-01-01 10:00:00.246", record}, {"2024-01-01 10:00:00.247", record},
+            {"2024-01-01 10:00:10.047", record}, {"2024-01-01 10:00:00.045", record}};
+}
+} // namespace
+
+QString TestMessageDelayWindow::configuredRun(const QList<Datagram>& datagrams, const QString& maxDelay,
+                                              const std::function<void()>& beforeStart)
+{
+    const QString path = m_dir.filePath("d.rex");
+    if (!fixtures::writeRex(path, datagrams))
+        return QString();
+    fixtures::configure(&m_window, [&](QDialog* d) {
+        fixtures::setText(d, "edtFile", path);
+        fixtures::setText(d, "edtTmdMaxDelay", maxDelay);
+    });
+    if (beforeStart)
+        beforeStart();
+    return fixtures::run(&m_window);
+}
+
+void TestMessageDelayWindow::dialogDefaults()
+{
+    MessageDelayWindow window(nullptr);
+    QCOMPARE(window.findChild<QTabWidget*>("tabWidget")->currentWidget()->objectName(), QStringLiteral("tab"));
+    fixtures::configure(&window, [](QDialog* d) {
+        QCOMPARE(d->windowTitle(), QStringLiteral("Message Transmission Delay Analyze"));
+        const auto text = [d](const char* name) { return d->findChild<QLineEdit*>(name)->text(); };
+        QCOMPARE(text("edtSensorSAC"), QStringLiteral("0"));
+        QCOMPARE(text("edtSensorSIC"), QStringLiteral("0"));
+        QCOMPARE(text("edtTmdWarning"), QStringLiteral("200"));
+        QCOMPARE(text("edtTmdMaxDelay"), QStringLiteral("10000"));
+        QCOMPARE(text("edtFile"), QString());
+        QVERIFY(!d->findChild<QCheckBox*>("chkVerifySacSic")->isChecked());
+        QCOMPARE(d->findChild<QComboBox*>("cboUap")->currentText(), QStringLiteral("Auto"));
+        QCOMPARE(d->findChild<QComboBox*>("cboFrame")->count(), 5);
+        QCOMPARE(d->findChild<QComboBox*>("cboFrame")->currentText(), QStringLiteral("None"));
+        QVERIFY(d->findChild<QLabel*>("label_11")->text().contains("Transmission Delay is avaliable"));
+    }, false);
+}
+
+void TestMessageDelayWindow::workedExample()
+{
+    const QString log = configuredRun(workedDatagrams());
+    const QStringList lines = log.split('\n');
+    QCOMPARE(lines.mid(3, 5), QStringList({"Verify SAC/SIC: No", "Frame Type: None", "UAP: Auto",
+                                           "Delay Warning: 200 msec", "Max Delay Allowed: 10000 msec"}));
+    QVERIFY(log.contains("Analysis start.\n"
+                         "Delay warning: Tx 10:00:00.046 Rx 10:00:00.247 Delay 201 msec\n"
+                         "Delay discard: Tx 10:00:00.046 Rx 10:00:10.047 Delay 10001 msec\n"
+                         "Delay discard: Tx 10:00:00.046 Rx 10:00:00.045 Delay -1 msec\n"
+                         "Analysis finish."));
+    QVERIFY(log.endsWith("\nTransmission Delay\nMessage sampled: 2\nMessage warning: 1\nMinimum Delay: 200 msec\n"
+                         "Maximum Delay: 201 msec\nAverage Delay: 200.5 msec"));
+
+    QChart* c = chart();
+    QCOMPARE(c->title(), QStringLiteral("Message Tranmission Delay"));
+    QVERIFY(!c->legend()->isVisible());
+    auto* series = qobject_cast<QLineSeries*>(c->series().value(0));
+    QVERIFY(series);
+    QCOMPARE(series->count(), 2);
+    QCOMPARE(series->at(1), QPointF(fixtures::utc("2024-01-01 10:00:00.046").toMSecsSinceEpoch(), 201));
+    auto* time = qobject_cast<QDateTimeAxis*>(c->axes(Qt::Horizontal).value(0));
+    auto* delay = qobject_cast<QValueAxis*>(c->axes(Qt::Vertical).value(0));
+    QVERIFY(time && delay);
+    QCOMPARE(time->tickCount(), 10);
+    QCOMPARE(time->format(), QStringLiteral("hh:mm:ss"));
+    QCOMPARE(delay->min(), 0.0);
+    QCOMPARE(delay->max(), 201.0);
+    QCOMPARE(delay->tickCount(), 5);
+    QCOMPARE(delay->labelFormat(), QStringLiteral("%i"));
+}
+
+void TestMessageDelayWindow::maximumNotANumber()
+{
+    // "1.5" is no whole number: 0, so only a delay of exactly 0 ms is kept.
+    const QByteArray record = fixtures::timeOfDayOnly(fixtures::tod(10, 0, 0, 0));
+    const QString log = configuredRun({{"2024-01-01 10:00:00.000", record}, {"2024-01-01 10:00:00.001", record}}, "1.5");
+    QVERIFY(log.contains("\nMax Delay Allowed: 0 msec\n"));
+    QVERIFY(log.contains("\nDelay discard: Tx 10:00:00.000 Rx 10:00:00.001 Delay 1 msec\n"));
+    QVERIFY(log.contains("\nMessage sampled: 1\n"));
+}
+
+void TestMessageDelayWindow::chartReplacedOrKept()
+{
+    configuredRun(workedDatagrams());
+    QPointer<QChart> first = chart();
+    configuredRun({});  // nothing accepted: an empty series, axis 0 to 1
+    QVERIFY(first.isNull());  // the previous chart is destroyed
+    QChart* second = chart();
+    QCOMPARE(qobject_cast<QLineSeries*>(second->series().value(0))->count(), 0);
+    QCOMPARE(qobject_cast<QValueAxis*>(second->axes(Qt::Vertical).value(0))->max(), 1.0);
+    QVERIFY(fixtures::logText(&m_window).contains("\nMinimum Delay: -1 msec\nMaximum Delay: -1 msec\nAverage Delay: -1 msec"));
+
+    // An interrupted run leaves the last finished run's chart.
+    QList<Datagram> many;
+    for (int i = 0; i < 3000; ++i)
+        many << Datagram{"2024-01-01 10:00:00.100", fixtures::timeOfDayOnly(fixtures::tod(10, 0, 0, 0))};
+    const auto stopSoon = [&] {
+        QTimer::singleShot(0, [&] { m_window.findChild<QAction*>("actStop")->trigger(); });
+    };
+    QVERIFY(configuredRun(many, "10000", stopSoon).endsWith("Analysis interrupted!"));
+    QCOMPARE(chart(), second);
+}
+
+void TestMessageDelayWindow::emptyTimestamp()
+{
+    // Between two stamped packets, one without a time: no delay from it (Qt
+    // would measure 0 ms), and the report's first and last times stay those
+    // of the stamped packets.
+    const QByteArray record = fixtures::timeOfDayOnly(fixtures::tod(10, 0, 0, 0));
+    const QString log = configuredRun({{"2024-01-01 10:00:00.100", record},
+                                       {"", record},
+                                       {"2024-01-01 10:00:00.150", record}});
+    QVERIFY(!log.contains("Delay discard") && !log.contains("Delay warning"));
+    QVERIFY2(log.contains("\nData processed from 2024-01-01T10:00:00Z to 2024-01-01T10:00:00Z\n"), qPrintable(log));
+    QVERIFY(log.contains("\nMessage sampled: 2\nMessage warning: 0\nMinimum Delay: 100 msec\n"));
+}
+
+TOOLWINDOW_TEST_MAIN(TestMessageDelayWindow)
+#include "tst_messagedelaywindow.moc"

@@ -1,0 +1,225 @@
+// The north-marker window: its dialog, its configuration echo and its two
+// checks over hand-made recordings.
+#include "toolwindowdriver.h"
+
+#include <radarnorthmarkerwindow.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using fixtures::Datagram;
+using fixtures::tod;
+
+class TestRadarNorthMarkerWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void dialogDefaults();
+    void settingsEcho_data();
+    void settingsEcho();
+    void northMarkerRun();
+    void sectorRun_data();
+    void sectorRun();
+    void midnight();
+    void bothChecksOff();
+
+private:
+    // Runs the window over `datagrams` with the dialog's defaults changed by `edit`.
+    QString configuredRun(const QList<Datagram>& datagrams, const std::function<void(QDialog*)>& edit = {},
+                          const std::function<void()>& beforeStart = {});
+
+    QTemporaryDir m_dir;
+    RadarNorthMarkerWindow m_window{nullptr};
+};
+
+QString TestRadarNorthMarkerWindow::configuredRun(const QList<Datagram>& datagrams,
+                                                  const std::function<void(QDialog*)>& edit,
+                                                  const std::function<void()>& beforeStart)
+{
+    const QString path = m_dir.filePath("r.rex");
+    if (!fixtures::writeRex(path, datagrams))
+        return QString();
+    fixtures::configure(&m_window, [&](QDialog* d) {
+        fixtures::setText(d, "edtFile", path);
+        fixtures::setText(d, "edtSensorRotation", "5");
+        fixtures::setText(d, "edtNmmDelayTolarance", "20");
+        fixtures::setCombo(d, "cboSensorSectorNumber", "32");
+        fixtures::setCombo(d, "cboFrame", "None");
+        fixtures::setChecked(d, "chkAnalysisNmm", true);
+        fixtures::setChecked(d, "chkAnalysisScm", true);
+        if (edit)
+            edit(d);
+    });
+    if (beforeStart)
+        beforeStart();
+    return fixtures::run(&m_window);
+}
+
+void TestRadarNorthMarkerWindow::dialogDefaults()
+{
+    RadarNorthMarkerWindow window(nullptr);
+    fixtures::configure(&window, [](QDialog* d) {
+        QCOMPARE(d->objectName(), QStringLiteral("RadarNorthMarkerConfigWindow"));
+        QCOMPARE(d->windowTitle(), QStringLiteral("Radar North Marker & Sector Analyze"));
+        QVERIFY(!(d->windowFlags() & Qt::WindowContextHelpButtonHint));
+        const auto text = [d](const char* name) { return d->findChild<QLineEdit*>(name)->text(); };
+        const auto checked = [d](const char* name) { return d->findChild<QCheckBox*>(name)->isChecked(); };
+        QCOMPARE(text("edtSensorSAC"), QStringLiteral("0"));
+        QCOMPARE(text("edtSensorSIC"), QStringLiteral("0"));
+        QCOMPARE(text("edtSensorRotation"), QStringLiteral("5"));
+        QCOMPARE(text("edtNmmDelayTolarance"), QStringLiteral("20"));
+        QCOMPARE(text("edtFile"), QString());
+        QVERIFY(d->findChild<QLineEdit*>("edtFile")->isReadOnly());
+        QCOMPARE(d->findChild<QComboBox*>("cboSensorSectorNumber")->currentText(), QStringLiteral("32"));
+        QCOMPARE(d->findChild<QComboBox*>("cboUap")->currentText(), QStringLiteral("Automatic"));
+        QVERIFY(!checked("chkVerifySacSic"));
+        QVERIFY(checked("chkAnalysisNmm"));
+        QVERIFY(checked("chkAnalysisScm"));
+        auto* frame = d->findChild<QComboBox*>("cboFrame");
+        QCOMPARE(frame->currentText(), QStringLiteral("None"));
+        QStringList items;
+        for (int i = 0; i < frame->count(); ++i)
+            items << QStringLiteral("%1=%2").arg(frame->itemText(i)).arg(frame->itemData(i).toInt());
+        QCOMPARE(items, QStringList({"None=0", "HDLC=1", "UDP=2", "iCON=3", "UDP+iCON=4"}));
+    }, false);
+}
+
+void TestRadarNorthMarkerWindow::settingsEcho_data()
+{
+    QTest::addColumn<QString>("rotation");
+    QTest::addColumn<QString>("tolerance");
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QStringList>("expected");
+    const QString head = QStringLiteral("Configuration:\nFile: %1\nSAC/SIC: 000/000\n");
+    QTest::newRow("defaults") << "5" << "20" << "None" << QStringList({
+        "Rotation Period: 5 sec", "Number of Sectors: 32", "Frame Type: None", "UAP: Automatic",
+        "North Mark Missing Analyze: Yes", "[NMM] Delay Tolarance: 1 sec", "Sector Missing Analysis: Yes"});
+    QTest::newRow("4.8 s, UDP") << "4.8" << "20" << "UDP" << QStringList({
+        "Rotation Period: 4.8 sec", "Number of Sectors: 32", "Frame Type: UDP", "UAP: Automatic",
+        "North Mark Missing Analyze: Yes", "[NMM] Delay Tolarance: 0.96 sec", "Sector Missing Analysis: Yes"});
+    QTest::newRow("tolerance abc") << "1" << "abc" << "None" << QStringList({
+        "Rotation Period: 1 sec", "Number of Sectors: 32", "Frame Type: None", "UAP: Automatic",
+        "North Mark Missing Analyze: Yes", "[NMM] Delay Tolarance: 0 sec", "Sector Missing Analysis: Yes"});
+    QTest::newRow("rotation 0.5") << "0.5" << "20" << "None" << QStringList({"Config error!"});
+}
+
+void TestRadarNorthMarkerWindow::settingsEcho()
+{
+    QFETCH(QString, rotation);
+    QFETCH(QString, tolerance);
+    QFETCH(QString, frame);
+    QFETCH(QStringList, expected);
+    const bool refused = expected.first() == QLatin1String("Config error!");
+    const auto leaveDialog = [] {  // a refused start opens the dialog again
+        QTimer::singleShot(0, [] { qobject_cast<QDialog*>(QApplication::activeModalWidget())->reject(); });
+    };
+    const QString log = configuredRun({{"2024-01-01 10:00:00.000", fixtures::northMarker(0x465000)}}, [&](QDialog* d) {
+        fixtures::setText(d, "edtSensorRotation", rotation);
+        fixtures::setText(d, "edtNmmDelayTolarance", tolerance);
+        fixtures::setCombo(d, "cboFrame", frame);
+    }, refused ? std::function<void()>(leaveDialog) : std::function<void()>());
+    if (refused) {
+        QCOMPARE(log, QStringLiteral("Config error!"));
+        return;
+    }
+    const QStringList lines = log.split('\n');
+    QCOMPARE(lines.mid(3, expected.size()), expected);
+    QVERIFY(log.contains("Analysis finish."));
+}
+
+void TestRadarNorthMarkerWindow::northMarkerRun()
+{
+    // 10:00:00.000, :05.000, :11.000, :16.992, :31.992; threshold 6000 ms.
+    QList<Datagram> datagrams;
+    for (quint32 raw : {0x465000u, 0x465280u, 0x465580u, 0x46587Fu, 0x465FFFu})
+        datagrams << Datagram{"2024-01-01 10:00:40.000", fixtures::northMarker(raw)};
+    datagrams << Datagram{"2024-01-01 10:00:40.000", fixtures::cat048Plot()};
+    const QString log = configuredRun(datagrams);
+    QStringList nmm;
+    for (const QString& line : log.split('\n')) {
+        if (line.startsWith("[NMM] ") && !line.contains("Tolarance"))
+            nmm << line;
+    }
+    QCOMPARE(nmm, QStringList({
+        "[NMM] North mark missing detected at 10:00:11.000",
+        "[NMM] Previous:10:00:05.000\tCurrent:10:00:11.000\tInterval:6",
+        "[NMM] North mark missing detected at 10:00:31.992",
+        "[NMM] Previous:10:00:16.992\tCurrent:10:00:31.992\tInterval:15",
+        "[NMM] North mark missing: 2",
+    }));
+    // A blank line is a paragraph holding one line break: two line ends in plain text.
+    QVERIFY(log.endsWith(" records/second\n\n\nNorth Mark Missing\n[NMM] North mark missing: 2\n\n\n"
+                         "Sector Missing\n[SCM] Sector missing: 0"));
+}
+
+void TestRadarNorthMarkerWindow::sectorRun_data()
+{
+    QTest::addColumn<QString>("sectors");
+    QTest::addColumn<QStringList>("missing");
+    // Indexes NN / 8 with 32 sectors (0 1 2 4 4 31 0), NN / 16 with 16.
+    QTest::newRow("32") << "32" << QStringList({"1", "31", "26"});
+    QTest::newRow("16") << "16" << QStringList({"15", "15", "12"});
+}
+
+void TestRadarNorthMarkerWindow::sectorRun()
+{
+    QFETCH(QString, sectors);
+    QFETCH(QStringList, missing);
+    QList<Datagram> datagrams;
+    for (quint8 nn : {0x00, 0x08, 0x10, 0x20})
+        datagrams << Datagram{"2024-01-01 10:00:00.500", fixtures::sectorCrossing(nn, tod(10, 0, 0, 250))};
+    // The repeated sector has no Time of Day: its line shows midnight.
+    datagrams << Datagram{"2024-01-01 10:00:00.500", fixtures::sectorWithoutTime(0x20)};
+    for (quint8 nn : {0xF8, 0x00})
+        datagrams << Datagram{"2024-01-01 10:00:00.500", fixtures::sectorCrossing(nn, tod(10, 0, 0, 250))};
+    datagrams << Datagram{"2024-01-01 10:00:00.500", fixtures::messageOfType(3, tod(10, 0, 0, 250))};
+    const QString log = configuredRun(datagrams, [&](QDialog* d) { fixtures::setCombo(d, "cboSensorSectorNumber", sectors); });
+    QStringList found;
+    QStringList times;
+    for (const QString& line : log.split('\n')) {
+        if (line.startsWith("[SCM] Previous:"))
+            found << line.section("Missing:", 1);
+        else if (line.startsWith("[SCM] Sector cross missing detected at "))
+            times << line.mid(39);
+    }
+    QCOMPARE(found, missing);
+    // Either way the second break is the repeated sector without Time of Day.
+    QCOMPARE(times, QStringList({"10:00:00.250", "00:00:00.000", "10:00:00.250"}));
+    QVERIFY(log.endsWith("\n[SCM] Sector missing: 3"));
+    QVERIFY(log.contains("\n[NMM] North mark missing: 0\n"));
+}
+
+void TestRadarNorthMarkerWindow::midnight()
+{
+    const QString log = configuredRun({
+        {"2024-01-01 23:59:58.100", fixtures::northMarker(tod(23, 59, 58, 0))},
+        {"2024-01-01 23:59:59.900", fixtures::northMarker(tod(0, 0, 3, 0))},
+        {"2024-01-02 00:00:08.100", fixtures::northMarker(tod(0, 0, 8, 0))},
+    });
+    QVERIFY2(log.contains("\n[NMM] Previous:00:00:03.000\tCurrent:00:00:08.000\tInterval:86405\n"), qPrintable(log));
+    QVERIFY(log.contains("\n[NMM] North mark missing: 1\n"));
+}
+
+void TestRadarNorthMarkerWindow::bothChecksOff()
+{
+    const QString log = configuredRun({{"2024-01-01 10:00:00.000", fixtures::northMarker(0x465000)},
+                                       {"2024-01-01 10:00:30.000", fixtures::northMarker(0x465F00)}},
+                                      [](QDialog* d) {
+                                          fixtures::setChecked(d, "chkAnalysisNmm", false);
+                                          fixtures::setChecked(d, "chkAnalysisScm", false);
+                                      });
+    QVERIFY(log.contains("\nNorth Mark Missing Analyze: No\nSector Missing Analysis: No\n"));
+    QVERIFY(log.contains("Statistics:"));
+    QVERIFY(!log.contains("[NMM]"));
+    QVERIFY(!log.contains("Sector Missing\n"));
+    QVERIFY(log.endsWith(" records/second"));
+}
+
+TOOLWINDOW_TEST_MAIN(TestRadarNorthMarkerWindow)
+#include "tst_radarnorthmarkerwindow.moc"

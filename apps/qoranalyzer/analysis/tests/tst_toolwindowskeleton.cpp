@@ -1,0 +1,341 @@
+// What the north-marker and delay windows share: settings check, run,
+// statistics report, Stop, one run at a time, log saving, file choice, help.
+#include "toolwindowdriver.h"
+
+#include <analysisconfigdialog.h>
+#include <messagedelaywindow.h>
+#include <radarnorthmarkerwindow.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using fixtures::Datagram;
+
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public slots:
+    void open(const QUrl& url) { urls << url; }
+public:
+    QList<QUrl> urls;
+};
+
+class TestToolWindowSkeleton : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void configErrorBeforeOk_data() { windows(); }
+    void configErrorBeforeOk();
+    void statisticsReport();
+    void durationRounding();
+    void emptyRecording();
+    void stopInterrupts();
+    void oneRunAtATime();
+    void openFailures();
+    void saveLog();
+    void fileChoiceRemembered();
+    void cancelKeepsSettings();
+    void helpAndIcons_data() { windows(); }
+    void helpAndIcons();
+
+private:
+    void windows();
+    std::unique_ptr<QMainWindow> window(const QString& kind = QStringLiteral("nmm"));
+    QString rex(const QString& name, const QList<Datagram>& datagrams);
+    void useFile(QMainWindow* w, const QString& path);
+    static QStringList section(const QString& log, const QString& title);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestToolWindowSkeleton::windows()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("north marker") << "nmm";
+    QTest::newRow("delay") << "delay";
+}
+
+std::unique_ptr<QMainWindow> TestToolWindowSkeleton::window(const QString& kind)
+{
+    if (kind == QLatin1String("delay"))
+        return std::make_unique<MessageDelayWindow>(nullptr);
+    return std::make_unique<RadarNorthMarkerWindow>(nullptr);
+}
+
+void TestToolWindowSkeleton::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QSettings().clear();
+}
+
+QString TestToolWindowSkeleton::rex(const QString& name, const QList<Datagram>& datagrams)
+{
+    const QString path = m_dir->filePath(name);
+    if (!fixtures::writeRex(path, datagrams))
+        return QString();
+    return path;
+}
+
+void TestToolWindowSkeleton::useFile(QMainWindow* w, const QString& path)
+{
+    fixtures::configure(w, [&](QDialog* d) { fixtures::setText(d, "edtFile", path); });
+}
+
+QStringList TestToolWindowSkeleton::section(const QString& log, const QString& title)
+{
+    const QStringList lines = log.split(QLatin1Char('\n'));
+    const int at = lines.indexOf(title);
+    return at < 0 ? QStringList() : lines.mid(at + 1, title == QLatin1String("Data Packets") ? 4 : 8);
+}
+
+void TestToolWindowSkeleton::configErrorBeforeOk()
+{
+    QFETCH(QString, kind);
+    auto w = window(kind);
+    QString logSeen;
+    QWidget* modal = nullptr;
+    QTimer::singleShot(0, [&] {
+        modal = QApplication::activeModalWidget();
+        logSeen = fixtures::logText(w.get());
+        if (modal)
+            qobject_cast<QDialog*>(modal)->reject();
+    });
+    fixtures::run(w.get());
+    QCOMPARE(logSeen, QStringLiteral("Config error!"));
+    QVERIFY(modal && modal->parent() == w.get());
+    QCOMPARE(fixtures::logText(w.get()), QStringLiteral("Config error!"));
+}
+
+void TestToolWindowSkeleton::statisticsReport()
+{
+    // 12:00 is empty and must not move the last time; 11:00 is incomplete
+    // (LEN 0xFF) but its time counts; 11:30 carries a CAT048 block behind
+    // its marker, which is not decoded.
+    const QString path = rex("s.rex", {
+        {"2024-01-01 10:00:00.000", fixtures::northMarker(0x465000)},
+        {"2024-01-01 12:00:00.000", QByteArray()},
+        {"2024-01-01 11:00:00.000", QByteArray::fromHex("2200FF")},
+        {"2024-01-01 11:15:00.000", fixtures::northMarker(0x4F1A00)},
+        {"2024-01-01 11:30:00.000", fixtures::northMarker(0x4F6400) + fixtures::cat048Plot()},
+    });
+    auto w = window();
+    useFile(w.get(), path);
+    const QString log = fixtures::run(w.get());
+    QVERIFY2(log.contains("\nStatistics:\nData processed from 2024-01-01T10:00:00Z to 2024-01-01T11:30:00Z\n"
+                          "Data duration 1.50 hours\n"), qPrintable(log));
+    const QStringList packets = section(log, "Data Packets");
+    QCOMPARE(packets.size(), 4);
+    const int total = packets[0].mid(7).toInt();
+    QVERIFY(total >= 5);  // the .rex reader may add empty reads at the end
+    QCOMPARE(packets[1], QStringLiteral("Good:\t3"));
+    QCOMPARE(packets[2], QStringLiteral("Bad:\t%1").arg(total - 3));
+    QVERIFY(packets[3].startsWith("Rate:\t") && packets[3].endsWith(" packets/second"));
+    for (const char* title : {"Data Blocks", "Data Records"}) {
+        const QStringList counts = section(log, title);
+        QCOMPARE(counts.mid(0, 7), QStringList({"Total:\t3", "CAT001:\t0", "CAT002:\t0", "CAT008:\t0",
+                                                "CAT034:\t3", "CAT048:\t0", "Other:\t0"}));
+    }
+}
+
+void TestToolWindowSkeleton::durationRounding()
+{
+    // 5430 s: round(90.5) / 60 = 1.5167.
+    const QString path = rex("d.rex", {{"2024-01-01 10:00:00.000", fixtures::northMarker(0x465000)},
+                                       {"2024-01-01 11:30:30.000", fixtures::northMarker(0x465000)}});
+    auto w = window();
+    useFile(w.get(), path);
+    QVERIFY(fixtures::run(w.get()).contains("\nData duration 1.52 hours\n"));
+}
+
+void TestToolWindowSkeleton::emptyRecording()
+{
+    const QString path = rex("empty.rex", {});
+    auto w = window("delay");
+    useFile(w.get(), path);
+    const QString log = fixtures::run(w.get());
+    QVERIFY2(log.contains(QRegularExpression("\nData processed from \\S+Z to 1970-01-01T00:00:00Z\n")), qPrintable(log));
+    // The only packets are the reader's empty reads at the end of the file.
+    const QStringList packets = section(log, "Data Packets");
+    QCOMPARE(packets.value(1), QStringLiteral("Good:\t0"));
+    QCOMPARE(packets.value(2).mid(5), packets.value(0).mid(7));
+    QCOMPARE(section(log, "Data Blocks").value(7), QStringLiteral("Rate:\t0 blocks/second"));
+    QCOMPARE(section(log, "Data Records").value(0), QStringLiteral("Total:\t0"));
+    QCOMPARE(section(log, "Data Records").value(7), QStringLiteral("Rate:\t0 records/second"));
+}
+
+namespace {
+QList<Datagram> manyMarkers(int count)
+{
+    QList<Datagram> datagrams;
+    for (int i = 0; i < count; ++i)
+        datagrams << Datagram{"2024-01-01 10:00:00.000", fixtures::northMarker(0x465000)};
+    return datagrams;
+}
+} // namespace
+
+void TestToolWindowSkeleton::stopInterrupts()
+{
+    const QString path = rex("many.rex", manyMarkers(5000));
+    auto w = window();
+    useFile(w.get(), path);
+    QSignalSpy finished(w.get(), SIGNAL(runFinished()));
+    bool runningSeen = false;
+    QTimer::singleShot(0, [&] {
+        runningSeen = static_cast<RadarNorthMarkerWindow*>(w.get())->isRunning();
+        w->findChild<QAction*>("actStop")->trigger();
+    });
+    const QString log = fixtures::run(w.get());
+    QVERIFY(runningSeen);
+    QVERIFY(log.endsWith("\nAnalysis interrupted!"));
+    QVERIFY(!log.contains("Statistics:"));
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(!static_cast<RadarNorthMarkerWindow*>(w.get())->isRunning());
+}
+
+void TestToolWindowSkeleton::oneRunAtATime()
+{
+    const QString path = rex("many.rex", manyMarkers(5000));
+    auto w = window();
+    useFile(w.get(), path);
+    int tries = 0;
+    bool disabled = true;
+    // Every turn of the event loop inside the run tries to start it again
+    // and to open the settings.
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, [&] {
+        ++tries;
+        disabled = disabled && !w->findChild<QAction*>("actStart")->isEnabled()
+                   && !w->findChild<QAction*>("actConfig")->isEnabled();
+        w->findChild<QAction*>("actStart")->trigger();
+        w->findChild<QAction*>("actConfig")->trigger();
+        QVERIFY(!QApplication::activeModalWidget());
+    });
+    timer.start(0);
+    const QString log = fixtures::run(w.get());
+    timer.stop();
+    QVERIFY(tries > 0);
+    QVERIFY(disabled);
+    QCOMPARE(section(log, "Data Packets").value(1), QStringLiteral("Good:\t5000"));
+    QCOMPARE(log.count("Analysis start."), 1);
+    QVERIFY(w->findChild<QAction*>("actStart")->isEnabled());
+    QVERIFY(w->findChild<QAction*>("actConfig")->isEnabled());
+}
+
+void TestToolWindowSkeleton::openFailures()
+{
+    // The format comes from the file name, case-sensitively: ".REX" has none.
+    const QString upper = rex("X.REX", manyMarkers(1));
+    auto w = window();
+    useFile(w.get(), upper);
+    const QString log = fixtures::run(w.get());
+    QVERIFY(log.startsWith("Configuration:\nFile: " + upper + "\nSAC/SIC: 000/000\n"));
+    QVERIFY(log.endsWith("\nFailed to open recording file!"));
+
+    // A file deleted after the dialog was accepted fails the settings check.
+    const QString gone = rex("gone.rex", manyMarkers(1));
+    useFile(w.get(), gone);
+    QFile::remove(gone);
+    QTimer::singleShot(0, [] { qobject_cast<QDialog*>(QApplication::activeModalWidget())->reject(); });
+    QCOMPARE(fixtures::run(w.get()), QStringLiteral("Config error!"));
+}
+
+void TestToolWindowSkeleton::saveLog()
+{
+    const QString path = rex("s.rex", manyMarkers(3));
+    auto w = window();
+    useFile(w.get(), path);
+    const QString log = fixtures::run(w.get());
+    const QString target = m_dir->filePath("saved.log");
+    QStringList asked;
+    AnalysisToolWindow::setSaveFileDialog([&](QWidget*, const QString& caption, const QString&, const QString& filter) {
+        asked << caption << filter;
+        return target;
+    });
+    w->findChild<QAction*>("actLog")->trigger();
+    QCOMPARE(asked, QStringList({"Save Log File", "Log File (*.log)"}));
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), log);
+
+    AnalysisToolWindow::setSaveFileDialog([](QWidget*, const QString&, const QString&, const QString&) { return QString(); });
+    QFile::remove(target);
+    w->findChild<QAction*>("actLog")->trigger();
+    QVERIFY(!QFile::exists(target));
+}
+
+void TestToolWindowSkeleton::fileChoiceRemembered()
+{
+    const QString chosen = rex("chosen.rex", manyMarkers(1));
+    QStringList starts;
+    AnalysisConfigDialog::setOpenFileDialog([&](QWidget*, const QString& caption, const QString& start, const QString& filter) {
+        starts << start;
+        if (starts.size() == 1) {
+            [&] {
+                QCOMPARE(caption, QStringLiteral("Select Recording File"));
+                QCOMPARE(filter, QStringLiteral("All Supported File (*.rex *.rei);;Qorkit Recording File (*.rex);;"
+                                                "Qorkit Index File (*.rei)"));
+            }();
+        }
+        return starts.size() == 1 ? chosen : QString();
+    });
+    auto w = window();
+    fixtures::configure(w.get(), [&](QDialog* d) {
+        d->findChild<QPushButton*>("btnFile")->click();
+        QCOMPARE(d->findChild<QLineEdit*>("edtFile")->text(), chosen);
+        d->findChild<QPushButton*>("btnFile")->click();  // cancelled: nothing changes
+        QCOMPARE(d->findChild<QLineEdit*>("edtFile")->text(), chosen);
+    });
+    QCOMPARE(QSettings().value("RadarNorthMarkerAnalyze/inputDir").toString(), chosen);
+    QCOMPARE(starts.value(1), chosen);
+    QVERIFY(fixtures::run(w.get()).contains("Analysis finish."));
+}
+
+void TestToolWindowSkeleton::cancelKeepsSettings()
+{
+    const QString path = rex("s.rex", manyMarkers(1));
+    auto w = window();
+    fixtures::configure(w.get(), [&](QDialog* d) {
+        fixtures::setText(d, "edtFile", path);
+        fixtures::setText(d, "edtSensorSAC", "12");
+        fixtures::setText(d, "edtSensorSIC", "252");
+    });
+    fixtures::configure(w.get(), [&](QDialog* d) { fixtures::setText(d, "edtSensorSAC", "99"); }, false);
+    QVERIFY(fixtures::run(w.get()).contains("\nSAC/SIC: 012/252\n"));
+    QString shown;
+    fixtures::configure(w.get(), [&](QDialog* d) { shown = d->findChild<QLineEdit*>("edtSensorSAC")->text(); }, false);
+    QCOMPARE(shown, QStringLiteral("99"));
+}
+
+void TestToolWindowSkeleton::helpAndIcons()
+{
+    QFETCH(QString, kind);
+    auto w = window(kind);
+    UrlCatcher catcher;
+    for (const char* scheme : {"http", "https", "file"})
+        QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+    w->findChild<QAction*>("actHelp")->trigger();
+    for (const char* scheme : {"http", "https", "file"})
+        QDesktopServices::unsetUrlHandler(scheme);
+    QCOMPARE(catcher.urls.size(), 1);
+    const QString topic = kind == "delay" ? "message_transmission_delay" : "radar_north_marker_and_sector_missing";
+    QVERIFY2(catcher.urls[0].toString().endsWith("/docs/" + topic + ".html"), qPrintable(catcher.urls[0].toString()));
+
+    QVERIFY(!w->windowIcon().isNull());
+    for (const char* action : {"actConfig", "actStart", "actStop", "actLog", "actClose", "actHelp"})
+        QVERIFY2(!w->findChild<QAction*>(action)->icon().pixmap(32).isNull(), action);
+}
+
+TOOLWINDOW_TEST_MAIN(TestToolWindowSkeleton)
+#include "tst_toolwindowskeleton.moc"

@@ -1,0 +1,42 @@
+#ifndef QORANALYZER_DATAEXPORT_H
+#define QORANALYZER_DATAEXPORT_H
+
+#include <datapacket.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QAbstractItemModel;
+
+// The analyzer's file exports, without dialogs. Each writer answers false
+// with a reason in *error when the file cannot be written; text files are
+// written through a temporary file, so a failed export leaves an existing
+// file as it was.
+namespace DataExport {
+
+// A text file in UTF-8, with the platform's line ends. `createFolder`
+// makes the missing folders of the path first.
+bool writeTextFile(const QString& path, const QString& text, QString* error, bool createFolder = false);
+
+// The payload as a C array: a comment naming the program (`generator`, such
+// as "Qoranalyzer 1.13.0"), "unsigned char data[] = ", "{", the octets
+// sixteen to a tab-indented line as "0x%02X, ", "};". Lines end in "\n".
+QString cSource(const QByteArray& payload, const QString& generator);
+
+// The track list: "Country," and the twelve keyword names, each followed by
+// ","; then one line per model row, every cell followed by ",". Cells are
+// written as they are: keyword texts hold no commas.
+QString trackCsv(const QAbstractItemModel& model);
+
+// The packets as a .rex recording, in order.
+bool writeRexRecording(const QString& path, const std::vector<DataPacket>& packets, QString* error);
+
+// A recording file name as the user chose it, with ".rex" added when it has
+// no suffix, so the analyzer can open it again.
+QString withRexSuffix(const QString& path);
+
+}  // namespace DataExport
+
+#endif

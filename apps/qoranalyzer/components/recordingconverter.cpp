@@ -1,0 +1,132 @@
+#include "recordingconverter.h"
+
+#include "dataframe.h"
+
+#include <filereader.h>
+#include <filewriter.h>
+#include <indexfile.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <memory>
+
+namespace {
+
+// The files a conversion reads: the input and, for an index, the
+// recordings it lists.
+QStringList filesRead(const QString& input, Qor::RecFile::Format format)
+{
+    QStringList files{input};
+    Qor::IndexFile index;
+    if (format == Qor::RecFile::Rei && index.loadFromFile(input)) {
+        for (const QFileInfo& listed : index.getFileList())
+            files << listed.absoluteFilePath();
+    }
+    return files;
+}
+
+// The files a writer creates or truncates: its path and, for Lyvern
+// version 1, the data file named after it with its last suffix replaced by
+// ".dat".
+QStringList filesWritten(const QString& output, Qor::RecFile::Format format)
+{
+    QStringList files{output};
+    if (format == Qor::RecFile::LyvV1) {
+        const QFileInfo index(output);
+        QString name = index.fileName();
+        const int dot = name.lastIndexOf(QLatin1Char('.'));
+        if (dot >= 0)
+            name.truncate(dot);
+        files << index.absoluteDir().absoluteFilePath(name + QStringLiteral(".dat"));
+    }
+    return files;
+}
+
+// Whether a file written is one of the files read (existing files,
+// compared by canonical path).
+bool overlaps(const QStringList& read, const QStringList& written)
+{
+    for (const QString& w : written) {
+        const QString canonical = QFileInfo(w).canonicalFilePath();
+        if (canonical.isEmpty())
+            continue;
+        for (const QString& r : read) {
+            if (QFileInfo(r).canonicalFilePath() == canonical)
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+RecordingConverter::RecordingConverter(Log log, Progress progress)
+    : log(std::move(log)), progress(std::move(progress))
+{
+}
+
+bool RecordingConverter::convert(const Job& job)
+{
+    packets = 0;
+    octets = 0;
+    const QFileInfo input(job.inputPath);
+    log(QStringLiteral("Input file: %1").arg(input.absoluteFilePath()));
+    if (job.inputPath.isEmpty() || !input.isFile() || !input.isReadable()) {
+        log(QStringLiteral("Input file is not readable!"));
+        return false;
+    }
+    std::unique_ptr<Qor::FileReader> reader(Qor::FileReader::create(job.inputFormat));
+    if (!reader) {
+        log(QStringLiteral("Unsuported input file type!"));
+        return false;
+    }
+    const QFileInfo output(job.outputPath);
+    log(QStringLiteral("Output file: %1").arg(output.absoluteFilePath()));
+    std::unique_ptr<Qor::FileWriter> writer(Qor::FileWriter::create(job.outputFormat));
+    if (!writer) {
+        log(QStringLiteral("Unsuported output file type!"));
+        return false;
+    }
+    // Opening the writer truncates its files: none may be read by this run.
+    if (overlaps(filesRead(input.absoluteFilePath(), job.inputFormat),
+                 filesWritten(output.absoluteFilePath(), job.outputFormat))) {
+        log(QStringLiteral("Output file is the input file!"));
+        return false;
+    }
+    if (!reader->open(input.absoluteFilePath(), job.inputFormat)) {
+        log(QStringLiteral("Failed to open input file!"));
+        return false;
+    }
+    if (job.outputPath.isEmpty() || !writer->open(output.absoluteFilePath(), job.outputFormat)) {
+        reader->close();
+        log(QStringLiteral("Failed to open output file!"));
+        return false;
+    }
+
+    bool writeFailed = false;
+    while (!reader->atEnd() && reader->isOpen()) {
+        DataPacket packet = reader->read();
+        if (!packet.data.isEmpty()) {
+            ++packets;
+            octets += static_cast<quint64>(packet.data.size());
+            const std::unique_ptr<DataFrame> frame(createDataFrame(job.frameType, packet));
+            packet.data = frame->payload;
+            if (!writer->write(packet) && !writeFailed) {
+                writeFailed = true;
+                log(QStringLiteral("Failed to write output file!"));
+            }
+        }
+        if (packets % 500 == 0) {
+            log(QStringLiteral("%1 data pakcets converted.").arg(packets));
+            progress();
+        }
+    }
+    log(QStringLiteral("%1 data pakcets converted, size %2 bytes.").arg(packets).arg(octets));
+    log(QStringLiteral("Convertion finish.\n\n"));
+    reader->close();
+    if (!writer->close() && !writeFailed)
+        log(QStringLiteral("Failed to write output file!"));
+    return true;
+}

@@ -1,0 +1,51 @@
+#ifndef QORANALYZER_RECORDINGCONVERTER_H
+#define QORANALYZER_RECORDINGCONVERTER_H
+
+#include "frametype.h"
+
+#include <recfile.h>
+
+#include <QString>
+
+#include <functional>
+
+// Rewrites one recording into another recording format, taking the chosen
+// link-layer frame off every packet's data. Runs to the end of the input;
+// every message goes to the log function, and the progress function is
+// called every 500 packets so the caller can keep its window responsive.
+class RecordingConverter
+{
+public:
+    using Log = std::function<void(const QString&)>;
+    using Progress = std::function<void()>;
+
+    struct Job {
+        QString inputPath;
+        Qor::RecFile::Format inputFormat = Qor::RecFile::Unknown;
+        FrameType frameType = FrameNone;
+        QString outputPath;
+        Qor::RecFile::Format outputFormat = Qor::RecFile::Unknown;
+    };
+
+    RecordingConverter(Log log, Progress progress);
+
+    // Converts the job; false when it stopped before converting (its reason
+    // logged). An output that would write over a file the conversion reads
+    // (the input, a recording an input index lists, or the data file of a
+    // Lyvern version 1 output) is refused before anything is opened for
+    // writing.
+    bool convert(const Job& job);
+
+    // Non-empty packets converted and their octets as read (frames
+    // included), of the last conversion.
+    quint64 packetCount() const { return packets; }
+    quint64 octetCount() const { return octets; }
+
+private:
+    Log log;
+    Progress progress;
+    quint64 packets = 0;
+    quint64 octets = 0;
+};
+
+#endif

@@ -1,0 +1,447 @@
+// The converter from every readable format (recordings built here octet by
+// octet from the record layouts, xz-compressed .rex made by the system's xz,
+// a real pcap capture) to every writable one (.rex, raw ASTERIX, Lyvern
+// version 1), checked by reading the output back.
+#include "recordingconverter.h"
+#include "componentfixtures.h"
+
+#include <qortestdata.h>
+#include <indexfile.h>
+#include <rexfile.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <vector>
+
+namespace {
+
+using Format = Qor::RecFile::Format;
+
+// Payloads of the non-empty packets of a recording.
+QList<QByteArray> readPayloads(const QString& path, Format format)
+{
+    QList<QByteArray> payloads;
+    std::unique_ptr<Qor::FileReader> reader(Qor::FileReader::create(format));
+    if (!reader || !reader->open(path, format))
+        return payloads;
+    while (!reader->atEnd() && reader->isOpen()) {
+        const DataPacket p = reader->read();
+        if (!p.data.isEmpty())
+            payloads << p.data;
+    }
+    return payloads;
+}
+
+QByteArray fileOctets(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeRex(const QString& path, const QList<QByteArray>& payloads)
+{
+    Qor::RexFileWriter writer;
+    writer.setFilePath(path);
+    QVERIFY(writer.open());
+    QDateTime t(QDate(2017, 6, 23), QTime(12, 0), Qt::UTC);
+    for (const QByteArray& data : payloads) {
+        DataPacket p(data);
+        p.time = t;
+        t = t.addMSecs(250);
+        QVERIFY(writer.write(p));
+    }
+    QVERIFY(writer.close());
+}
+
+// Log lines without their "[hh:mm:ss] " stamps; every line must carry one.
+QStringList messages(const QStringList& log)
+{
+    static const QRegularExpression stamp(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\] "));
+    QStringList texts;
+    for (QString line : log) {
+        if (!stamp.match(line).hasMatch())
+            return {QStringLiteral("unstamped: ") + line};
+        texts << line.mid(11);
+    }
+    return texts;
+}
+
+void writeFile(const QString& path, const QByteArray& octets)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(octets), qint64(octets.size()));
+}
+
+QByteArray littleEndian(quint32 value, int octets)
+{
+    QByteArray bytes;
+    for (int i = 0; i < octets; ++i)
+        bytes += char(value >> (8 * i) & 0xFF);
+    return bytes;
+}
+
+// D48 then D02 (30 and 10 octets) in each binary and text format, written
+// from the record layouts.
+
+// RDCU: begin and end time (1498219200 = 2017-06-23 12:00:00 UTC), each
+// with 12 unused octets; per record the seconds, 4 unused, the
+// microseconds, 4 unused, link ff ff ff ff (LAN), format 12 and 3 unused,
+// the length, the octets.
+QByteArray rdcuRecording()
+{
+    QByteArray file = QByteArray::fromHex("c0024d59 000000000000000000000000 d0104d59 000000000000000000000000");
+    for (const QByteArray& block : {fixture::d48(), fixture::d02()})
+        file += QByteArray::fromHex("c0024d59 00000000 00000000 00000000 ffffffff 0c000000") +
+                littleEndian(quint32(block.size()), 4) + block;
+    return file;
+}
+
+// KelATM: milliseconds of the day and the length, little-endian.
+QByteArray kelatmRecording()
+{
+    QByteArray file;
+    for (const QByteArray& block : {fixture::d48(), fixture::d02()})
+        file += littleEndian(43200000, 4) + littleEndian(quint32(block.size()), 2) + block;
+    return file;
+}
+
+// CaptMsjLAN: the 16-octet banner; per record "M", the record length with
+// its 17-octet header (big-endian), milliseconds, source and destination
+// address, port 5000, the octets.
+QByteArray capRecording()
+{
+    QByteArray file = "CaptMsjLAN 03.00";
+    for (const QByteArray& block : {fixture::d48(), fixture::d02()}) {
+        const int length = 17 + block.size();
+        file += 'M';
+        file += char(length >> 8);
+        file += char(length & 0xFF);
+        file += QByteArray::fromHex("000000ff 0a000001 ef010203 1388") + block;
+    }
+    return file;
+}
+
+// AirNet: one line per packet, date and time, the octets in hexadecimal.
+QByteArray airnetLog()
+{
+    return "20170623:120000.000 " + fixture::d48().toHex(' ') + "\n20170623:120000.250 " + fixture::d02().toHex() + "\n";
+}
+
+// DISCC: time of day in brackets, " - ", the octets in upper-case hexadecimal.
+QByteArray disccLog()
+{
+    return "[12:00:00.000] - " + fixture::d48().toHex().toUpper() + "\n[12:00:00.250] - " +
+           fixture::d02().toHex().toUpper() + "\n";
+}
+
+struct Run {
+    QStringList log;
+    int progressCalls = 0;
+    bool result = false;
+    quint64 packets = 0;
+    quint64 octets = 0;
+};
+
+Run convert(const RecordingConverter::Job& job)
+{
+    Run run;
+    RecordingConverter converter(
+        [&run](const QString& text) {
+            run.log << QStringLiteral("[%1] %2").arg(QTime::currentTime().toString("hh:mm:ss"), text);
+        },
+        [&run] { ++run.progressCalls; });
+    run.result = converter.convert(job);
+    run.packets = converter.packetCount();
+    run.octets = converter.octetCount();
+    run.log = messages(run.log);
+    return run;
+}
+
+}  // namespace
+
+class TestRecordingConverter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyInputToEveryOutput_data();
+    void everyInputToEveryOutput();
+    void hdlcFrameRemoved();
+    void progressLines();
+    void emptyInput();
+    void failures_data();
+    void failures();
+    void outputNamingInputIsRefused();
+    void outputOverInputsOfTheRunIsRefused_data();
+    void outputOverInputsOfTheRunIsRefused();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TestRecordingConverter::everyInputToEveryOutput_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("inputFormat");
+    QTest::addColumn<int>("frame");
+    QTest::addColumn<int>("outputFormat");
+    QTest::addColumn<int>("packets");
+    QTest::addColumn<quint64>("octets");
+    QTest::addColumn<QByteArray>("firstPayload");
+
+    const QList<QByteArray> blocks = {fixture::d48(), fixture::d48b(), fixture::d02(), fixture::d34(), fixture::d62()};
+    const QString rex = dir.filePath("in.rex");
+    writeRex(rex, blocks);
+    const QString ast = dir.filePath("in.ast");
+    QFile raw(ast);
+    QVERIFY(raw.open(QIODevice::WriteOnly));
+    for (const QByteArray& b : blocks)
+        raw.write(b);
+    raw.close();
+    const quint64 blockOctets = 30 + 30 + 10 + 10 + 20;
+    // An index over the same blocks in two recordings.
+    writeRex(dir.filePath("part1.rex"), blocks.mid(0, 2));
+    writeRex(dir.filePath("part2.rex"), blocks.mid(2));
+    const QString rei = dir.filePath("in.rei");
+    Qor::IndexFile index;
+    index.setFileList({QFileInfo(dir.filePath("part1.rex")), QFileInfo(dir.filePath("part2.rex"))});
+    QVERIFY(index.saveToFile(rei));
+
+    const std::string pcap = qor::testdata::path("cat_034_048.pcap");
+    const bool havePcap = qor::testdata::exists(pcap);
+    // tshark: 100 frames of 11146 octets; the first UDP payload starts 30 00 30 fd f7.
+    const QByteArray pcapFirst = QByteArray::fromHex("300030fdf7");
+
+    // The other readable formats, each holding D48 then D02.
+    const QByteArray twoBlocks = fixture::d48() + fixture::d02();
+    const struct { const char* name; Format format; QByteArray octets; } built[] = {
+        {"rdcu", Format::Rdcu, rdcuRecording()}, {"airnet", Format::Airnet, airnetLog()},
+        {"kelatm", Format::KelATM, kelatmRecording()}, {"discc", Format::Dis, disccLog()},
+        {"cap", Format::Cap, capRecording()}};
+    for (const auto& b : built)
+        writeFile(dir.filePath(QStringLiteral("in_%1").arg(b.name)), b.octets);
+    // .rez: the .rex above compressed by the system's xz, which the reader
+    // finds on the search path.
+    const QString xz = QStandardPaths::findExecutable("xz");
+    const QString rez = dir.filePath("in.rez");
+    if (!xz.isEmpty()) {
+        QProcess compress;
+        compress.setStandardOutputFile(rez);
+        compress.start(xz, {"-c", rex});
+        QVERIFY(compress.waitForFinished(-1));
+        QCOMPARE(compress.exitCode(), 0);
+    }
+
+    const struct { const char* name; Format format; } outputs[] = {
+        {"rex", Format::Rex}, {"ast", Format::Vast}, {"idx", Format::LyvV1}};
+    for (const auto& out : outputs) {
+        QTest::addRow("rex to %s", out.name) << rex << int(Format::Rex) << int(FrameNone) << int(out.format) << 5
+                                             << blockOctets << fixture::d48();
+        QTest::addRow("index to %s", out.name) << rei << int(Format::Rei) << int(FrameNone) << int(out.format) << 5
+                                               << blockOctets << fixture::d48();
+        QTest::addRow("raw to %s", out.name) << ast << int(Format::Vast) << int(FrameNone) << int(out.format) << 5
+                                             << blockOctets << fixture::d48();
+        if (!xz.isEmpty())
+            QTest::addRow("rez to %s", out.name) << rez << int(Format::Rez) << int(FrameNone) << int(out.format) << 5
+                                                 << blockOctets << fixture::d48();
+        for (const auto& b : built)
+            QTest::addRow("%s to %s", b.name, out.name)
+                << dir.filePath(QStringLiteral("in_%1").arg(b.name)) << int(b.format) << int(FrameNone)
+                << int(out.format) << 2 << quint64(twoBlocks.size()) << twoBlocks;
+        if (havePcap)
+            QTest::addRow("pcap to %s", out.name) << QString::fromStdString(pcap) << int(Format::Pcap) << int(FrameUdp)
+                                                  << int(out.format) << 100 << quint64(11146) << pcapFirst;
+    }
+}
+
+void TestRecordingConverter::everyInputToEveryOutput()
+{
+    QFETCH(QString, input);
+    QFETCH(int, inputFormat);
+    QFETCH(int, frame);
+    QFETCH(int, outputFormat);
+    QFETCH(int, packets);
+    QFETCH(quint64, octets);
+    QFETCH(QByteArray, firstPayload);
+
+    const QString suffix = outputFormat == Format::Rex ? "rex" : outputFormat == Format::Vast ? "ast" : "idx";
+    const QString output = dir.filePath(QStringLiteral("out_%1_%2.%3").arg(inputFormat).arg(frame).arg(suffix));
+    const Run run = convert({input, Format(inputFormat), FrameType(frame), output, Format(outputFormat)});
+    QVERIFY(run.result);
+    QCOMPARE(run.packets, quint64(packets));
+    QCOMPARE(run.octets, octets);
+    QCOMPARE(run.log.value(0), QStringLiteral("Input file: %1").arg(QFileInfo(input).absoluteFilePath()));
+    QCOMPARE(run.log.value(1), QStringLiteral("Output file: %1").arg(QFileInfo(output).absoluteFilePath()));
+    // Fewer than 500 packets: no progress line.
+    QCOMPARE(run.log.mid(2), (QStringList{QStringLiteral("%1 data pakcets converted, size %2 bytes.").arg(packets).arg(octets),
+                                          QStringLiteral("Convertion finish.\n\n")}));
+
+    const QList<QByteArray> source = readPayloads(input, Format(inputFormat));
+    QByteArray expected;
+    for (const QByteArray& s : source)
+        expected += frame == FrameUdp ? s.mid(42, (quint8(s[38]) << 8 | quint8(s[39])) - 8) : s;
+    QVERIFY(expected.startsWith(firstPayload));
+
+    QByteArray written;
+    if (outputFormat == Format::LyvV1) {
+        QVERIFY(QFileInfo(output).size() > 0);
+        written = fileOctets(dir.filePath(QFileInfo(output).completeBaseName() + ".dat"));
+    } else {
+        const QList<QByteArray> back = readPayloads(output, Format(outputFormat));
+        if (outputFormat == Format::Rex)
+            QCOMPARE(back.size(), packets);
+        for (const QByteArray& b : back)
+            written += b;
+    }
+    QCOMPARE(written.toHex(), expected.toHex());
+}
+
+void TestRecordingConverter::hdlcFrameRemoved()
+{
+    const QList<QByteArray> framed = {QByteArray::fromHex("0313") + fixture::d48(), QByteArray::fromHex("0313") + fixture::d02()};
+    const QString input = dir.filePath("hdlc.rex");
+    writeRex(input, framed);
+    const QString output = dir.filePath("hdlc_out.rex");
+    const Run run = convert({input, Format::Rex, FrameHdlc, output, Format::Rex});
+    QCOMPARE(run.octets, quint64(2 + 30 + 2 + 10));
+    QCOMPARE(readPayloads(output, Format::Rex), (QList<QByteArray>{fixture::d48(), fixture::d02()}));
+}
+
+void TestRecordingConverter::progressLines()
+{
+    QList<QByteArray> blocks;
+    for (int i = 0; i < 1000; ++i)
+        blocks << fixture::d02();
+    const QString input = dir.filePath("thousand.rex");
+    writeRex(input, blocks);
+    const Run run = convert({input, Format::Rex, FrameNone, dir.filePath("thousand_out.rex"), Format::Rex});
+    QCOMPARE(run.log.count(QStringLiteral("500 data pakcets converted.")), 1);
+    QVERIFY(run.log.contains(QStringLiteral("1000 data pakcets converted.")));
+    QVERIFY(run.log.contains(QStringLiteral("1000 data pakcets converted, size 10000 bytes.")));
+    QVERIFY(run.progressCalls >= 3);
+    QCOMPARE(readPayloads(dir.filePath("thousand_out.rex"), Format::Rex).size(), 1000);
+}
+
+void TestRecordingConverter::emptyInput()
+{
+    const QString input = dir.filePath("empty.rex");
+    writeRex(input, {});
+    const QString output = dir.filePath("empty_out.rex");
+    const Run run = convert({input, Format::Rex, FrameNone, output, Format::Rex});
+    QVERIFY(run.result);
+    QVERIFY(run.log.contains(QStringLiteral("0 data pakcets converted, size 0 bytes.")));
+    QCOMPARE(run.log.last(), QStringLiteral("Convertion finish.\n\n"));
+    Qor::RexFileReader reader;
+    QVERIFY(reader.open(output, Format::Rex));
+}
+
+void TestRecordingConverter::failures_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("inputFormat");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("outputFormat");
+    QTest::addColumn<QStringList>("log");
+
+    const QString good = dir.filePath("good.rex");
+    writeRex(good, {fixture::d48()});
+    const QString missing = dir.filePath("missing.rex");
+    const QString out = dir.filePath("failure_out.rex");
+    const QString outAbs = QFileInfo(out).absoluteFilePath();
+    const QString noFolder = dir.filePath("no/such/folder/out.rex");
+
+    QTest::newRow("missing input") << missing << int(Format::Rex) << out << int(Format::Rex)
+                                   << QStringList{"Input file: " + missing, "Input file is not readable!"};
+    QTest::newRow("no reader") << good << int(Format::LyvV1) << out << int(Format::Rex)
+                               << QStringList{"Input file: " + good, "Unsuported input file type!"};
+    QTest::newRow("no writer") << good << int(Format::Rex) << out << int(Format::Pcap)
+                               << QStringList{"Input file: " + good, "Output file: " + outAbs, "Unsuported output file type!"};
+    QTest::newRow("input refused") << good << int(Format::Pcap) << out << int(Format::Rex)
+                                   << QStringList{"Input file: " + good, "Output file: " + outAbs, "Failed to open input file!"};
+    QTest::newRow("output folder missing") << good << int(Format::Rex) << noFolder << int(Format::Rex)
+                                           << QStringList{"Input file: " + good, "Output file: " + noFolder,
+                                                          "Failed to open output file!"};
+}
+
+void TestRecordingConverter::failures()
+{
+    QFETCH(QString, input);
+    QFETCH(int, inputFormat);
+    QFETCH(QString, output);
+    QFETCH(int, outputFormat);
+    QFETCH(QStringList, log);
+
+    QFile::remove(output);
+    const Run run = convert({input, Format(inputFormat), FrameNone, output, Format(outputFormat)});
+    QVERIFY(!run.result);
+    QCOMPARE(run.log, log);
+    QVERIFY(!QFileInfo::exists(output));
+}
+
+void TestRecordingConverter::outputNamingInputIsRefused()
+{
+    const QString input = dir.filePath("precious.rex");
+    writeRex(input, {fixture::d48(), fixture::d02()});
+    const QByteArray before = QCryptographicHash::hash(fileOctets(input), QCryptographicHash::Sha256);
+    QVERIFY(QFile::link(input, dir.filePath("alias.rex")));
+
+    for (const QString& output : {input, dir.filePath("./precious.rex"), dir.filePath("alias.rex")}) {
+        const Run run = convert({input, Format::Rex, FrameNone, output, Format::Rex});
+        QVERIFY(!run.result);
+        QCOMPARE(run.log.last(), QStringLiteral("Output file is the input file!"));
+    }
+    QCOMPARE(QCryptographicHash::hash(fileOctets(input), QCryptographicHash::Sha256), before);
+}
+
+void TestRecordingConverter::outputOverInputsOfTheRunIsRefused_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("inputFormat");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("outputFormat");
+    QTest::addColumn<QString>("kept");  // the file that must stay as it was
+
+    // A raw recording named like the data file of a Lyvern output.
+    const QString raw = dir.filePath("day.dat");
+    writeFile(raw, fixture::d48() + fixture::d02());
+    QTest::newRow("Lyvern data file is the input") << raw << int(Format::Vast) << dir.filePath("day.idx")
+                                                   << int(Format::LyvV1) << raw;
+
+    // An index whose second recording is the output.
+    const QString first = dir.filePath("listed1.rex");
+    const QString second = dir.filePath("listed2.rex");
+    writeRex(first, {fixture::d48()});
+    writeRex(second, {fixture::d02()});
+    Qor::IndexFile index;
+    index.setFileList({QFileInfo(first), QFileInfo(second)});
+    const QString rei = dir.filePath("listed.rei");
+    QVERIFY(index.saveToFile(rei));
+    QTest::newRow("recording listed by the input index") << rei << int(Format::Rei) << second << int(Format::Rex)
+                                                         << second;
+}
+
+void TestRecordingConverter::outputOverInputsOfTheRunIsRefused()
+{
+    QFETCH(QString, input);
+    QFETCH(int, inputFormat);
+    QFETCH(QString, output);
+    QFETCH(int, outputFormat);
+    QFETCH(QString, kept);
+
+    const QByteArray before = fileOctets(kept);
+    QVERIFY(!before.isEmpty());
+    const Run run = convert({input, Format(inputFormat), FrameNone, output, Format(outputFormat)});
+    QVERIFY(!run.result);
+    QCOMPARE(run.log.last(), QStringLiteral("Output file is the input file!"));
+    QCOMPARE(fileOctets(kept), before);
+}
+
+QTEST_GUILESS_MAIN(TestRecordingConverter)
+#include "tst_recordingconverter.moc"

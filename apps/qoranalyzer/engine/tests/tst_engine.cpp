@@ -1,0 +1,333 @@
+// The widget-free logic of the main window: block walking, track rows,
+// the hex view's layout, multicast fields, reference data and callbacks.
+#include "blockdecoder.h"
+#include "configoptions.h"
+#include "hexlayout.h"
+#include "mcastaddress.h"
+#include "referencedata.h"
+#include "trackrow.h"
+
+#include <datapacket.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+QByteArray octets(const char* hex)
+{
+    return QByteArray::fromHex(QByteArray(hex).replace(' ', ""));
+}
+
+// CAT048 SAC 12 SIC 252, 12:00:00.000, R 10 NM T 90 deg, Mode 3/A 3065,
+// FL 310, ICAO 0049F4, "SAI1401" (04 20 F1 CB 38 20 packs "ABC123"), track 798.
+const char* const kD48 = "30 00 1E FD D0 0C FC 54 60 00 A0 0A 00 40 00 06 35 04 D8 00 49 F4 4C 12 71 D3 0C 60 03 1E";
+// The same without I048/220: LEN 1B, FSPEC FD 50.
+const char* const kD48NoIcao = "30 00 1B FD 50 0C FC 54 60 00 A0 0A 00 40 00 06 35 04 D8 4C 12 71 D3 0C 60 03 1E";
+const char* const kD34 = "22 00 0A E0 0C FC 01 54 60 00";
+
+QByteArray udpCapture(const QByteArray& payload)
+{
+    QByteArray frame(42, 0);
+    frame[38] = char((8 + payload.size()) >> 8);
+    frame[39] = char((8 + payload.size()) & 0xFF);
+    return frame + payload;
+}
+
+std::vector<DataRecordRef> targets(const QByteArray& data, FrameType frame = FrameNone, bool autoUap = true)
+{
+    BlockDecoder decoder;
+    std::vector<DataRecordRef> found;
+    DataPacket packet(data);
+    packet.time = QDateTime(QDate(2017, 6, 23), QTime(12, 0), Qt::UTC);
+    collectTargetRecords(decoder, packet, 7, frame, autoUap, QOR_UAP_STANDARD, &found);
+    return found;
+}
+
+QStringList texts(const DataRecordRef& record)
+{
+    QStringList list;
+    for (const QString& t : keywordTexts(record.decode()))
+        list << t;
+    return list;
+}
+
+} // namespace
+
+TEST(BlockDecoder, WalksCompleteBlocksAndStopsAtTheFirstIncompleteOne)
+{
+    struct Case { QByteArray payload; QList<int> offsets; };
+    const Case cases[] = {
+        {octets(kD48) + octets(kD34) + octets("00 00 00"), {0, 30}},  // stray octets ignored
+        {octets("30 00 FF") + octets(kD48), {}},                     // first block too long
+        {octets(kD34) + octets("30 00 1E FD"), {0}},                 // cut block at the end
+        {QByteArray(), {}},
+        {octets("30 00 00"), {}},                                    // LEN 0
+    };
+    BlockDecoder decoder;
+    for (const Case& c : cases) {
+        QList<int> offsets;
+        for (decoder.start(c.payload, true, QOR_UAP_STANDARD); decoder.next();)
+            offsets << decoder.offset();
+        EXPECT_EQ(offsets, c.offsets) << c.payload.toHex().toStdString();
+    }
+}
+
+TEST(TrackRows, TargetRecordsBecomeStoredRecordsWithTheirTexts)
+{
+    const auto found = targets(octets(kD48) + octets(kD34));
+    ASSERT_EQ(found.size(), 1u);  // the north marker is not a target
+    EXPECT_EQ(found[0].category, 48u);
+    EXPECT_EQ(found[0].data, octets(kD48).mid(3));
+    EXPECT_EQ(found[0].packetIndex, 7u);
+    EXPECT_EQ(found[0].time(), QDateTime(QDate(2017, 6, 23), QTime(12, 0), Qt::UTC));
+    EXPECT_EQ(texts(found[0]), QStringList({"012/252", "12:00:00.000", "Track", "798", "3065", "0310", "SAI1401",
+                                            "0049F4", "R:010.0000 T:090.00", "", "", ""}));
+
+    // No stale text from the column before: the ICAO cell is empty.
+    const auto noIcao = targets(octets(kD48NoIcao));
+    ASSERT_EQ(noIcao.size(), 1u);
+    EXPECT_EQ(texts(noIcao[0])[QOR_KEYWORD_ICAOADDR], "");
+    EXPECT_EQ(texts(noIcao[0])[QOR_KEYWORD_CALLSIGN], "SAI1401");
+
+    // A captured datagram: found under UDP framing only.
+    EXPECT_EQ(targets(udpCapture(octets(kD48)), FrameUdp).size(), 1u);
+    EXPECT_EQ(targets(udpCapture(octets(kD48)), FrameNone).size(), 0u);
+    EXPECT_EQ(targets(octets("30 00 FF") + octets(kD48)).size(), 0u);
+
+    EXPECT_EQ(trackHeaderLabels().join(','),
+              "Country,SAC/SIC,Time Stamp,Type,Track Number,Mode 3/A,Flight Level,Callsign,ICAO Address,"
+              "Polar Coordinates,WGS84 Coordinates,Speed,Heading");
+}
+
+TEST(TrackRows, PacketTimeTexts)
+{
+    EXPECT_EQ(packetTimeText(QDateTime(QDate(2017, 6, 23), QTime(12, 0, 0, 250), Qt::UTC)), "2017-06-23 12:00:00.250");
+    EXPECT_EQ(packetTimeText(QDateTime(QDate(), QTime(8, 1, 2, 3))), "08:01:02.003");
+    EXPECT_EQ(packetTimeText(QDateTime()), "N/A");
+}
+
+TEST(TrackRows, HostileDatagramsAreWalkedSafely)
+{
+    // Random and mutated datagrams through the whole widget-free road;
+    // the sanitizer build watches the memory.
+    QRandomGenerator random(4711);
+    const QByteArray seed = octets(kD48) + octets(kD34);
+    BlockDecoder decoder;
+    size_t found = 0;
+    for (int i = 0; i < 20000; ++i) {
+        QByteArray data = seed;
+        if (i % 2) {
+            for (int flips = random.bounded(1, 8); flips > 0; --flips)
+                data[random.bounded(data.size())] = char(random.bounded(256));
+            data.truncate(random.bounded(data.size() + 1));
+        } else {
+            data.resize(random.bounded(0, 200));
+            for (char& c : data)
+                c = char(random.bounded(256));
+        }
+        std::vector<DataRecordRef> records;
+        collectTargetRecords(decoder, DataPacket(data), quint32(i), FrameType(i % 5), i % 3 != 0,
+                             QOR_UAP_STANDARD, &records);
+        for (const DataRecordRef& r : records)
+            keywordTexts(r.decode());
+        found += records.size();
+    }
+    EXPECT_GT(found, 0u);
+}
+
+TEST(HexLayout, OffsetsRowsAndCells)
+{
+    const HexLayout layout(35);
+    EXPECT_EQ(layout.rowCount(), 3);
+    EXPECT_EQ(layout.octetsInRow(2), 3);
+    EXPECT_EQ(layout.octetsInRow(3), 0);
+    struct Case { int offset, row, column; };
+    for (const Case& c : {Case{0, 0, 0}, Case{15, 0, 15}, Case{16, 1, 0}, Case{34, 2, 2}}) {
+        EXPECT_EQ(layout.rowOf(c.offset), c.row);
+        EXPECT_EQ(layout.columnOf(c.offset), c.column);
+        EXPECT_EQ(layout.offsetAt(c.row, c.column), c.offset);
+        // Both the hex digits and the ASCII cell lead back to the octet.
+        EXPECT_EQ(layout.offsetAtCell(c.row, HexLayout::hexCell(c.column)), c.offset);
+        EXPECT_EQ(layout.offsetAtCell(c.row, HexLayout::hexCell(c.column) + 1), c.offset);
+        EXPECT_EQ(layout.offsetAtCell(c.row, HexLayout::asciiCell(c.column)), c.offset);
+    }
+    // "00000000  hh hh hh hh hh hh hh hh  hh ...": the gap after eight octets.
+    EXPECT_EQ(HexLayout::hexCell(0), 10);
+    EXPECT_EQ(HexLayout::hexCell(7), 31);
+    EXPECT_EQ(HexLayout::hexCell(8), 35);
+    EXPECT_EQ(layout.offsetAtCell(0, 12), -1);  // the blank between two octets
+    EXPECT_EQ(layout.offsetAtCell(2, HexLayout::hexCell(5)), -1);  // past the data
+    EXPECT_EQ(HexLayout::offsetText(0x1F0), "000001F0");
+    EXPECT_EQ(HexLayout::asciiChar('A'), QChar('A'));
+    EXPECT_EQ(HexLayout::asciiChar(0x1F), QChar('.'));
+    EXPECT_EQ(HexLayout::asciiChar(0xC8), QChar('.'));
+}
+
+TEST(HexLayout, RangesStayInsideTheData)
+{
+    struct Case { int begin, end, size, first, last; };
+    const Case cases[] = {
+        {3, 30, 30, 3, 30}, {5, 7, 30, 5, 7}, {20, 500, 30, 20, 30}, {-4, 2, 30, 0, 2},
+        {10, 5, 30, 10, 10}, {0, 0, 30, 0, 0}, {40, 50, 30, 30, 30}, {0, 10, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const HexRange range = HexRange::clamped(c.begin, c.end, c.size);
+        EXPECT_EQ(range.begin(), c.first) << c.begin << "," << c.end;
+        EXPECT_EQ(range.end(), c.last) << c.begin << "," << c.end;
+    }
+    const HexRange range = HexRange::clamped(5, 7, 30);
+    EXPECT_TRUE(range.contains(5));
+    EXPECT_TRUE(range.contains(6));
+    EXPECT_FALSE(range.contains(7));
+}
+
+TEST(McastFields, AddressesAreDecimalMulticastAndPortsInRange)
+{
+    struct Case { const char* text; const char* group; };
+    const Case addresses[] = {
+        {"239.1.1.1", "239.1.1.1"}, {"239.001.010.001", "239.1.10.1"}, {"239.010.000.008", "239.10.0.8"},
+        {"224.0.0.1", "224.0.0.1"}, {"239. 1. 1. 1", "239.1.1.1"}, {"192.168.1.1", ""},
+        {"240.0.0.1", ""}, {"239.1.1", ""}, {"239.1.1.256", ""}, {"239.1.1.1.1", ""}, {"...", ""},
+        {"239.-1.1.1", ""}, {"0x1.1.1.1", ""},
+    };
+    for (const Case& c : addresses)
+        EXPECT_EQ(parseMulticastGroup(c.text), *c.group ? QHostAddress(c.group) : QHostAddress()) << c.text;
+    struct PortCase { const char* text; int port; };
+    for (const PortCase& c : {PortCase{"40001", 40001}, PortCase{"00080", 80}, PortCase{"65535", 65535},
+                              PortCase{"65536", 0}, PortCase{"70000", 0}, PortCase{"0", 0}, PortCase{"", 0},
+                              PortCase{" 8 ", 8}, PortCase{"8a", 0}, PortCase{"123456", 0}})
+        EXPECT_EQ(parsePort(c.text), c.port) << c.text;
+}
+
+TEST(ConfigOptions, MapServiceNames)
+{
+    const QStringList names{"Don't Show Map", "Google Maps", "Tencent Map (China Only)", "Baidu Map",
+                            "Open Street Map", "Google Maps", "Google Maps"};
+    const int numbers[] = {0, 1, 2, 3, 4, 5, -1};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(mapServiceName(numbers[i]), names[i]);
+}
+
+// The reference fixture: ICAO block 004800/FFF800 of ZW, SAC 12 with eight
+// entries r1..r8 (stored in that order), SAC 13 with one of r9, and
+// SAC/SIC 12/252 with twelve sensors.
+class Reference : public ::testing::Test
+{
+protected:
+    static void makeDatabase(const QString& path)
+    {
+        QStringList statements{
+            "CREATE TABLE region (code TEXT, name TEXT)",
+            "CREATE TABLE country (iso_code_2 TEXT, iso_code_3 TEXT, name TEXT, full_name TEXT, chinese_name TEXT)",
+            "CREATE VIEW country_view AS SELECT * FROM country",
+            "CREATE TABLE block (addr INTEGER, mask INTEGER, code TEXT)",
+            "CREATE VIEW icao_addr_country_view AS SELECT addr, mask, code AS iso_code_2 FROM block",
+            "CREATE TABLE sac (sac_code INTEGER, region_code TEXT, country_code TEXT)",
+            "CREATE VIEW sac_view AS SELECT * FROM sac",
+            "CREATE TABLE sensor (name TEXT, type TEXT, sac INTEGER, sic INTEGER, country_code TEXT, "
+            "manufacturer TEXT, model TEXT, description TEXT)",
+            "CREATE VIEW sensor_view AS SELECT * FROM sensor",
+            "INSERT INTO country VALUES ('ZW', 'ZWE', 'Zimbabwe', 'Republic of Zimbabwe', '')",
+            "INSERT INTO country VALUES ('FR', 'FRA', 'France', 'French Republic', '')",
+            "INSERT INTO block VALUES (18432, 16775168, 'ZW')",
+            "INSERT INTO sac VALUES (13, 'r9', 'FR')",
+        };
+        for (int i = 1; i <= 9; ++i)
+            statements << QString("INSERT INTO region VALUES ('r%1', 'Region %1')").arg(i);
+        for (int i = 1; i <= 8; ++i)
+            statements << QString("INSERT INTO sac VALUES (12, 'r%1', 'ZW')").arg(i);
+        for (int i = 1; i <= 12; ++i)
+            statements << QString("INSERT INTO sensor VALUES ('Radar %1', 'PSR', 12, 252, 'ZW', 'M', 'X', 'D')").arg(i);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fixture");
+            db.setDatabaseName(path);
+            ASSERT_TRUE(db.open());
+            QSqlQuery query(db);
+            for (const QString& s : statements)
+                ASSERT_TRUE(query.exec(s)) << s.toStdString();
+        }
+        QSqlDatabase::removeDatabase("fixture");
+    }
+    QTemporaryDir dir;
+};
+
+// Every case in one test, in this order: the set is process-wide.
+TEST_F(Reference, LoadingOrderCallbacksAndTheCacheThatIsNeverLost)
+{
+    // Nothing loaded: the callbacks find nothing.
+    EXPECT_EQ(loadReferenceData(dir.path()), ReferenceSource::None);
+    EXPECT_FALSE(icaoAddrGetCountry(0x0049F4).valid);
+    EXPECT_EQ(sacGetInfo(12).count, 0u);
+    EXPECT_EQ(sacsicGetSensor(12, 252).count, 0u);
+
+    // The database loads and is saved as the cache.
+    const QString db = QDir(dir.path()).filePath("skylex.db");
+    const QString cache = QDir(dir.path()).filePath("skylex.dat");
+    makeDatabase(db);
+    EXPECT_EQ(loadReferenceData(dir.path()), ReferenceSource::Database);
+    ASSERT_TRUE(QFile::exists(cache));
+    const _qor_country_t zw = icaoAddrGetCountry(0x0049F4);
+    ASSERT_TRUE(zw.valid);
+    EXPECT_STREQ(zw.iso2, "ZW");
+    EXPECT_STREQ(zw.iso3, "ZWE");
+    EXPECT_STREQ(zw.name, "Zimbabwe");
+    EXPECT_FALSE(icaoAddrGetCountry(0x3C0000).valid);
+
+    const qor_sac_info_list_t sac12 = sacGetInfo(12);
+    ASSERT_EQ(sac12.count, 6u);  // eight entries, the six stored last, newest first
+    EXPECT_STREQ(sac12.entries[0].region_code, "R8");
+    EXPECT_STREQ(sac12.entries[5].region_code, "R3");
+    EXPECT_STREQ(sac12.entries[0].country_name, "Zimbabwe");
+    const char* regionName = sac12.entries[0].region_name;
+    EXPECT_EQ(sacsicGetSensor(12, 252).count, 10u);
+    icaoAddrGetCountry(0x0049F4);
+    EXPECT_STREQ(regionName, "Region 8");  // other callbacks leave this answer alone
+    const qor_sac_info_list_t sac13 = sacGetInfo(13);
+    ASSERT_EQ(sac13.count, 1u);
+    EXPECT_STREQ(regionName, "Region 9");  // the next call of the same callback replaces it
+    EXPECT_FALSE(sac13.entries[1].valid);
+
+    // A damaged database (and an empty one) never replaces the good cache.
+    QFile file(cache);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray good = file.readAll();
+    file.close();
+    for (const QByteArray& damaged : {QByteArray("not a database"), QByteArray()}) {
+        QFile::remove(db);
+        QFile out(db);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(damaged);
+        out.close();
+        EXPECT_EQ(loadReferenceData(dir.path()), ReferenceSource::Cache);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), good);
+        file.close();
+        EXPECT_TRUE(icaoAddrGetCountry(0x0049F4).valid);
+    }
+}
+
+TEST(NationalFlag, UrlsPointIntoTheResources)
+{
+    EXPECT_STREQ(getNationalFlag("CN"), "qrc:///resource/flags/cn.png");
+    EXPECT_STREQ(getNationalFlag(""), "qrc:///resource/flags/.png");
+    EXPECT_STREQ(getNationalFlag(nullptr), "qrc:///resource/flags/.png");
+    const char* longUrl = getNationalFlag("ABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJ");
+    EXPECT_EQ(std::strlen(longUrl), 49u);
+}
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    QCoreApplication app(argc, argv);  // the SQL driver is a plugin
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,102 @@
+#include "fileconversionwindow.h"
+
+#include "componentprompts.h"
+#include "frametype.h"
+#include "recordingconverter.h"
+#include "ui_fileconversionwindow.h"
+
+#include <recfile.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTime>
+
+namespace {
+
+using Format = Qor::RecFile::Format;
+
+constexpr Format kInputFormats[] = {Format::Rex,  Format::Rez,    Format::Rei,    Format::Pcap, Format::Vast,
+                                    Format::Rdcu, Format::Airnet, Format::KelATM, Format::Dis,  Format::Cap};
+constexpr Format kOutputFormats[] = {Format::Rex, Format::Vast, Format::LyvV1};
+
+}  // namespace
+
+FileConversionWindow::FileConversionWindow(QWidget* parent) : QDialog(parent), ui(new Ui::FileConversionWindow)
+{
+    ui->setupUi(this);
+    initWindow();
+    initFileTypes();
+}
+
+FileConversionWindow::~FileConversionWindow()
+{
+    delete ui;
+}
+
+void FileConversionWindow::initWindow()
+{
+    ui->cboInputFrameType->addItem(tr("No Frame"), int(FrameNone));
+    ui->cboInputFrameType->addItem(tr("HDLC"), int(FrameHdlc));
+    ui->cboInputFrameType->addItem(tr("UDP"), int(FrameUdp));
+    connect(ui->btnInputFileName, &QPushButton::clicked, this, &FileConversionWindow::openInputFile);
+    connect(ui->btnOutputFileName, &QPushButton::clicked, this, &FileConversionWindow::openOutputFile);
+    connect(ui->btnConvert, &QPushButton::clicked, this, &FileConversionWindow::convert);
+    connect(ui->btnClearLog, &QPushButton::clicked, ui->txtLog, &QPlainTextEdit::clear);
+    connect(ui->btnClose, &QPushButton::clicked, this, &FileConversionWindow::close);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+}
+
+void FileConversionWindow::initFileTypes()
+{
+    for (Format f : kInputFormats)
+        ui->cboInputFileType->addItem(Qor::RecFile::formatDescription(f), int(f));
+    for (Format f : kOutputFormats)
+        ui->cboOutputFileType->addItem(Qor::RecFile::formatDescription(f), int(f));
+}
+
+void FileConversionWindow::appendLog(const QString& text)
+{
+    ui->txtLog->appendPlainText(QStringLiteral("[%1] %2").arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), text));
+}
+
+void FileConversionWindow::openInputFile()
+{
+    if (lastPath.isEmpty())
+        lastPath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path = Prompts::openFileName(this, tr("Select Recording File"), lastPath, tr("All File (*)"));
+    if (path.isEmpty())
+        return;
+    ui->edtInputFileName->setText(path);
+    lastPath = QFileInfo(path).absoluteFilePath();
+}
+
+void FileConversionWindow::openOutputFile()
+{
+    if (lastPath.isEmpty())
+        lastPath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path = Prompts::saveFileName(this, tr("Select Recording File"), lastPath, tr("All File (*)"));
+    if (path.isEmpty())
+        return;
+    ui->edtOutputFileName->setText(path);
+    lastPath = QFileInfo(path).absoluteFilePath();
+}
+
+void FileConversionWindow::convert()
+{
+    RecordingConverter::Job job;
+    job.inputPath = ui->edtInputFileName->text();
+    job.inputFormat = Format(ui->cboInputFileType->currentData().toInt());
+    job.frameType = FrameType(ui->cboInputFrameType->currentData().toInt());
+    job.outputPath = ui->edtOutputFileName->text();
+    job.outputFormat = Format(ui->cboOutputFileType->currentData().toInt());
+
+    RecordingConverter converter([this](const QString& text) { appendLog(text); },
+                                 [] { QCoreApplication::processEvents(); });
+    // Off while the conversion runs: it lets the event loop work.
+    ui->btnConvert->setEnabled(false);
+    ui->btnClose->setEnabled(false);
+    converter.convert(job);
+    ui->btnConvert->setEnabled(true);
+    ui->btnClose->setEnabled(true);
+}

@@ -1,0 +1,38 @@
+#ifndef QORANALYZER_FILECONVERSIONWINDOW_H
+#define QORANALYZER_FILECONVERSIONWINDOW_H
+
+#include <QDialog>
+#include <QString>
+
+namespace Ui {
+class FileConversionWindow;
+}
+
+// The "File Converter": one recording into another format, with the chosen
+// link-layer frame taken off every packet. Modeless; a conversion runs to
+// the end on the GUI thread, logging its progress in the window.
+class FileConversionWindow : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit FileConversionWindow(QWidget* parent = nullptr);
+    ~FileConversionWindow() override;
+
+    // Appends "[hh:mm:ss] text" (local time) to the log.
+    void appendLog(const QString& text);
+
+public slots:
+    void openInputFile();
+    void openOutputFile();
+    void convert();
+
+private:
+    void initWindow();
+    void initFileTypes();
+
+    Ui::FileConversionWindow* ui;
+    QString lastPath;  // where the next file dialog opens
+};
+
+#endif

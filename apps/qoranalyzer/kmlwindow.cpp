@@ -1,0 +1,79 @@
+#include "kmlwindow.h"
+
+#include "componentprompts.h"
+#include "ui_kmlwindow.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+const char* const kGoogleEarthCandidates[] = {
+    "C:\\Program Files\\Google\\Google Earth\\client\\googleearth.exe",
+    "C:\\Program Files (x86)\\Google\\Google Earth\\client\\googleearth.exe",
+    "D:\\Program Files\\Google\\Google Earth\\client\\googleearth.exe",
+    "D:\\Program Files (x86)\\Google\\Google Earth\\client\\googleearth.exe",
+};
+
+}  // namespace
+
+KmlWindow::KmlWindow(QWidget* parent) : QDialog(parent), ui(new Ui::KmlWindow)
+{
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    ui->cboTrackIdType->addItem(tr("Track Number"), 0);
+    ui->cboTrackIdType->addItem(tr("ICAO 24-bit Address"), 1);
+
+    kmlFilePath = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                      .absoluteFilePath(QStringLiteral("flights.kml"));
+    for (const char* candidate : kGoogleEarthCandidates) {
+        if (QFileInfo::exists(QString::fromLatin1(candidate))) {
+            googleEarthPath = QString::fromLatin1(candidate);
+            break;
+        }
+    }
+    loadGoogleEarth = !googleEarthPath.isEmpty() && QFileInfo(googleEarthPath).isExecutable();
+    ui->edtKmlFilePath->setText(kmlFilePath);
+    ui->edtGoogleEarthPath->setText(googleEarthPath);
+    ui->chkLoadGoogleEarth->setChecked(loadGoogleEarth);
+
+    connect(ui->btnKmlFilePath, &QPushButton::clicked, this, &KmlWindow::selectKmlFilePath);
+    connect(ui->btnGoogleEarthPath, &QPushButton::clicked, this, &KmlWindow::selectGoogleEarthPath);
+    connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &KmlWindow::accept);
+    connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &KmlWindow::reject);
+}
+
+KmlWindow::~KmlWindow()
+{
+    delete ui;
+}
+
+void KmlWindow::accept()
+{
+    trackIdType = ui->cboTrackIdType->currentData().toInt();
+    staticKml = ui->rdoKmlStatic->isChecked();
+    invalidLevelAsPrevious = ui->rdoInvalidLevelAsPrev->isChecked();
+    loadGoogleEarth = ui->chkLoadGoogleEarth->isChecked();
+    QDialog::accept();
+}
+
+void KmlWindow::selectKmlFilePath()
+{
+    const QString path = Prompts::saveFileName(this, tr("KML File"), kmlFilePath,
+                                               tr("Keyhole Markup Language File (*.kml)"));
+    if (path.isEmpty())
+        return;
+    kmlFilePath = QFileInfo(path).absoluteFilePath();
+    ui->edtKmlFilePath->setText(kmlFilePath);
+}
+
+void KmlWindow::selectGoogleEarthPath()
+{
+    const QString path = Prompts::openFileName(this, tr("Select Google Earth Installation"), googleEarthPath,
+                                               tr("Executive File (*.exe)"));
+    if (path.isEmpty())
+        return;
+    googleEarthPath = QFileInfo(path).absoluteFilePath();
+    ui->edtGoogleEarthPath->setText(googleEarthPath);
+}

@@ -1,0 +1,215 @@
+#include "mainwindow.h"
+
+#include "blockdecoder.h"
+#include "configwindow.h"
+#include "messagedelaywindow.h"
+#include "radarcoveragewindow.h"
+#include "radarnorthmarkerwindow.h"
+#include "rdcuextractwindow.h"
+#include "rdcuviewwindow.h"
+#include "referencedata.h"
+#include "resources.h"
+#include "ui_mainwindow.h"
+
+#include <aboutwindow.h>
+#include <helpdesk.h>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QSettings>
+#include <QUrl>
+
+namespace {
+const QString kGeometryKey = QStringLiteral("mainWindowGeometry");
+const QString kStateKey = QStringLiteral("mainWindowState");
+
+// The window of a kind that the main window keeps as its child: created on
+// first use, the same one afterwards.
+template <class Window>
+Window* childWindow(QWidget* parent, bool* created = nullptr)
+{
+    auto* window = parent->findChild<Window*>(QString(), Qt::FindDirectChildrenOnly);
+    if (created)
+        *created = !window;
+    return window ? window : new Window(parent);
+}
+
+// A tool window's run is on the stack: ask it to stop and try the close
+// again once it has returned.
+template <class Tool>
+bool stopIfRunning(Tool* tool, QWidget* mainWindow)
+{
+    if (!tool || !tool->isRunning())
+        return false;
+    QObject::connect(tool, &Tool::runFinished, mainWindow, &QWidget::close,
+                     Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    tool->requestStop();
+    return true;
+}
+
+void startProgram(QWidget* parent, const char* program, const char* failure)
+{
+    if (!QProcess::startDetached(QString::fromLatin1(program), QStringList()))
+        QMessageBox::warning(parent, MainWindow::tr("Warning"), MainWindow::tr(failure), QMessageBox::Ok);
+}
+}
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent),
+      ui(new Ui::MainWindow),
+      blockDecoder(std::make_unique<BlockDecoder>())
+{
+    initAnalyzerResources();
+    clearData();
+    ui->setupUi(this);
+    initActions();
+    restoreWindowSettings();
+    resetPacketTables(true, true);
+    resetTrackTables(true, true);
+    applyOptions();
+    registerCodecCallbacks();
+    loadReferenceData(QCoreApplication::applicationDirPath());
+    HelpDesk::setOnlinePriority(false);
+    HelpDesk::setDefaultBook(QFileInfo(QCoreApplication::applicationFilePath()).baseName());
+}
+
+MainWindow::~MainWindow()
+{
+    delete ui;
+}
+
+void MainWindow::restoreWindowSettings()
+{
+    QSettings settings;
+    restoreGeometry(settings.value(kGeometryKey).toByteArray());
+    restoreState(settings.value(kStateKey).toByteArray(), 0);
+}
+
+void MainWindow::saveWindowSettings()
+{
+    QSettings settings;
+    settings.setValue(kGeometryKey, saveGeometry());
+    settings.setValue(kStateKey, saveState(0));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    reading = false;
+    readingFile = false;
+    stopMcast();
+    // Nothing is deleted under a running loop: a running tool stops first.
+    if (stopRunningTools()) {
+        event->ignore();
+        return;
+    }
+    if (coverageWindow) {
+        if (!coverageWindow->confirmDiscard()) {
+            event->ignore();
+            return;
+        }
+        coverageWindow->close();
+        delete coverageWindow;
+        coverageWindow = nullptr;
+    }
+    saveWindowSettings();
+    QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::stopRunningTools()
+{
+    const auto direct = Qt::FindDirectChildrenOnly;
+    bool running = false;
+    running |= stopIfRunning(findChild<RdcuViewWindow*>(QString(), direct), this);
+    running |= stopIfRunning(findChild<RdcuExtractWindow*>(QString(), direct), this);
+    running |= stopIfRunning(findChild<RadarNorthMarkerWindow*>(QString(), direct), this);
+    running |= stopIfRunning(findChild<MessageDelayWindow*>(QString(), direct), this);
+    running |= stopIfRunning(coverageWindow, this);
+    return running;
+}
+
+void MainWindow::applyOptions()
+{
+    const ConfigOptions options = ConfigWindow::loadOptions();
+    applyMapOptions(options);
+    cssFile = options.styleFile;
+    noUpdateTrackView = options.noUpdateTrackView;
+}
+
+void MainWindow::showConfigWindow()
+{
+    if (!configWindow)
+        configWindow = new ConfigWindow();
+    if (configWindow->exec() != QDialog::Accepted)
+        return;
+    const ConfigOptions options = configWindow->options();
+    applyMapOptions(options);
+    cssFile = options.styleFile;
+    noUpdateTrackView = options.noUpdateTrackView;
+    ConfigWindow::saveOptions(options);
+}
+
+void MainWindow::showRadarNorthMarkerAnalyze()
+{
+    childWindow<RadarNorthMarkerWindow>(this)->show();
+}
+
+void MainWindow::showRadarCoverageAnalyze()
+{
+    if (!coverageWindow)
+        coverageWindow = new RadarCoverageWindow(nullptr);
+    coverageWindow->show();
+}
+
+void MainWindow::showMessageDelayAnalyze()
+{
+    childWindow<MessageDelayWindow>(this)->show();
+}
+
+void MainWindow::showRdcuViewer()
+{
+    childWindow<RdcuViewWindow>(this)->show();
+}
+
+void MainWindow::showRdcuExtractor()
+{
+    childWindow<RdcuExtractWindow>(this)->show();
+}
+
+void MainWindow::runLyvern()
+{
+    startProgram(this, "lyvern", QT_TR_NOOP("Failed to run Lyvern!"));
+}
+
+void MainWindow::runPlayback()
+{
+    startProgram(this, "qorplayback", QT_TR_NOOP("Failed to run Playback!"));
+}
+
+void MainWindow::runSimulator()
+{
+    startProgram(this, "qorsimulator", QT_TR_NOOP("Failed to run Simulator!"));
+}
+
+void MainWindow::showHelp()
+{
+    HelpDesk::showHelp(QStringLiteral("index"));
+}
+
+void MainWindow::openWebsite()
+{
+    QDesktopServices::openUrl(QUrl(QStringLiteral(QORANALYZER_WEBSITE)));
+}
+
+void MainWindow::showAbout()
+{
+    bool created = false;
+    AboutWindow* about = childWindow<AboutWindow>(this, &created);
+    if (created)
+        about->setAppDescription(tr("An Eurocontrol ASTERIX format analyzing and inspection tool"));
+    about->show();
+}

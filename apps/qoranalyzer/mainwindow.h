@@ -1,0 +1,210 @@
+#ifndef QORANALYZER_MAINWINDOW_H
+#define QORANALYZER_MAINWINDOW_H
+
+#include "dataframe.h"
+#include "datarecordref.h"
+#include "frametype.h"
+#include "keywordfilter.h"
+
+#include <datapacket.h>
+#include <qorcodec.h>
+
+#include <QIcon>
+#include <QMainWindow>
+#include <QMap>
+#include <QModelIndex>
+#include <QStandardItemModel>
+#include <QString>
+#include <QUdpSocket>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QFileInfo;
+class QLabel;
+class QTableView;
+
+class BlockDecoder;
+class ConfigWindow;
+class FileConversionWindow;
+class FilterWindow;
+class KmlWindow;
+class RadarCoverageWindow;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The analyzer's main window: one input at a time (a recording or live
+// multicast) decoded into the packet table, the data-block tree with its
+// hexadecimal and detail views, and the track table; keyword and Lua
+// filters; exports; and the doors to the options, the converter and the
+// analysis tool windows.
+//
+// Everything runs on the GUI thread. Long loops (reading a file, a filter
+// pass) yield to the event loop, so slots run nested inside them; an input
+// therefore carries a serial number, and a loop whose input was replaced
+// stops at its next look.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+protected:
+    // Stops the input, lets every running tool window finish its run
+    // first (the close is then tried again), asks the coverage window
+    // about unsaved work, and saves the window's geometry and state.
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    // Selectors (tree/track page, frame type, UAP, filter kind).
+    void selectView(QAction* action);
+    void selectFrame(QAction* action);
+    void selectUap(QAction* action);
+
+    // Inputs.
+    void openFile();
+    void openSampleFile();
+    void openMcast();
+    void readMcastInput();
+    void closeInput();
+
+    // Detail page exports.
+    void saveDetailHtml();
+    void saveDetailPdf();
+    void printDetailHtml();
+
+    // Data exports.
+    void saveTrackCSV();
+    void saveTrackKml();
+    void saveDataXml();
+    void saveDataCStruct();
+
+    // Filters.
+    void selectLuaFilter(bool selected);
+    void showLuaFilter();
+    void applyFilter();
+    void clearFilter();
+
+    // Analysis tools, options and the other doors.
+    void showRadarNorthMarkerAnalyze();
+    void showRadarCoverageAnalyze();
+    void showMessageDelayAnalyze();
+    void showConfigWindow();
+    void showFileConverter();
+    void showRdcuViewer();
+    void showRdcuExtractor();
+    void runLyvern();
+    void runPlayback();
+    void runSimulator();
+    void showHelp();
+    void openWebsite();
+    void showAbout();
+
+    // Views.
+    void selectDataPacket(QModelIndex current);
+    void selectDataItem(QModelIndex current);
+
+private:
+    friend class MainWindowFixture;
+    friend class ComponentsProbe;  // the filter and export tests' view of the state
+
+    // Form completion: groups, toolbar menus, filter toolbar, models, wiring.
+    void initActions();
+    void restoreWindowSettings();
+    void saveWindowSettings();
+    // The stored options: map-URL builder, map keys, theme, track updates.
+    void applyOptions();
+
+    // Ingestion and the two row builders.
+    void addDataPacket(const DataPacket& packet, int mode);
+    void addPacketRow(const DataPacket& packet, bool toAll, bool toFiltered, int mode);
+    void addRecordRow(const DataRecordRef& record, bool toAll, bool toFiltered, int mode);
+    void resetPacketTables(bool all, bool filtered);
+    void resetTrackTables(bool all, bool filtered);
+    void clearData();
+    // Row height bookkeeping of one table after an append (mode 0 or 1).
+    void refreshTable(QTableView* table, int rows, int mode, int* rowHeight, int* counter,
+                      bool isPacketTable);
+    // The flag icon of an ISO two-letter code, loaded once.
+    QIcon flagIcon(const QString& isoCode2);
+    // The "Country" cell of a track row for the record's ICAO address text.
+    QStandardItem* countryItem(const QString& icaoText);
+
+    // Inputs.
+    void loadFile(const QFileInfo& file);
+    // Ends the running input (file loop or multicast) and opens a new
+    // input serial; returns it.
+    quint64 startInput();
+    void stopMcast();
+
+    // Views.
+    void usePacketModels();
+
+    // Filter stage.
+    void addFilteredDataPacket(const DataPacket& packet, int mode);
+    bool matchKeywordFilter(const QString& key, const QString& value, const qor_datarecord_t& record);
+    bool matchLuaFilter(const qor_datarecord_t& record);
+
+    // Shutdown of the tool windows: true when one is still running (asked
+    // to stop; the close is retried when it reports its run finished).
+    bool stopRunningTools();
+
+    FrameType frameType = FrameNone;
+    bool autoUap = true;
+    qor_uap_t uap = QOR_UAP_STANDARD;
+    std::vector<DataPacket> packets;
+    std::vector<DataRecordRef> records;
+    bool reading = false;
+    bool readingFile = false;
+    QUdpSocket mcastSocket;
+    QComboBox* filterEdit = nullptr;
+    QLabel* filterStatus = nullptr;
+    std::vector<DataPacket> filteredPackets;
+    std::vector<DataRecordRef> filteredRecords;
+    bool filterActive = false;
+    bool filterRunning = false;
+    bool luaFilterSelected = false;
+    FilterWindow* filterWindow = nullptr;
+    QString filterKey;
+    QString filterValue;
+    Ui::MainWindow* ui;
+    int currentView = 0;
+    std::unique_ptr<DataFrame> currentFrame;
+    std::vector<std::unique_ptr<qor_datablock_t>> currentBlocks;
+    QStandardItemModel packetModel;
+    QStandardItemModel filteredPacketModel;
+    QStandardItemModel blockModel;
+    int packetRowHeight = 25;
+    QString detailHtml;
+    QString cssFile = QStringLiteral("style_lightblue.css");
+    QStandardItemModel trackModel;
+    QStandardItemModel filteredTrackModel;
+    int trackRowHeight = 25;
+    QMap<QString, QIcon> flagIcons;
+    bool noUpdateTrackView = false;
+    ConfigWindow* configWindow = nullptr;
+    RadarCoverageWindow* coverageWindow = nullptr;
+
+    // Bookkeeping of the members above.
+    std::unique_ptr<BlockDecoder> blockDecoder;  // used only between yields
+    int packetRowCounter = 1;
+    int trackRowCounter = 1;
+    quint64 inputSerial = 0;  // changes with every new input
+    bool closePending = false;  // a close waits for a tool's run to return
+
+    // Filters and exports.
+    KeywordFilter keywordFilter;  // the expression of the last keyword run, parsed
+    bool luaFilterApplied = false;  // the kind of the active filter, kept when applied
+    std::unique_ptr<DataFrame> filterFrame;  // the filter stage's own frame
+    std::unique_ptr<BlockDecoder> filterDecoder;  // the filter stage's own walk
+    KmlWindow* kmlWindow = nullptr;
+    FileConversionWindow* fileConversionWindow = nullptr;
+};
+
+#endif

@@ -1,0 +1,121 @@
+// Completing the form: action groups, the toolbar menus, the filter
+// toolbar, the models of the views and the wiring of every action.
+#include "mainwindow.h"
+
+#include "qhexedit.h"
+#include "ui_mainwindow.h"
+
+#include <QActionGroup>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QUrl>
+
+namespace {
+QActionGroup* exclusiveGroup(QObject* owner, const QList<QAction*>& actions)
+{
+    auto* group = new QActionGroup(owner);
+    group->setExclusive(true);
+    for (QAction* action : actions)
+        group->addAction(action);
+    return group;
+}
+}
+
+void MainWindow::initActions()
+{
+    Ui::MainWindow& f = *ui;
+    struct Wire { QAction* action; void (MainWindow::*slot)(); };
+    const Wire wires[] = {
+        {f.actOpenFile, &MainWindow::openFile},
+        {f.actOpenMcast, &MainWindow::openMcast},
+        {f.actStopProc, &MainWindow::closeInput},
+        {f.actSaveDataXml, &MainWindow::saveDataXml},
+        {f.actSaveDataCStruct, &MainWindow::saveDataCStruct},
+        {f.actSaveTrackCsv, &MainWindow::saveTrackCSV},
+        {f.actSaveTrackKml, &MainWindow::saveTrackKml},
+        {f.actSaveDetailHtml, &MainWindow::saveDetailHtml},
+        {f.actSaveDetailPdf, &MainWindow::saveDetailPdf},
+        {f.actPrintDetailHtml, &MainWindow::printDetailHtml},
+        {f.actApplyFilter, &MainWindow::applyFilter},
+        {f.actClearFilter, &MainWindow::clearFilter},
+        {f.actRadarCoverageAnalyze, &MainWindow::showRadarCoverageAnalyze},
+        {f.actRadarNorthMarkerAnalyze, &MainWindow::showRadarNorthMarkerAnalyze},
+        {f.actMessageDelayAnalyze, &MainWindow::showMessageDelayAnalyze},
+        {f.actFileConverter, &MainWindow::showFileConverter},
+        {f.actRdcuViewer, &MainWindow::showRdcuViewer},
+        {f.actRdcuExtractor, &MainWindow::showRdcuExtractor},
+        {f.actRunLyvern, &MainWindow::runLyvern},
+        {f.actRunPlayback, &MainWindow::runPlayback},
+        {f.actRunSimulator, &MainWindow::runSimulator},
+        {f.actOption, &MainWindow::showConfigWindow},
+        {f.actHelp, &MainWindow::showHelp},
+        {f.actOpenSample, &MainWindow::openSampleFile},
+        {f.actLogo, &MainWindow::showAbout},
+        {f.actAbout, &MainWindow::showAbout},
+        {f.actWebsite, &MainWindow::openWebsite},
+        {f.actLuaFilterEditor, &MainWindow::showLuaFilter},
+    };
+    for (const Wire& wire : wires)
+        connect(wire.action, &QAction::triggered, this, wire.slot);
+    connect(f.actExit, &QAction::triggered, this, &QWidget::close);
+    // On no menu or toolbar; added to the window so that its shortcut works.
+    addAction(f.actPrintDetailHtml);
+
+    QActionGroup* views = exclusiveGroup(this, {f.actTreeView, f.actTrackView});
+    connect(views, &QActionGroup::triggered, this, &MainWindow::selectView);
+
+    const QList<QAction*> frames{f.actFrameNone, f.actFrameHdlc, f.actFrameUdp, f.actFrameIcon,
+                                 f.actFrameUdpIcon};
+    connect(exclusiveGroup(this, frames), &QActionGroup::triggered, this, &MainWindow::selectFrame);
+    auto* frameMenu = new QMenu(this);
+    frameMenu->addActions(frames);
+    f.actFrame->setMenu(frameMenu);
+    f.tbMain->insertAction(f.actPlaceHolderOption, f.actFrame);
+
+    const QList<QAction*> uaps{f.actUapAuto, f.actUapStandard, f.actUapAdsb023, f.actUapAdsb026,
+                               f.actUapAdsb21, f.actUapAdsbThales, f.actUapRadarPlot,
+                               f.actUapRadarRaytheon};
+    connect(exclusiveGroup(this, uaps), &QActionGroup::triggered, this, &MainWindow::selectUap);
+    auto* uapMenu = new QMenu(this);
+    uapMenu->addActions(uaps);
+    f.actUap->setMenu(uapMenu);
+    f.tbMain->insertAction(f.actPlaceHolderOption, f.actUap);
+    f.tbMain->removeAction(f.actPlaceHolderOption);
+
+    auto* filterLabel = new QLabel(tr("Filter"), this);
+    filterLabel->setObjectName(QStringLiteral("lblFilter"));
+    filterLabel->setMargin(3);
+    filterEdit = new QComboBox(this);
+    filterEdit->setObjectName(QStringLiteral("filterEdit"));
+    filterEdit->setEditable(true);
+    filterEdit->setMinimumWidth(250);
+    filterEdit->setMaximumWidth(250);
+    f.tbFilter->insertWidget(f.actPlactHolderFilter, filterLabel);
+    f.tbFilter->insertWidget(f.actPlactHolderFilter, filterEdit);
+    connect(filterEdit->lineEdit(), &QLineEdit::returnPressed, f.actApplyFilter, &QAction::trigger);
+    connect(f.actLuaFilter, &QAction::toggled, this, &MainWindow::selectLuaFilter);
+    f.actLuaFilterEditor->setVisible(false);
+    f.tbFilter->removeAction(f.actPlactHolderFilter);
+    filterStatus = new QLabel(this);
+    filterStatus->setObjectName(QStringLiteral("filterStatus"));
+    filterStatus->setMargin(3);
+    f.tbFilter->addWidget(filterStatus);
+
+    f.tblTreeViewDataPacket->setModel(&packetModel);
+    connect(f.tblTreeViewDataPacket->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &MainWindow::selectDataPacket);
+    f.treTreeViewDataBlock->setModel(&blockModel);
+    connect(f.treTreeViewDataBlock->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &MainWindow::selectDataItem);
+    f.tblTrackViewDataRecord->setModel(&trackModel);
+
+    f.hexTreeViewDataPacket->setReadOnly(true);
+    f.webTreeViewDataItem->setHtml(QString(), QUrl());
+
+    f.spTreeViewDataItem->setSizes({150, 547});
+    f.spTreeView->setSizes({220, 340, 712});
+    f.swView->setCurrentIndex(0);
+}

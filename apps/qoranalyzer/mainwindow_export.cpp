@@ -1,0 +1,84 @@
+// Data exports (C source, recording, track list, KML) and the converter.
+#include "mainwindow.h"
+
+#include "componentprompts.h"
+#include "dataexport.h"
+#include "fileconversionwindow.h"
+#include "kmltrackmanager.h"
+#include "kmlwindow.h"
+
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QUrl>
+
+void MainWindow::saveTrackCSV()
+{
+    const QString title = tr("Save As CSV");
+    const QString path = Prompts::saveFileName(this, title, QStringLiteral("list.csv"), tr("CSV File (*.csv)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!DataExport::writeTextFile(path, DataExport::trackCsv(filterActive ? filteredTrackModel : trackModel), &error))
+        Prompts::warning(this, title, tr("Failed to save %1:\n%2").arg(path, error));
+}
+
+void MainWindow::saveTrackKml()
+{
+    if (!kmlWindow)
+        kmlWindow = new KmlWindow(this);
+    if (Prompts::exec(kmlWindow) != QDialog::Accepted)
+        return;
+    KmlTrackManager manager;
+    manager.setTrackIdType(kmlWindow->trackIdType);
+    manager.setInvalidLevelAsPrevious(kmlWindow->invalidLevelAsPrevious);
+    for (const DataRecordRef& record : filterActive ? filteredRecords : records)
+        manager.addRecord(record);
+    const QString kml = kmlWindow->staticKml ? manager.toStaticKml() : manager.toDynamicKml();
+
+    const QString path = kmlWindow->kmlFilePath;
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!DataExport::writeTextFile(path, kml, &error, true)) {
+        Prompts::warning(this, tr("KML Export"), tr("Failed to save %1:\n%2").arg(path, error));
+        return;
+    }
+    if (kmlWindow->loadGoogleEarth)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void MainWindow::saveDataXml()
+{
+    const QString title = tr("Export Data Packets");
+    // ".rex", so the analyzer can open its own export again.
+    QString path = Prompts::saveFileName(this, title, QStringLiteral("datapackets.rex"), tr("Lyvern Recording File (*.rex)"));
+    if (path.isEmpty())
+        return;
+    path = DataExport::withRexSuffix(path);
+    QString error;
+    if (!DataExport::writeRexRecording(path, filterActive ? filteredPackets : packets, &error))
+        Prompts::warning(this, title, error);
+}
+
+void MainWindow::saveDataCStruct()
+{
+    if (currentView != 0 || !currentFrame)
+        return;
+    const QString title = tr("Export Data Packets");
+    const QString path =
+        Prompts::saveFileName(this, title, QStringLiteral("datapacket.c"), tr("C Programing Language File (*.c)"));
+    if (path.isEmpty())
+        return;
+    const QString generator = QGuiApplication::applicationDisplayName() + QLatin1Char(' ') +
+                              QCoreApplication::applicationVersion();
+    QString error;
+    if (!DataExport::writeTextFile(path, DataExport::cSource(currentFrame->payload, generator), &error))
+        Prompts::warning(this, title, tr("Failed to save %1:\n%2").arg(path, error));
+}
+
+void MainWindow::showFileConverter()
+{
+    if (!fileConversionWindow)
+        fileConversionWindow = new FileConversionWindow(this);
+    fileConversionWindow->show();
+}

@@ -1,0 +1,173 @@
+// The keyword and Lua filters and their runs.
+#include "mainwindow.h"
+
+#include "blockdecoder.h"
+#include "componentprompts.h"
+#include "filterwindow.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+QString progressText(size_t done, size_t total)
+{
+    // An empty list counts as done.
+    const double percent = total ? double(done) * 100.0 / double(total) : 0.0;
+    return QStringLiteral("%1/%2 Packets Processed [%3%]").arg(done).arg(total).arg(percent, 0, 'f', 2);
+}
+
+}  // namespace
+
+void MainWindow::showLuaFilter()
+{
+    if (!filterWindow)
+        filterWindow = new FilterWindow(this);
+    if (Prompts::exec(filterWindow) == QDialog::Accepted)
+        applyFilter();
+}
+
+void MainWindow::applyFilter()
+{
+    if (filterActive)
+        return;
+    const bool lua = luaFilterSelected;
+    const QString expression = filterEdit->currentText();
+    if (lua) {
+        if (!filterWindow) {
+            showLuaFilter();
+            return;
+        }
+        if (filterWindow->result() != QDialog::Accepted)
+            return;
+        const QString title = tr("Lua Sctript Filter");
+        if (!filterWindow->newState()) {
+            Prompts::warning(this, title, tr("Failed to load Lua script."));
+            return;
+        }
+        if (!filterWindow->loadScript()) {
+            Prompts::warning(this, title, tr("Error in script.\n") + filterWindow->errorString());
+            return;
+        }
+    } else {
+        if (!keywordFilter.parse(expression))
+            return;
+        filterKey = keywordFilter.key();
+        filterValue = keywordFilter.value();
+        qDebug() << "Filter Key = " << filterKey << " Value = " << filterValue;
+    }
+
+    // The kind is fixed now: toggling the option later does not change
+    // the active filter.
+    luaFilterApplied = lua;
+    filterActive = true;
+    filterRunning = true;
+    filteredPackets.clear();
+    filteredRecords.clear();
+    resetPacketTables(false, true);
+    resetTrackTables(false, true);
+    if (!lua) {
+        filterEdit->lineEdit()->setStyleSheet(QStringLiteral("QLineEdit { background: yellow }"));
+        if (filterEdit->findText(expression, Qt::MatchFixedString) < 0) {
+            filterEdit->insertItem(0, expression);
+            filterEdit->setCurrentIndex(0);
+        }
+    }
+
+    const size_t total = packets.size();
+    qDebug() << "Total Packets: " << total;
+    const size_t step = (total + 200) / 200;
+    const quint64 serial = inputSerial;
+    size_t done = 0;
+    for (size_t n = 1; n <= total; ++n) {
+        // A new input (which filters its own packets as they come) ends the
+        // run; so does a Clear, and with it any run applied after it.
+        if (packets.size() < n || serial != inputSerial || !filterRunning)
+            break;
+        // A copy: the list may grow while the event loop runs.
+        const DataPacket packet = packets[n - 1];
+        addFilteredDataPacket(packet, 2);
+        done = n;
+        if (n % step == 0) {
+            filterStatus->setText(progressText(n, total));
+            QCoreApplication::processEvents();
+        }
+    }
+    // Cleared meanwhile: the tables and the status are the clearing's, or
+    // those of a run applied after it.
+    if (!filterRunning)
+        return;
+    filterStatus->setText(progressText(done, total));
+    usePacketModels();
+    filterRunning = false;
+}
+
+void MainWindow::clearFilter()
+{
+    if (!filterActive)
+        return;
+    filterActive = false;
+    filterRunning = false;  // a run under way stops
+    usePacketModels();
+    if (!luaFilterApplied)
+        filterEdit->lineEdit()->setStyleSheet(QString());
+    else if (filterWindow)
+        filterWindow->closeState();
+    filterStatus->clear();
+}
+
+void MainWindow::addFilteredDataPacket(const DataPacket& packet, int mode)
+{
+    if (!filterDecoder)
+        filterDecoder = std::make_unique<BlockDecoder>();
+    filterFrame.reset(createDataFrame(frameType, packet));
+
+    // The passing records are collected before any row is added: adding a
+    // live row lets the event loop run, and a nested call reuses the frame
+    // and the decoder.
+    std::vector<DataRecordRef> passed;
+    for (filterDecoder->start(filterFrame->payload, autoUap, uap); filterDecoder->next();) {
+        const qor_datablock_t& block = filterDecoder->block();
+        for (size_t i = 0; i < block.record_count; ++i) {
+            const qor_datarecord_t& record = block.records[i];
+            if (!record.valid)
+                continue;
+            const bool pass = luaFilterApplied ? matchLuaFilter(record) : matchKeywordFilter(filterKey, filterValue, record);
+            if (pass) {
+                passed.emplace_back(record.category, record.uap,
+                                    QByteArray(reinterpret_cast<const char*>(record.data), int(record.length)), 0,
+                                    packet.time);
+            }
+        }
+    }
+    if (passed.empty())
+        return;
+
+    filteredPackets.push_back(packet);
+    const auto index = quint32(filteredPackets.size() - 1);
+    addPacketRow(packet, false, true, mode);
+    for (DataRecordRef& record : passed) {
+        record.packetIndex = index;
+        filteredRecords.push_back(record);
+        addRecordRow(record, false, true, mode);
+    }
+}
+
+bool MainWindow::matchKeywordFilter(const QString& key, const QString& value, const qor_datarecord_t& record)
+{
+    if (key == keywordFilter.key() && value == keywordFilter.value())
+        return keywordFilter.matches(record);
+    KeywordFilter other;
+    other.parse(key + QLatin1Char('=') + value);
+    return other.matches(record);
+}
+
+bool MainWindow::matchLuaFilter(const qor_datarecord_t& record)
+{
+    if (!record.valid || !filterWindow)
+        return false;
+    return filterWindow->match(FilterRecord::fromRecord(record));
+}

@@ -1,0 +1,181 @@
+// Inputs: recording files, the sample recording and live multicast.
+#include "mainwindow.h"
+
+#include "mcastwindow.h"
+#include "ui_mainwindow.h"
+
+#include <filereader.h>
+#include <recfile.h>
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <memory>
+
+namespace {
+using Qor::RecFile;
+
+const QString kLastFilePathKey = QStringLiteral("lastFilePath");
+
+// The formats the open dialog offers, in this order.
+const QList<RecFile::Format> kOpenFormats{RecFile::Rex, RecFile::Rez, RecFile::Rei, RecFile::Pcap,
+                                          RecFile::Vast, RecFile::Rdcu, RecFile::Airnet,
+                                          RecFile::KelATM, RecFile::Dis, RecFile::Cap};
+
+// Formats whose recordings always carry one framing.
+struct FramePreset { RecFile::Format format; FrameType frame; };
+constexpr FramePreset kFramePresets[] = {
+    {RecFile::Rdcu, FrameHdlc}, {RecFile::Airnet, FrameHdlc},
+    {RecFile::Vast, FrameNone}, {RecFile::KelATM, FrameNone}, {RecFile::Cap, FrameNone},
+};
+}
+
+void MainWindow::openFile()
+{
+    QSettings settings;
+    const QString lastPath = settings.value(kLastFilePathKey,
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).toString();
+    const QString name = QFileDialog::getOpenFileName(this, tr("Select Recording File"), lastPath,
+                                                      RecFile::formatNameFilter(kOpenFormats));
+    const QFileInfo file(name);
+    qDebug() << "Data file: " << file.absoluteFilePath();
+    if (name.isEmpty() || !file.isReadable())
+        return;
+    settings.setValue(kLastFilePathKey, file.absolutePath());
+    loadFile(file);
+}
+
+void MainWindow::openSampleFile()
+{
+    const QFileInfo sample(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("sample/index.rei")));
+    if (sample.exists())
+        loadFile(sample);
+    else
+        QMessageBox::warning(this, tr("Warning"), tr("Failed to open sample file ") + sample.absoluteFilePath(),
+                             QMessageBox::Ok);
+}
+
+quint64 MainWindow::startInput()
+{
+    reading = false;
+    readingFile = false;
+    stopMcast();
+    clearData();
+    resetPacketTables(true, true);
+    resetTrackTables(true, true);
+    return ++inputSerial;
+}
+
+void MainWindow::loadFile(const QFileInfo& file)
+{
+    const QString path = file.absoluteFilePath();
+    const RecFile::Format format = RecFile::formatFromFileName(path);
+    if (format == RecFile::Unknown) {
+        qDebug() << "Unknown file format.";
+        return;
+    }
+    std::unique_ptr<Qor::FileReader> reader(Qor::FileReader::create(format));
+    if (!reader) {
+        qDebug() << "Failed to create file reader";
+        return;
+    }
+    for (const FramePreset& preset : kFramePresets) {
+        if (preset.format == format)
+            selectFrame(preset.frame == FrameHdlc ? ui->actFrameHdlc : ui->actFrameNone);
+    }
+    if (!reader->open(path, format)) {
+        qDebug() << "Failed to open file.";
+        return;
+    }
+
+    const quint64 serial = startInput();
+    setWindowTitle(file.fileName());
+    reading = true;
+    readingFile = true;
+    // Slots run nested in the yields below; a new input there changes the
+    // serial, and this loop then ends without touching the new one.
+    while (reader->isOpen() && reading && serial == inputSerial) {
+        const DataPacket packet = reader->read();
+        if (packet.data.isEmpty()) {
+            if (reader->atEnd())
+                break;
+            QCoreApplication::processEvents();
+            continue;
+        }
+        addDataPacket(packet, 1);
+        if (filterActive && serial == inputSerial)
+            addFilteredDataPacket(packet, 1);
+    }
+    reader->close();
+    if (serial != inputSerial)
+        return;
+    reading = false;
+    readingFile = false;
+    ui->tblTreeViewDataPacket->scrollToBottom();
+    ui->tblTrackViewDataRecord->scrollToBottom();
+}
+
+void MainWindow::openMcast()
+{
+    auto* dialog = findChild<McastWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!dialog)
+        dialog = new McastWindow(this);
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+
+    startInput();
+    setWindowTitle(QStringLiteral("Mcast %1:%2").arg(dialog->groupAddress.toString()).arg(dialog->port));
+    if (!mcastSocket.bind(QHostAddress::AnyIPv4, dialog->port, QUdpSocket::ShareAddress)
+        || !mcastSocket.joinMulticastGroup(dialog->groupAddress)) {
+        const QString reason = mcastSocket.errorString();
+        stopMcast();
+        QMessageBox::warning(this, tr("Warning"),
+                             tr("Failed to receive multicast group %1 on port %2: %3")
+                                 .arg(dialog->groupAddress.toString()).arg(dialog->port).arg(reason),
+                             QMessageBox::Ok);
+        return;
+    }
+    reading = true;
+    readingFile = false;
+    connect(&mcastSocket, &QUdpSocket::readyRead, this, &MainWindow::readMcastInput, Qt::UniqueConnection);
+}
+
+void MainWindow::readMcastInput()
+{
+    if (!reading) {
+        stopMcast();
+        return;
+    }
+    const quint64 serial = inputSerial;
+    int count = 0;
+    while (mcastSocket.hasPendingDatagrams() && reading && serial == inputSerial) {
+        DataPacket packet;  // stamped with the time of receipt
+        packet.data.resize(int(qMax<qint64>(0, mcastSocket.pendingDatagramSize())));
+        if (mcastSocket.readDatagram(packet.data.data(), packet.data.size()) < 0)
+            break;
+        ++count;
+        addDataPacket(packet, 0);
+        if (filterActive && serial == inputSerial)
+            addFilteredDataPacket(packet, 0);
+    }
+    qDebug() << "Read " << count << "UDP packets.";
+}
+
+void MainWindow::closeInput()
+{
+    reading = false;
+    readingFile = false;
+    stopMcast();
+}
+
+void MainWindow::stopMcast()
+{
+    disconnect(&mcastSocket, &QUdpSocket::readyRead, this, &MainWindow::readMcastInput);
+    mcastSocket.close();
+}

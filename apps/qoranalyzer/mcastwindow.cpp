@@ -1,0 +1,37 @@
+#include "mcastwindow.h"
+
+#include "mcastaddress.h"
+#include "ui_mcastwindow.h"
+
+#include <QMessageBox>
+
+McastWindow::McastWindow(QWidget* parent)
+    : QDialog(parent), ui(new Ui::McastWindow)
+{
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+}
+
+McastWindow::~McastWindow()
+{
+    delete ui;
+}
+
+void McastWindow::accept()
+{
+    const QHostAddress group = parseMulticastGroup(ui->edtAddr->text());
+    const quint16 newPort = parsePort(ui->edtPort->text());
+    QString problem;
+    if (group.isNull())
+        problem = tr("\"%1\" is not an IPv4 multicast address (224.0.0.0 to 239.255.255.255).")
+                      .arg(ui->edtAddr->text());
+    else if (newPort == 0)
+        problem = tr("\"%1\" is not a port between 1 and 65535.").arg(ui->edtPort->text());
+    if (!problem.isEmpty()) {
+        QMessageBox::warning(this, tr("Warning"), problem, QMessageBox::Ok);
+        return;
+    }
+    groupAddress = group;
+    port = newPort;
+    QDialog::accept();
+}

@@ -1,0 +1,432 @@
+// Packets into the packet and track tables, the frame and profile
+// selectors, the tree and hexadecimal views, and the file inputs.
+#include "mainwindowfixture.h"
+#include "modalhelper.h"
+#include "qhexedit.h"
+#include "ui_mainwindow.h"
+
+#include <qortestdata.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList rowTexts(QStandardItemModel& model, int row, int from = 0)
+{
+    QStringList texts;
+    for (int c = from; c < model.columnCount(); ++c)
+        texts << (model.item(row, c) ? model.item(row, c)->text() : QString("<none>"));
+    return texts;
+}
+
+QStringList& messages()
+{
+    static QStringList list;
+    return list;
+}
+
+void collect(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    messages() << message;
+}
+
+// Collects the debug output while it lives.
+struct MessageCapture {
+    MessageCapture() { messages().clear(); previous = qInstallMessageHandler(collect); }
+    ~MessageCapture() { qInstallMessageHandler(previous); }
+    int count(const QString& start) const
+    {
+        int n = 0;
+        for (const QString& m : messages())
+            n += m.startsWith(start);
+        return n;
+    }
+    QtMessageHandler previous;
+};
+
+QList<DataPacket> d48Packets(int count)
+{
+    QList<DataPacket> list;
+    for (int i = 0; i < count; ++i)
+        list << packetOf(octets(kD48), i);
+    return list;
+}
+
+} // namespace
+
+TEST(Ingestion, RecordingsOfEveryKindFillBothTables)
+{
+    struct Case { const char* format; const char* firstTime; const char* firstSize; };
+    const Case cases[] = {
+        {"rex", "2017-06-23 12:00:00.250", "43"},
+        {"rez", "2017-06-23 12:00:00.250", "43"},
+        {"pcap", "2017-06-23 12:00:00.000", "85"},  // whole Ethernet frames: 42 + 43 octets
+        {"ast", "N/A", "30"},                       // raw ASTERIX: no time, one block per packet
+    };
+    MainWindowFixture f(MainWindowFixture::FixtureDatabase);
+    // D48 and D34 with three stray octets; then D48b.
+    const QByteArray first = octets(kD48) + octets(kD34) + octets("00 00 00");
+    const QByteArray second = octets(kD48b);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const QString name = QString("fixture.") + c.format;
+        QString path;
+        const QString format = c.format;
+        if (format == "rex")
+            path = f.writeRex(name, {packetOf(first, 250), packetOf(second, 500)});
+        else if (format == "rez")
+            path = f.writeRez(name, {packetOf(first, 250), packetOf(second, 500)});
+        else if (format == "pcap")
+            path = f.writePcap(name, {first, second});
+        else
+            path = f.writeRaw(name, {octets(kD48), second});
+        (format == "pcap" ? f.ui()->actFrameUdp : f.ui()->actFrameNone)->trigger();
+        f.load(path);
+
+        EXPECT_EQ(f.window()->windowTitle().section(" - ", 0, 0), name);
+        EXPECT_FALSE(f.reading());
+        ASSERT_EQ(f.packetModel().rowCount(), 2);
+        EXPECT_EQ(rowTexts(f.packetModel(), 0), QStringList({c.firstTime, c.firstSize}));
+        EXPECT_EQ(f.packetModel().item(0, 0)->textAlignment(), Qt::AlignCenter);
+        EXPECT_FALSE(f.packetModel().item(0, 1)->isEditable());
+
+        // Only the CAT048 records become track rows; the stray octets and
+        // the north marker are ignored.
+        ASSERT_EQ(f.trackModel().rowCount(), 2);
+        EXPECT_EQ(rowTexts(f.trackModel(), 0), QStringList{"ZWE"} + d48TrackTexts());
+        EXPECT_EQ(f.trackModel().item(0, 0)->toolTip(), "Zimbabwe");
+        EXPECT_EQ(rowTexts(f.trackModel(), 1, 4).mid(0, 5),
+                  QStringList({"100", "7700", "0310", "CCA123", "0049F5"}));
+        EXPECT_EQ(f.flagIcons().size(), 1);  // one icon object per country
+        ASSERT_EQ(f.records().size(), 2u);
+        EXPECT_EQ(f.records()[0].category, 48u);
+        EXPECT_EQ(f.records()[0].data, octets(kD48).mid(3));
+        EXPECT_EQ(f.records()[0].packetIndex, 0u);
+        EXPECT_EQ(f.records()[1].packetIndex, 1u);
+    }
+    EXPECT_EQ(f.trackModel().horizontalHeaderItem(0)->text(), "Country");
+    EXPECT_EQ(f.trackModel().horizontalHeaderItem(12)->text(), "Heading");
+}
+
+TEST(Ingestion, TheFrameSelectorUnwrapsEachFraming)
+{
+    const QByteArray d48 = octets(kD48);
+    const QByteArray icon(16, '\x55');
+    struct Case { const char* action; QByteArray packet; const char* tip; };
+    const Case cases[] = {
+        {"actFrameNone", d48, "None"},
+        {"actFrameHdlc", octets("03 13") + d48, "HDLC"},
+        {"actFrameUdp", udpCapture(d48), "UDP"},
+        {"actFrameIcon", icon + d48, "iCON"},
+        {"actFrameUdpIcon", udpCapture(icon + d48), "UDP+iCON"},
+    };
+    MainWindowFixture f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        f.window()->findChild<QAction*>(c.action)->trigger();
+        EXPECT_EQ(f.ui()->actFrame->toolTip(), c.tip);
+        const int before = f.trackModel().rowCount();
+        f.feed(packetOf(c.packet), 0);
+        ASSERT_EQ(f.trackModel().rowCount(), before + 1);
+        EXPECT_EQ(rowTexts(f.trackModel(), before, 1), d48TrackTexts());
+        // The other framings find no block at the start of this packet.
+        f.ui()->actFrameNone->trigger();
+        if (QString(c.action) != "actFrameNone") {
+            f.feed(packetOf(c.packet), 0);
+            EXPECT_EQ(f.trackModel().rowCount(), before + 1);
+        }
+    }
+}
+
+TEST(Ingestion, TheTreeAndHexViewShowTheSelectedPacket)
+{
+    MainWindowFixture f;
+    const QByteArray three = octets(kD48) + octets(kD34) + octets(kD02);
+    f.feed(packetOf(three), 0);
+    f.feed(packetOf(udpCapture(octets(kD48))), 0);
+    f.selectPacket(0);
+    QStandardItemModel& tree = f.blockModel();
+    ASSERT_EQ(tree.rowCount(), 3);
+    EXPECT_EQ(tree.horizontalHeaderItem(0)->text(), "Dataitem");
+    for (int b = 0; b < 3; ++b) {
+        EXPECT_EQ(tree.item(b)->text(), QString("Data Block %1").arg(b + 1));
+        EXPECT_EQ(tree.item(b)->child(0)->text(), "Data Record 1");
+    }
+    QStandardItem* record = tree.item(0)->child(0);
+    QStringList items;
+    for (int i = 0; i < record->rowCount(); ++i)
+        items << record->child(i, 0)->text();
+    EXPECT_EQ(items.join(' '), "Data Item I048/010 Data Item I048/140 Data Item I048/020 Data Item I048/040 "
+                               "Data Item I048/070 Data Item I048/090 Data Item I048/220 Data Item I048/240 "
+                               "Data Item I048/161");
+    EXPECT_FALSE(record->child(0, 1)->text().isEmpty());  // the summary
+    EXPECT_TRUE(f.ui()->treTreeViewDataBlock->isExpanded(tree.indexFromItem(record)));
+    QHexEdit* hex = f.ui()->hexTreeViewDataPacket;
+    EXPECT_EQ(hex->data(), three);
+    EXPECT_EQ(hex->selectionBegin(), hex->selectionEnd());
+    EXPECT_TRUE(hex->isReadOnly());
+    EXPECT_EQ(f.currentBlockCount(), 3u);
+
+    // A captured datagram under frame None: the whole capture, no block;
+    // under UDP, selected again: D48 alone.
+    f.selectPacket(1);
+    EXPECT_EQ(hex->data().size(), 72);
+    EXPECT_EQ(tree.rowCount(), 0);
+    f.ui()->actFrameUdp->trigger();
+    f.selectPacket(0);
+    f.selectPacket(1);
+    EXPECT_EQ(hex->data(), octets(kD48));
+    EXPECT_EQ(tree.rowCount(), 1);
+
+    // The octets of a node can be marked; what is painted follows.
+    const QImage plain = hex->viewport()->grab().toImage();
+    hex->setSelection(5, 7);
+    EXPECT_EQ(hex->selectionBegin(), 5);
+    EXPECT_EQ(hex->selectionEnd(), 7);
+    EXPECT_NE(hex->viewport()->grab().toImage(), plain);
+    hex->setSelection(20, 500);
+    EXPECT_EQ(hex->selectionEnd(), 30);
+}
+
+TEST(Ingestion, SelectorsSetTheDecodingForWhatComesNext)
+{
+    MainWindowFixture f;
+    f.ui()->actUapAdsb21->trigger();
+    EXPECT_EQ(f.ui()->actUap->toolTip(), "ADS-B v2.1");
+    EXPECT_FALSE(f.autoUap());
+    EXPECT_EQ(f.uap().item_type, QOR_UAP_CAT021_VER21.item_type);
+    EXPECT_EQ(f.uap().max_frn, QOR_UAP_CAT021_VER21.max_frn);
+    f.ui()->actUapRadarPlot->trigger();
+    EXPECT_EQ(f.uap().item_type, QOR_UAP_CAT001_PLOT.item_type);
+    f.ui()->actUapAuto->trigger();
+    EXPECT_TRUE(f.autoUap());
+
+    f.ui()->actTrackView->trigger();
+    EXPECT_EQ(f.ui()->swView->currentIndex(), 1);
+    f.ui()->actTreeView->trigger();
+    EXPECT_EQ(f.ui()->swView->currentIndex(), 0);
+
+    auto* filterEdit = f.window()->findChild<QComboBox*>("filterEdit");
+    f.window()->show();
+    f.ui()->actLuaFilter->setChecked(true);
+    EXPECT_FALSE(filterEdit->isEnabled());
+    EXPECT_TRUE(f.ui()->actLuaFilterEditor->isVisible());
+    f.ui()->actLuaFilter->setChecked(false);
+    EXPECT_TRUE(filterEdit->isEnabled());
+    EXPECT_FALSE(f.ui()->actLuaFilterEditor->isVisible());
+}
+
+TEST(Ingestion, AutomaticAndFixedProfilesDecodeCat021Differently)
+{
+    // The first block of a real CAT021 edition 2.1 recording: complete
+    // under the automatic choice (edition 2.1), not under edition 0.23.
+    QOR_REQUIRE_CAPTURE(path, "cat21_re.ast");
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray head = file.read(3);
+    ASSERT_EQ(head.size(), 3);
+    const QByteArray block = head + file.read((quint8(head[1]) << 8 | quint8(head[2])) - 3);
+
+    MainWindowFixture f;
+    f.feed(packetOf(block), 0);
+    ASSERT_EQ(f.trackModel().rowCount(), 1);
+    f.selectPacket(0);
+    ASSERT_EQ(f.blockModel().rowCount(), 1);
+    const int autoItems = f.blockModel().item(0)->child(0)->rowCount();
+
+    f.ui()->actUapAdsb023->trigger();
+    f.feed(packetOf(block), 0);
+    EXPECT_EQ(f.trackModel().rowCount(), 1);  // no complete block under edition 0.23
+    f.selectPacket(1);
+    EXPECT_EQ(f.blockModel().rowCount(), 0);
+    f.ui()->actUapAdsb21->trigger();
+    f.selectPacket(0);
+    ASSERT_EQ(f.blockModel().rowCount(), 1);
+    EXPECT_EQ(f.blockModel().item(0)->child(0)->rowCount(), autoItems);
+}
+
+TEST(Inputs, TheSampleRecordingOrAWarning)
+{
+    const QDir dir(MainWindowFixture::programDir());
+    QDir(dir.filePath("sample")).removeRecursively();
+    MainWindowFixture f;
+    QString text;
+    onNextModal<QMessageBox>([&text](QMessageBox* box) {
+        text = box->windowTitle() + ": " + box->text();
+        box->close();
+    });
+    f.ui()->actOpenSample->trigger();
+    EXPECT_EQ(text, "Warning: Failed to open sample file " + dir.filePath("sample/index.rei"));
+
+    dir.mkpath("sample");
+    for (const QString& name : QDir(QORANALYZER_SAMPLE_DIR).entryList(QDir::Files))
+        QFile::copy(QString(QORANALYZER_SAMPLE_DIR) + "/" + name, dir.filePath("sample/" + name));
+    f.ui()->actOpenSample->trigger();
+    EXPECT_EQ(f.window()->windowTitle().section(" - ", 0, 0), "index.rei");
+    EXPECT_EQ(f.packetModel().rowCount(), 120);
+    EXPECT_GT(f.trackModel().rowCount(), 60);
+    QDir(dir.filePath("sample")).removeRecursively();
+}
+
+TEST(Inputs, FramePreselectionUnknownFilesAndTheNoTrackUpdateOption)
+{
+    MainWindowFixture f;
+    f.ui()->actFrameHdlc->trigger();
+    f.load(f.writePcap("a.pcap", {octets(kD48)}));
+    EXPECT_EQ(f.frameType(), FrameHdlc);  // a capture keeps the choice
+    f.load(f.writeRaw("a.ast", {octets(kD48)}));
+    EXPECT_EQ(f.frameType(), FrameNone);  // raw ASTERIX has no framing
+    EXPECT_TRUE(f.ui()->actFrameNone->isChecked());
+    EXPECT_EQ(f.ui()->actFrame->toolTip(), "None");
+
+    MessageCapture capture;
+    const QString title = f.window()->windowTitle();
+    for (const char* name : {"x.txt", "X.REX"}) {
+        f.writeRaw(name, {octets(kD48)});
+        f.load(f.tempPath(name));
+    }
+    EXPECT_EQ(capture.count("Unknown file format."), 2);
+    EXPECT_EQ(f.window()->windowTitle(), title);
+    EXPECT_EQ(f.packetModel().rowCount(), 1);
+
+    // With the option on, a recording only lists its packets; live input
+    // still decodes, and selecting a listed packet builds its tree.
+    QSettings().setValue("TrackView/General/noUpdateTrackView", true);
+    MainWindowFixture g;
+    ASSERT_TRUE(g.noUpdateTrackView());
+    g.load(g.writeRex("three.rex", d48Packets(3)));
+    EXPECT_EQ(g.packetModel().rowCount(), 3);
+    EXPECT_EQ(g.trackModel().rowCount(), 0);
+    g.selectPacket(1);
+    EXPECT_EQ(g.blockModel().rowCount(), 1);
+    g.feed(packetOf(octets(kD48)), 0);
+    EXPECT_EQ(g.trackModel().rowCount(), 1);
+}
+
+TEST(Inputs, LargeRecordingsMeasureRowsRarelyAndStopWhenAsked)
+{
+    MainWindowFixture f;
+    const QString big = f.writeRex("big.rex", d48Packets(25000));
+    {
+        MessageCapture capture;
+        f.load(big);
+        EXPECT_EQ(capture.count("Tree view row height:"), 5);  // rows 1, 10, 100, 1000, 10000
+    }
+    EXPECT_EQ(f.packetModel().rowCount(), 25000);
+    ASSERT_EQ(f.trackModel().rowCount(), 25000);
+    EXPECT_EQ(f.records()[24999].packetIndex, 24999u);
+
+    // Stop is served at the first yield (row 500) and leaves what was read.
+    QTimer::singleShot(0, f.ui()->actStopProc, &QAction::trigger);
+    f.load(big);
+    EXPECT_FALSE(f.reading());
+    EXPECT_EQ(f.packetModel().rowCount(), 500);
+    EXPECT_EQ(f.trackModel().rowCount(), 500);
+    QScrollBar* bar = f.ui()->tblTreeViewDataPacket->verticalScrollBar();
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    // A new input started inside the loop's yield replaces it: the first
+    // recording stops and none of its packets lands in the new tables.
+    const QString small = f.writeRex("small.rex", {packetOf(octets(kD48b))});
+    QTimer::singleShot(0, [&f, small] { f.load(small); });
+    f.load(big);
+    EXPECT_EQ(f.window()->windowTitle().section(" - ", 0, 0), "small.rex");
+    EXPECT_EQ(f.packetModel().rowCount(), 1);
+    ASSERT_EQ(f.trackModel().rowCount(), 1);
+    EXPECT_EQ(f.trackModel().item(0, 4)->text(), "100");
+    EXPECT_EQ(f.packets().size(), 1u);
+    EXPECT_FALSE(f.reading());
+}
+
+// The real capture, read with frame UDP: every datagram decodes complete and
+// the track rows agree with tshark's decoding of the same datagrams.
+TEST(Inputs, RealCaptureAgreesWithTshark)
+{
+    QOR_REQUIRE_CAPTURE(path, "cat_034_048.pcap");
+    QProcess tshark;
+    tshark.start("tshark", {"-r", QString::fromStdString(path), "-d", "udp.port==1-65535,asterix", "-T", "json",
+                            "--no-duplicate-keys", "-J", "asterix"});
+    if (!tshark.waitForFinished(60000) || tshark.exitCode() != 0)
+        GTEST_SKIP() << "tshark did not run";
+    const QJsonArray frames = QJsonDocument::fromJson(tshark.readAllStandardOutput()).array();
+    QStringList expected;
+    auto list = [](const QJsonValue& v) { return v.isArray() ? v.toArray() : QJsonArray{v}; };
+    for (const QJsonValue& frame : frames) {
+        // Several data blocks in one datagram come as a list of layers.
+        for (const QJsonValue& layer : list(frame["_source"]["layers"]["asterix"])) {
+            for (const QJsonValue& message : list(layer["asterix.message"])) {
+                const QJsonObject m = message.toObject();
+                if (!m.contains("asterix.048_010"))
+                    continue;
+                const QJsonObject sacsic = m["asterix.048_010"].toObject();
+                const QString mode3a = m.contains("asterix.048_070")
+                    ? QString("%1").arg(m["asterix.048_070"]["asterix.048_070_MODE3A"].toString().toInt(), 4, 8, QChar('0'))
+                    : QString();
+                // tshark prints a negative level as its unsigned field value;
+                // such levels are left out of the comparison.
+                const double fl = m["asterix.048_090"]["asterix.048_090_FL"].toString().toDouble();
+                const QString level = m.contains("asterix.048_090") && fl < 2000 ? QString::number(int(fl)) : QString();
+                const QString track = m.contains("asterix.048_161")
+                    ? m["asterix.048_161"]["asterix.048_161_TRN"].toString() : QString();
+                expected << QString("%1/%2 %3 %4 %5")
+                                .arg(sacsic["asterix.048_010_SAC"].toString().toInt(nullptr, 16), 3, 10, QChar('0'))
+                                .arg(sacsic["asterix.048_010_SIC"].toString().toInt(nullptr, 16), 3, 10, QChar('0'))
+                                .arg(mode3a, level, track);
+            }
+        }
+    }
+    ASSERT_FALSE(expected.isEmpty());
+
+    MainWindowFixture f;
+    f.ui()->actFrameUdp->trigger();
+    f.load(QString::fromStdString(path));
+    EXPECT_EQ(f.packetModel().rowCount(), 100);
+    QStringList rows;
+    for (int r = 0; r < f.trackModel().rowCount(); ++r) {
+        const QStringList t = rowTexts(f.trackModel(), r, 1);
+        const bool negative = t[5].startsWith('-');
+        // The code's four octal digits; a letter after them flags the reply.
+        rows << QString("%1 %2 %3 %4").arg(t[0], t[4].left(4), t[5].isEmpty() || negative ? QString() : QString::number(t[5].toInt()), t[3]);
+    }
+    EXPECT_EQ(rows.join(QChar(10)).toStdString(), expected.join(QChar(10)).toStdString());
+}
+
+// Switching the tables between the unfiltered and the filtered models, as
+// every filter run and clearing does, leaves one selection model per table,
+// and a click on row 0 picks from the list the table shows.
+TEST(Views, ModelSwitchesLeaveNoSelectionModelsBehind)
+{
+    MainWindowFixture f;
+    f.feed(packetOf(octets(kD48)), 0);
+    f.feed(packetOf(octets(kD48) + octets(kD34)), 0);
+    for (int i = 0; i < 5; ++i) {
+        f.showFilteredModels(true);
+        f.showFilteredModels(false);
+    }
+    for (QTableView* table : {f.ui()->tblTreeViewDataPacket, f.ui()->tblTrackViewDataRecord})
+        EXPECT_EQ(table->findChildren<QItemSelectionModel*>().size(), 1) << table->objectName().toStdString();
+    f.selectPacket(1);
+    EXPECT_EQ(f.blockModel().rowCount(), 2);  // the second packet: D48 and D34
+
+    // Filtered, with nothing that passed: a click finds no packet, the
+    // tree keeps what it shows.
+    f.showFilteredModels(true);
+    EXPECT_NE(f.ui()->tblTreeViewDataPacket->model(), &f.packetModel());
+    EXPECT_EQ(f.ui()->tblTreeViewDataPacket->model()->rowCount(), 0);
+    f.selectPacket(0);
+    EXPECT_EQ(f.blockModel().rowCount(), 2);
+}
