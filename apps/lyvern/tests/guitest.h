@@ -1,10 +1,16 @@
 #ifndef LYVERN_TESTS_GUITEST_H
 #define LYVERN_TESTS_GUITEST_H
 
-// Helpers for the window tests: the program's identity, and a catcher for
-// the message boxes a slot opens.
+// Helpers for the window tests: the program's identity, the default
+// configuration file, and a catcher for the message boxes a slot opens.
+
+#include "ioconfig.h"
+#include "lyverntest.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -17,6 +23,19 @@ inline void setIdentity()
     QCoreApplication::setApplicationName(QStringLiteral("Lyvern"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Lyvern"));
     QCoreApplication::setApplicationVersion(QStringLiteral("2.7.0"));
+}
+
+// No default.ioc, but the folder it goes in: a start as for a new user.
+// False when the folder cannot be made.
+inline bool removeDefaultConfig()
+{
+    QFile::remove(defaultConfigFilePath());
+    return QDir().mkpath(QFileInfo(defaultConfigFilePath()).path());
+}
+
+inline void writeDefault(const QString& text)
+{
+    writeFile(defaultConfigFilePath(), text.toUtf8());
 }
 
 // Closes the next message box that opens (within about 5 s) and keeps its

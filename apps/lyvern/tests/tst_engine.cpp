@@ -65,9 +65,7 @@ private slots:
 
     void udpInputForwardsByteForByte()
     {
-        const quint16 port = freeUdpPort();
-        config.setUdpInput();
-        config.udpInputPort = port;
+        const quint16 port = udpInputOnFreePort();
         recordTo(QStringLiteral("yyyyMMdd_hh"), true);
         const QString name = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd_hh")) + ".rex";
         engine->start();
@@ -101,9 +99,7 @@ private slots:
     {
         QTcpServer server;
         QVERIFY(server.listen(kLocal));
-        config.setTcpClientInput();
-        config.tcpClientInputAddr = kLocal;
-        config.tcpClientInputPort = server.serverPort();
+        tcpClientInputTo(server);
         engine->start();
         QVERIFY(server.waitForNewConnection(5000));
         QTcpSocket* peer = server.nextPendingConnection();
@@ -252,9 +248,7 @@ private slots:
 
     void rotationStartsANewFileWhenTheNameChanges()
     {
-        const quint16 port = freeUdpPort();
-        config.setUdpInput();
-        config.udpInputPort = port;
+        const quint16 port = udpInputOnFreePort();
         recordTo(QStringLiteral("yyyyMMdd_hhmmss"), true);
         engine->start();
         sendTo(port, "A");
@@ -277,9 +271,7 @@ private slots:
 
     void twoStartsInOnePeriodKeepBothRecordings()
     {
-        const quint16 port = freeUdpPort();
-        config.setUdpInput();
-        config.udpInputPort = port;
+        const quint16 port = udpInputOnFreePort();
         recordTo(QStringLiteral("yyyy"), true);
         const QString year = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy"));
         for (const char* data : {"first", "second"}) {
@@ -315,9 +307,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("earlier");
         }
-        const quint16 port = freeUdpPort();
-        config.setUdpInput();
-        config.udpInputPort = port;
+        const quint16 port = udpInputOnFreePort();
         recordTo(pattern, false);
         engine->start();
         QVERIFY(log->has(QStringLiteral("Recording file name: ") + taken));
@@ -344,9 +334,7 @@ private slots:
 
     void finishedRecordingsAreCompressed()
     {
-        const quint16 port = freeUdpPort();
-        config.setUdpInput();
-        config.udpInputPort = port;
+        const quint16 port = udpInputOnFreePort();
         recordTo(QStringLiteral("packed"), false);
         config.fileOutputCompress = true;
         engine->start();
@@ -363,16 +351,12 @@ private slots:
 
     void rotationsDuringACompressionAreAllCompressed()
     {
-        const quint16 port = freeUdpPort();
-        config.setUdpInput();
-        config.udpInputPort = port;
+        const quint16 port = udpInputOnFreePort();
         recordTo(QStringLiteral("yyyyMMdd_hhmmss_zzz"), true);
         config.fileOutputCompress = true;
         engine->start();
         // A recording that takes xz a while, then two quick rotations.
-        for (int i = 0; i < 40; ++i)
-            sendTo(port, randomBytes(60000));
-        QVERIFY(waitUntil([&] { return rx->datagrams.size() == 40; }));
+        QVERIFY(sendSlowToCompress(port));
         const QString big = dir->filePath(engine->recordingFileName());
         for (int n = 41; n <= 42; ++n) {
             QTest::qSleep(3);
@@ -395,15 +379,11 @@ private slots:
 
     void endingWhileXzRunsKeepsTheCompleteRecording()
     {
-        const quint16 port = freeUdpPort();
-        config.setUdpInput();
-        config.udpInputPort = port;
+        const quint16 port = udpInputOnFreePort();
         recordTo(QStringLiteral("ending"), false);
         config.fileOutputCompress = true;
         engine->start();
-        for (int i = 0; i < 40; ++i)
-            sendTo(port, randomBytes(60000));
-        QVERIFY(waitUntil([&] { return rx->datagrams.size() == 40; }));
+        QVERIFY(sendSlowToCompress(port));
         engine->stop();
         const QString rex = dir->filePath(QStringLiteral("ending.rex"));
         QVERIFY(waitUntil([&] { return QFileInfo::exists(rex + ".xz"); }));   // xz has begun
@@ -422,9 +402,7 @@ private slots:
         // from the engine's destruction would reach freed widgets.
         QTcpServer server;
         QVERIFY(server.listen(kLocal));
-        config.setTcpClientInput();
-        config.tcpClientInputAddr = kLocal;
-        config.tcpClientInputPort = server.serverPort();
+        tcpClientInputTo(server);
         engine->start();
         QVERIFY(server.waitForNewConnection(5000));
         QVERIFY(waitUntil([&] { return log->hasPrefix(QStringLiteral("TCP client connection establishd to ")); }));
@@ -453,9 +431,7 @@ private slots:
         QFETCH(QString, pattern);
         QFETCH(bool, keywords);
         QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("sub/a")));
-        const quint16 port = freeUdpPort();
-        config.setUdpInput();
-        config.udpInputPort = port;
+        const quint16 port = udpInputOnFreePort();
         recordTo(pattern, keywords);
         config.fileOutputPath = directory.isEmpty() ? QString() : dir->filePath(directory);
         engine->start();
@@ -507,9 +483,7 @@ private slots:
             config.udpInputPort = taken.localPort();
         } else if (tag == "nobody listening") {
             QVERIFY(closed.listen(kLocal));
-            config.setTcpClientInput();
-            config.tcpClientInputAddr = kLocal;
-            config.tcpClientInputPort = closed.serverPort();
+            tcpClientInputTo(closed);
             closed.close();
         } else if (tag == "recording not writable") {
             const QString plain = dir->filePath(QStringLiteral("plain"));
@@ -588,9 +562,7 @@ private slots:
         Receiver everywhere{QHostAddress(QHostAddress::AnyIPv4)};
         config.udpMcastOutputAddr = QHostAddress(QHostAddress::Broadcast);
         config.udpMcastOutputPort = everywhere.port();
-        const quint16 port = freeUdpPort();
-        config.setUdpInput();
-        config.udpInputPort = port;
+        const quint16 port = udpInputOnFreePort();
         engine->start();
         QUdpSocket sender;
         QCOMPARE(sender.writeDatagram("to all", QHostAddress(QHostAddress::Broadcast), port), qint64(6));
@@ -612,6 +584,32 @@ private:
     }
 
     int newFiles() const { return log->lines.filter(QStringLiteral("New recording file created: ")).size(); }
+
+    // UDP input on a free port, which is returned.
+    quint16 udpInputOnFreePort()
+    {
+        const quint16 port = freeUdpPort();
+        config.setUdpInput();
+        config.udpInputPort = port;
+        return port;
+    }
+
+    // TCP client input to the server's port on 127.0.0.1.
+    void tcpClientInputTo(const QTcpServer& server)
+    {
+        config.setTcpClientInput();
+        config.tcpClientInputAddr = kLocal;
+        config.tcpClientInputPort = server.serverPort();
+    }
+
+    // Forty datagrams of random bytes, which take xz a while; true once all
+    // have been forwarded.
+    bool sendSlowToCompress(quint16 port)
+    {
+        for (int i = 0; i < 40; ++i)
+            sendTo(port, randomBytes(60000));
+        return waitUntil([&] { return rx->datagrams.size() == 40; });
+    }
 
     static QByteArray bytes(int size)
     {

@@ -2,6 +2,7 @@
 // load rules on hand-written files, and the failures QSettings reports.
 
 #include "ioconfig.h"
+#include "lyverntest.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,14 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+using lyverntest::writeFile;
 
-void writeText(const QString& path, const QByteArray& text)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
+namespace {
 
 // A record whose every field differs from the defaults.
 IOConfig everyFieldSet()
@@ -126,7 +122,7 @@ private slots:
         QFETCH(int, tcpPort);
         QFETCH(QString, tcpAddress);
         const QString path = dir.filePath(QStringLiteral("rules.ioc"));
-        writeText(path, file);
+        writeFile(path, file);
         IOConfig config;
         config.inputType = static_cast<InputType>(kindBefore);
         QVERIFY(config.load(path));
@@ -140,7 +136,7 @@ private slots:
     void nullAddressSavesEmpty()
     {
         const QString path = dir.filePath(QStringLiteral("abc.ioc"));
-        writeText(path, "[tcp_client_input]\naddress=abc\n");
+        writeFile(path, "[tcp_client_input]\naddress=abc\n");
         IOConfig config;
         QVERIFY(config.load(path));
         QVERIFY(config.save(path));
@@ -163,7 +159,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("defaults.ioc"));
         QFile::remove(path);
         if (fileExists)
-            writeText(path, "[udp_input]\nport=99\n");
+            writeFile(path, "[udp_input]\nport=99\n");
         IOConfig config = everyFieldSet();
         QCOMPARE(IOConfig().fileOutputPath, QString());   // only a load fills it in
         QVERIFY(config.load(path));
@@ -182,7 +178,7 @@ private slots:
     {
         // Root writes anywhere: a path below a regular file is what fails.
         const QString plain = dir.filePath(QStringLiteral("plain"));
-        writeText(plain, "x");
+        writeFile(plain, "x");
         QVERIFY(!IOConfig().save(plain + QStringLiteral("/x.ioc")));
 
         const QString directory = dir.filePath(QStringLiteral("x.ioc"));
@@ -190,14 +186,14 @@ private slots:
         QVERIFY(!IOConfig().load(directory));
 
         const QString broken = dir.filePath(QStringLiteral("broken.ioc"));
-        writeText(broken, "[udp_input\nport=7\n");
+        writeFile(broken, "[udp_input\nport=7\n");
         QVERIFY(!IOConfig().load(broken));
     }
 
     void unknownKeysSurviveASave()
     {
         const QString path = dir.filePath(QStringLiteral("extra.ioc"));
-        writeText(path, "[site]\nname=north\n[udp_input]\ncomment=kept\n");
+        writeFile(path, "[site]\nname=north\n[udp_input]\ncomment=kept\n");
         IOConfig config;
         QVERIFY(config.load(path));
         QVERIFY(config.save(path));

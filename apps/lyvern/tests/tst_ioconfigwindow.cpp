@@ -30,8 +30,7 @@ private slots:
 
     void init()
     {
-        QFile::remove(defaultConfigFilePath());
-        QVERIFY(QDir().mkpath(QFileInfo(defaultConfigFilePath()).path()));
+        QVERIFY(removeDefaultConfig());
         chosen.clear();
         IOConfigWindow::choosePath = [this](QWidget*, IOConfigWindow::Chooser, const QString&, const QString&,
                                             const QString&) { return chosen; };
@@ -269,15 +268,6 @@ private:
     }
 
     static QString text(QWidget& parent, const char* name) { return child<QLineEdit>(parent, name)->text(); }
-
-    static void writeFile(const QString& path, const QByteArray& bytes)
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
-    static void writeDefault(const QByteArray& bytes) { writeFile(defaultConfigFilePath(), bytes); }
 
     QString chosen;
 };

@@ -29,8 +29,7 @@ private slots:
 
     void init()
     {
-        QFile::remove(defaultConfigFilePath());
-        QVERIFY(QDir().mkpath(QFileInfo(defaultConfigFilePath()).path()));
+        QVERIFY(removeDefaultConfig());
     }
 
     void startsAsForANewUser()
@@ -265,12 +264,6 @@ private:
         for (QString& line : lines)
             line = line.mid(11);
         return lines;
-    }
-    static void writeDefault(const QString& text)
-    {
-        QFile file(defaultConfigFilePath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(text.toUtf8());
     }
 };
 

@@ -9,6 +9,7 @@
 #include <QSpinBox>
 
 using uitest::child;
+using uitest::isRed;
 
 namespace {
 
@@ -26,11 +27,6 @@ void setField(QWidget *dialog, const QString &name, const QVariant &value)
         spin->setValue(value.toInt());
     else if (auto *dspin = qobject_cast<QDoubleSpinBox *>(field))
         dspin->setValue(value.toDouble());
-}
-
-bool isRed(QWidget *dialog, const QString &name)
-{
-    return dialog->findChild<QWidget *>(name)->styleSheet() == QLatin1String("color: red;");
 }
 
 } // namespace

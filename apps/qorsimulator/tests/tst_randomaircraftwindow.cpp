@@ -7,13 +7,9 @@
 #include <QSpinBox>
 
 using uitest::child;
+using uitest::isRed;
 
 namespace {
-
-bool isRed(QWidget *dialog, const QString &name)
-{
-    return dialog->findChild<QWidget *>(name)->styleSheet() == QLatin1String("color: red;");
-}
 
 // "field=text" pairs typed in order.
 void type(QWidget *dialog, const QStringList &entries)

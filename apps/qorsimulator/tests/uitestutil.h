@@ -96,6 +96,12 @@ inline void fill(QWidget *dialog, const QStringList &entries)
     }
 }
 
+// The field carries the red mark of a rejected entry.
+inline bool isRed(QWidget *dialog, const QString &name)
+{
+    return dialog->findChild<QWidget *>(name)->styleSheet() == QLatin1String("color: red;");
+}
+
 // Accepts a dialog: its Create button, or the OK of its button box.
 inline void accept(QWidget *dialog)
 {

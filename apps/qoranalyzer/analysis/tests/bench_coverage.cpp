@@ -41,14 +41,20 @@ void BM_AddPlot(benchmark::State& state)
 }
 BENCHMARK(BM_AddPlot)->Unit(benchmark::kMillisecond);
 
-void BM_UpdateChart(benchmark::State& state)
+// Shown at 1024 x 768, with three plots at every ACP of a turn.
+void showFullTurn(RadarCoverageWindow& w)
 {
-    RadarCoverageWindow w;
     w.resize(1024, 768);
     w.show();
     for (quint32 acp = 0; acp < 4096; ++acp)
         for (int hit = 0; hit < 3; ++hit)
             w.addPlot(acp * kDegreesPerAcp, 100.0 + acp % 150, 210);
+}
+
+void BM_UpdateChart(benchmark::State& state)
+{
+    RadarCoverageWindow w;
+    showFullTurn(w);
     // The hand-over of the points; the repaint follows in the event loop.
     for (auto _ : state)
         w.updateChart();
@@ -58,11 +64,7 @@ BENCHMARK(BM_UpdateChart)->Unit(benchmark::kMillisecond);
 void BM_UpdateChartAndPaint(benchmark::State& state)
 {
     RadarCoverageWindow w;
-    w.resize(1024, 768);
-    w.show();
-    for (quint32 acp = 0; acp < 4096; ++acp)
-        for (int hit = 0; hit < 3; ++hit)
-            w.addPlot(acp * kDegreesPerAcp, 100.0 + acp % 150, 210);
+    showFullTurn(w);
     for (auto _ : state) {
         w.updateChart();
         QCoreApplication::processEvents();

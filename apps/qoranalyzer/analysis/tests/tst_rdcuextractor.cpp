@@ -4,6 +4,7 @@
 #include "rdcudialogs.h"
 #include "rdcuextractwindow.h"
 #include "rdcutestfiles.h"
+#include "rdcuwindowtesting.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -24,35 +25,9 @@
 
 #include <memory>
 
+using namespace RdcuWindowTest;
+
 namespace {
-
-struct Message {
-    QMessageBox::Icon icon;
-    QString title;
-    QString text;
-};
-
-template <typename T>
-T* child(QObject* parent, const char* name)
-{
-    T* widget = parent->findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qFatal("no child %s", name);
-    return widget;
-}
-
-QString text(QObject* window, const char* label)
-{
-    return child<QLabel>(window, label)->text();
-}
-
-// What a folder holds, in name order, but Qt's own run-time folder
-// (runtime-<user>, made in TMPDIR when XDG_RUNTIME_DIR is unset).
-QStringList entries(const QString& dir)
-{
-    QStringList names = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-    return names.filter(QRegularExpression("^(?!runtime-)"));
-}
 
 // The controls that a run disables.
 const char* const kRunControls[] = {"btnInputDir", "btnInputReload", "btnOutputDir",
@@ -137,9 +112,7 @@ void TestRdcuExtractor::initTestCase()
     RdcuDialogs::existingDirectory = [this](QWidget*, const QString&, const QString&) {
         return directoryAnswers.isEmpty() ? QString() : directoryAnswers.takeFirst();
     };
-    RdcuDialogs::message = [this](QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text) {
-        messages << Message{icon, title, text};
-    };
+    recordMessages(messages);
 }
 
 void TestRdcuExtractor::init()

@@ -3,6 +3,7 @@
 // back with xmllint.
 #include "rdcudialogs.h"
 #include "rdcutestfiles.h"
+#include "rdcuwindowtesting.h"
 #include "rdcuviewconfigwindow.h"
 #include "rdcuviewwindow.h"
 
@@ -29,13 +30,9 @@
 
 #include <memory>
 
-namespace {
+using namespace RdcuWindowTest;
 
-struct Message {
-    QMessageBox::Icon icon;
-    QString title;
-    QString text;
-};
+namespace {
 
 QDateTime utc(const char* text)
 {
@@ -44,31 +41,9 @@ QDateTime utc(const char* text)
     return time;
 }
 
-// What a folder holds but Qt's own run-time folder (runtime-<user>, made in
-// TMPDIR when XDG_RUNTIME_DIR is unset).
-QStringList entries(const QString& dir)
-{
-    QStringList names = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    return names.filter(QRegularExpression("^(?!runtime-)"));
-}
-
 bool isEmptyDir(const QString& path)
 {
     return entries(path).isEmpty();
-}
-
-template <typename T>
-T* child(QObject* parent, const char* name)
-{
-    T* widget = parent->findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qFatal("no child %s", name);
-    return widget;
-}
-
-QString text(QObject* window, const char* label)
-{
-    return child<QLabel>(window, label)->text();
 }
 
 // One row of the channel table: name, format, count, first and last time.
@@ -160,9 +135,7 @@ void TestRdcuViewer::initTestCase()
         ++configAsked;
         return configure && configure(qobject_cast<RdcuViewConfigWindow*>(dialog));
     };
-    RdcuDialogs::message = [this](QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text) {
-        messages << Message{icon, title, text};
-    };
+    recordMessages(messages);
 }
 
 void TestRdcuViewer::init()

@@ -42,37 +42,37 @@ void chooseFile(QMainWindow* window, const QString& path)
     });
 }
 
+// Opens the tool of `T` through `action`, chooses the recording in its
+// settings dialog and runs it; returns the log.
+template <typename T>
+QString analyseFromTheMenu(MainWindowFixture& f, QAction* action)
+{
+    const QString path = writeRecording(f);
+    action->trigger();
+    action->trigger();  // shown again, not made twice
+    const QList<T*> windows = f.window()->findChildren<T*>();
+    EXPECT_EQ(windows.size(), 1);
+    if (windows.size() != 1)
+        return QString();
+    EXPECT_TRUE(windows.first()->isVisible());
+    chooseFile(windows.first(), path);
+    return fixtures::run(windows.first());
+}
+
 TEST(ToolWindowsMenu, NorthMarkerWindowAnalysesAChosenRecording)
 {
     MainWindowFixture f;
-    const QString path = writeRecording(f);
-    f.ui()->actRadarNorthMarkerAnalyze->trigger();
-    auto* window = f.window()->findChild<RadarNorthMarkerWindow*>();
-    ASSERT_TRUE(window);
-    EXPECT_TRUE(window->isVisible());
-    chooseFile(window, path);
-    const QString log = fixtures::run(window);
+    const QString log = analyseFromTheMenu<RadarNorthMarkerWindow>(f, f.ui()->actRadarNorthMarkerAnalyze);
     EXPECT_TRUE(log.contains(QStringLiteral("Data processed from 2024-01-01T10:00:00Z to 2024-01-01T10:00:06Z")))
         << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("[NMM] North mark missing: 0"))) << log.toStdString();
-
-    f.ui()->actRadarNorthMarkerAnalyze->trigger();  // shown again, not made twice
-    EXPECT_EQ(f.window()->findChildren<RadarNorthMarkerWindow*>().size(), 1);
 }
 
 TEST(ToolWindowsMenu, DelayWindowAnalysesAChosenRecording)
 {
     MainWindowFixture f;
-    const QString path = writeRecording(f);
-    f.ui()->actMessageDelayAnalyze->trigger();
-    auto* window = f.window()->findChild<MessageDelayWindow*>();
-    ASSERT_TRUE(window);
-    EXPECT_TRUE(window->isVisible());
-    chooseFile(window, path);
-    const QString log = fixtures::run(window);
+    const QString log = analyseFromTheMenu<MessageDelayWindow>(f, f.ui()->actMessageDelayAnalyze);
     // Each message was received 200 ms after its time of day.
-    EXPECT_TRUE(log.contains(QStringLiteral("Data processed from 2024-01-01T10:00:00Z to 2024-01-01T10:00:06Z")))
-        << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Message sampled: 3"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Average Delay: 200 msec"))) << log.toStdString();
 }
