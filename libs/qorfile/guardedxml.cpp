@@ -282,27 +282,37 @@ bool GuardedXmlReader::readNextStartElement()
 
 QString GuardedXmlReader::readElementText()
 {
-    if (!damage.isEmpty() || xml.tokenType() != QXmlStreamReader::StartElement)
-        return QString();
     QString result;
+    return readElementText(result) ? result : QString();
+}
+
+bool GuardedXmlReader::readElementText(QString& text)
+{
+    // resize keeps the memory; a null string stays null.
+    if (!text.isEmpty())
+        text.resize(0);
+    if (!damage.isEmpty() || xml.tokenType() != QXmlStreamReader::StartElement)
+        return false;
     for (;;) {
         switch (readNext()) {
         case QXmlStreamReader::Characters: {
-            const QStringRef text = xml.text();
-            if (result.size() + qint64(text.size()) > XmlLimits::kMaxRun) {
+            const QStringRef run = xml.text();
+            if (text.size() + qint64(run.size()) > XmlLimits::kMaxRun) {
                 markDamaged(QStringLiteral("element text longer than 16 MiB"));
-                return QString();
+                text.resize(0);
+                return false;
             }
             try {
-                result += text;
+                text += run;
             } catch (...) {
                 markDamaged(QStringLiteral("out of memory"));
-                return QString();
+                text.resize(0);
+                return false;
             }
             break;
         }
         case QXmlStreamReader::EndElement:
-            return result;
+            return true;
         case QXmlStreamReader::Comment:
         case QXmlStreamReader::ProcessingInstruction:
             break;
@@ -310,7 +320,7 @@ QString GuardedXmlReader::readElementText()
             // A child element, or the end of the reading.
             if (!hasError())
                 xml.raiseError(QStringLiteral("Expected character data."));
-            return result;
+            return true;
         }
     }
 }

@@ -58,6 +58,11 @@ public:
     QXmlStreamReader::TokenType readNext();
     bool readNextStartElement();
     QString readElementText();
+    // The same into `text`, which is emptied first and keeps its memory, so
+    // that reading many elements allocates nothing per element. False where
+    // readElementText() gives a null string (no start element, or damage),
+    // and `text` is then empty.
+    bool readElementText(QString& text);
     QStringRef name() const;
 
     bool atEnd() const;

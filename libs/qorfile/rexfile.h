@@ -10,6 +10,7 @@
 #include <QXmlStreamWriter>
 
 #include <memory>
+#include <vector>
 
 namespace Qor {
 
@@ -44,9 +45,17 @@ private:
     bool atEndFile() override;
 
     std::unique_ptr<detail::GuardedXmlReader> xml;
+    // The text of the element being read, its memory kept from one to the next.
+    QString text;
+    // Copied for each packet: its addresses are shared, not allocated again.
+    const DataPacket blank;
 };
 
-// Writes a .rex recording, one datagram element per packet as it comes.
+// Writes a .rex recording, one datagram element per packet as it comes, in
+// one write to the file (which buffers as QFile does): write() is true when the
+// datagram is in the file or in its buffer, which close() and the destructor
+// write out. The octets are those of QXmlStreamWriter with automatic
+// formatting, which writes the header.
 class QORFILE_EXPORT RexFileWriter : public FileWriter
 {
     Q_OBJECT
@@ -63,10 +72,15 @@ private:
     bool writePacket(const DataPacket& packet) override;
 
     bool writeOk() const;
+    void put(const char* octets, qint64 size);
 
-    // A fresh writer per opened file: a finished or failed one keeps its state.
-    std::unique_ptr<QXmlStreamWriter> xml;
+    // The datagram being formatted: one write to the file per datagram.
+    std::vector<char> chunk;
     QDateTime lastTime;
+    bool started = false;    // the header is written, the trailer not yet
+    bool noDatagram = true;  // "<datagrams" still waits for its ">" or "/>"
+    bool headerOk = false;   // Qt's writer took the header (the file name) without error
+    bool failed = false;     // a write to the file failed: nothing more is written
 };
 
 } // namespace Qor

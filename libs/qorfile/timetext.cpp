@@ -26,6 +26,16 @@ void putDigits(QChar* out, int value, int count)
     }
 }
 
+void putDigits(char* out, int value, int count)
+{
+    for (int i = count - 1; i >= 0; --i) {
+        out[i] = char('0' + value % 10);
+        value /= 10;
+    }
+}
+
+const qint64 kMSecsPerDay = 86400000;
+
 const char kDateFormat[] = "yyyy-MM-dd";
 const char kTimeFormat[] = "hh:mm:ss";
 const char kTimeFormatMs[] = "hh:mm:ss.zzz";
@@ -93,6 +103,45 @@ QString textFromDateTime(const QDateTime& time, bool withMilliseconds)
         putDigits(out + 20, t.msec(), 3);
     }
     return text;
+}
+
+bool writeUtcText(const QDateTime& time, char* out)
+{
+    if (time.timeSpec() != Qt::UTC || !time.isValid())
+        return false;
+    const qint64 msecs = time.toMSecsSinceEpoch();
+    // Whole days since 1970-01-01, rounded down, and the milliseconds into the day.
+    const qint64 days = msecs / kMSecsPerDay - (msecs % kMSecsPerDay < 0 ? 1 : 0);
+    int ofDay = int(msecs - days * kMSecsPerDay);
+    // The proleptic Gregorian date of the day (as QDate counts from year 1),
+    // in eras of 400 years starting on March 1st of the year 0.
+    const qint64 shifted = days + 719468;
+    const qint64 era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
+    const qint64 dayOfEra = shifted - era * 146097;
+    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 monthFromMarch = (5 * dayOfYear + 2) / 153;
+    const int day = int(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
+    const int month = int(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
+    const qint64 year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    if (year < 1 || year > 9999)
+        return false;
+    putDigits(out, int(year), 4);
+    out[4] = '-';
+    putDigits(out + 5, month, 2);
+    out[7] = '-';
+    putDigits(out + 8, day, 2);
+    out[10] = ' ';
+    putDigits(out + 20, ofDay % 1000, 3);
+    ofDay /= 1000;
+    putDigits(out + 17, ofDay % 60, 2);
+    ofDay /= 60;
+    putDigits(out + 14, ofDay % 60, 2);
+    putDigits(out + 11, ofDay / 60, 2);
+    out[13] = ':';
+    out[16] = ':';
+    out[19] = '.';
+    return true;
 }
 
 } // namespace detail

@@ -16,6 +16,12 @@ QDateTime utcFromText(const QString& text, bool withMilliseconds);
 // The digits the date-time carries, without conversion; empty when invalid.
 QString textFromDateTime(const QDateTime& time, bool withMilliseconds);
 
+// For a valid UTC date-time of the years 1 to 9999: writes the 23 characters
+// of textFromDateTime(time, true) to `out` and returns true, without
+// allocating (the .rex writer writes one per datagram). False, and nothing
+// written, for any other date-time.
+bool writeUtcText(const QDateTime& time, char* out);
+
 } // namespace detail
 } // namespace Qor
 

@@ -61,6 +61,135 @@ TEST_F(RexFile, WriterProducesTheDocumentByteForByte)
     EXPECT_EQ(text, QString::fromLatin1(testutil::kThreePacketsRex));
 }
 
+// The document as Qt's writer with automatic formatting wrote it for these
+// packets, apart from the datetime line: a name that needs escaping, the
+// years 1 and 9999 at the ends of the plain form, the years -1 and 10000
+// beyond them, a time before 1970, a local and an offset time written as UTC.
+TEST_F(RexFile, WriterProducesEdgeTimesAndEscapedNameByteForByte)
+{
+    const QString name = QString::fromUtf8("a&b<c>\"d'\xc3\xa9 x.rex");
+    const struct {
+        const char* hex;
+        QDateTime time;
+    } packets[] = {
+        {"00ff7f80", utc(1969, 12, 31, 23, 59, 59, 999)},
+        {"01", QDateTime::fromMSecsSinceEpoch(Q_INT64_C(-62135596800000), Qt::UTC)},   // 0001-01-01
+        {"02", QDateTime::fromMSecsSinceEpoch(Q_INT64_C(-62135596800001), Qt::UTC)},   // a millisecond before
+        {"03", utc(9999, 12, 31, 23, 59, 59, 999)},
+        {"04", utc(10000, 1, 1, 0, 0, 0, 0)},
+        {"05", utc(2000, 2, 29, 1, 2, 3, 4).toLocalTime()},
+        {"", QDateTime(QDate(2017, 10, 29), QTime(2, 30), Qt::OffsetFromUTC, 19800)},
+        {"06", utc(2100, 3, 1, 0, 0, 0, 1)},
+    };
+    RexFileWriter writer;
+    ASSERT_TRUE(writer.open(path(name), RecFile::Rex));
+    for (const auto& p : packets) {
+        DataPacket packet(QByteArray::fromHex(p.hex));
+        packet.time = p.time;
+        EXPECT_TRUE(writer.write(packet));
+    }
+    EXPECT_TRUE(writer.close());
+
+    QByteArray text = testutil::readFile(path(name));
+    const QRegularExpression datetime(QStringLiteral("<datetime>[^<]*</datetime>"));
+    text = QString::fromUtf8(text).replace(datetime, QStringLiteral("<datetime/>")).toUtf8();
+    const char* const expected =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<recording>\n"
+        "    <file>a&amp;b&lt;c&gt;&quot;d'\xc3\xa9 x.rex</file>\n"
+        "    <version>3</version>\n"
+        "    <datetime/>\n"
+        "    <datagrams>\n"
+        "        <datagram>\n"
+        "            <interval>0</interval>\n"
+        "            <timestamp>1969-12-31 23:59:59.999</timestamp>\n"
+        "            <size>4</size>\n"
+        "            <data>00ff7f80</data>\n"
+        "        </datagram>\n"
+        "        <datagram>\n"
+        "            <interval>-62135596799999</interval>\n"
+        "            <timestamp>0001-01-01 00:00:00.000</timestamp>\n"
+        "            <size>1</size>\n"
+        "            <data>01</data>\n"
+        "        </datagram>\n"
+        "        <datagram>\n"
+        "            <interval>-1</interval>\n"
+        "            <timestamp>-0001-12-31 23:59:59.999</timestamp>\n"
+        "            <size>1</size>\n"
+        "            <data>02</data>\n"
+        "        </datagram>\n"
+        "        <datagram>\n"
+        "            <interval>315537897600000</interval>\n"
+        "            <timestamp>9999-12-31 23:59:59.999</timestamp>\n"
+        "            <size>1</size>\n"
+        "            <data>03</data>\n"
+        "        </datagram>\n"
+        "        <datagram>\n"
+        "            <interval>1</interval>\n"
+        "            <timestamp>10000-01-01 00:00:00.000</timestamp>\n"
+        "            <size>1</size>\n"
+        "            <data>04</data>\n"
+        "        </datagram>\n"
+        "        <datagram>\n"
+        "            <interval>-252450514676996</interval>\n"
+        "            <timestamp>2000-02-29 01:02:03.004</timestamp>\n"
+        "            <size>1</size>\n"
+        "            <data>05</data>\n"
+        "        </datagram>\n"
+        "        <datagram>\n"
+        "            <interval>557438276996</interval>\n"
+        "            <timestamp>2017-10-28 21:00:00.000</timestamp>\n"
+        "            <size>0</size>\n"
+        "            <data></data>\n"
+        "        </datagram>\n"
+        "        <datagram>\n"
+        "            <interval>2598318000001</interval>\n"
+        "            <timestamp>2100-03-01 00:00:00.001</timestamp>\n"
+        "            <size>1</size>\n"
+        "            <data>06</data>\n"
+        "        </datagram>\n"
+        "    </datagrams>\n"
+        "</recording>\n";
+    EXPECT_EQ(text, QByteArray(expected));
+}
+
+TEST_F(RexFile, EmptyRecordingClosesTheDatagramsElementItself)
+{
+    RexFileWriter writer;
+    ASSERT_TRUE(writer.open(path(QStringLiteral("e.rex")), RecFile::Rex));
+    EXPECT_TRUE(writer.close());
+    EXPECT_TRUE(testutil::readFile(path(QStringLiteral("e.rex"))).endsWith("    <datagrams/>\n</recording>\n"));
+}
+
+// Datagrams larger than the file's buffer, between small ones, read back
+// whole and in order.
+TEST_F(RexFile, LargeAndSmallDatagramsRoundTrip)
+{
+    QByteArray large(70000, '\0');
+    for (int i = 0; i < large.size(); ++i)
+        large[i] = char(i * 7 + i / 256);
+    const QByteArray payloads[] = {QByteArray::fromHex("0a"), large, QByteArray::fromHex("0b0c"), large.left(20000),
+                                   QByteArray::fromHex("0d")};
+    const QString file = path(QStringLiteral("big.rex"));
+    RexFileWriter writer;
+    ASSERT_TRUE(writer.open(file, RecFile::Rex));
+    for (const QByteArray& payload : payloads) {
+        DataPacket packet(payload);
+        packet.time = utc(2017, 6, 23, 12, 0, 0, 0);
+        ASSERT_TRUE(writer.write(packet));
+    }
+    ASSERT_TRUE(writer.close());
+    const QByteArray text = testutil::readFile(file);
+    EXPECT_TRUE(text.contains("<size>70000</size>\n            <data>" + large.toHex() + "</data>"));
+
+    RexFileReader reader;
+    ASSERT_TRUE(reader.open(file, RecFile::Rex));
+    const testutil::ReadResult result = testutil::readAll(reader);
+    ASSERT_EQ(result.packets.size(), 5u);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(result.packets[i].data, payloads[i]) << i;
+}
+
 TEST_F(RexFile, IntervalIsZeroAroundInvalidTimesAndNegativeWhenTimeGoesBack)
 {
     RexFileWriter writer;
@@ -189,6 +318,21 @@ TEST_F(RexFile, ToleratesOddDocuments)
         {"datagram without data", head + "<datagrams><datagram><size>3</size></datagram>"
                                          "<datagram><data>02</data></datagram></datagrams></recording>",
          {"02"}},
+        // As QByteArray::fromHex reads the Latin-1 text: digits pair from the
+        // end, every other character (beyond Latin-1 too) is skipped.
+        {"odd number of digits", head + "<datagrams><datagram><data>abc</data></datagram></datagrams></recording>",
+         {"0abc"}},
+        {"characters that are not digits",
+         head + "<datagrams><datagram><data>\xc3\xa9" "0a\xe2\x82\xac" "0-b\xf0\x9f\x98\x80" "0cg</data></datagram>"
+                "</datagrams></recording>",
+         {"0a0b0c"}},
+        {"data split by a comment and a CDATA section",
+         head + "<datagrams><datagram><data>0<!-- -->1<![CDATA[02]]>03</data></datagram></datagrams></recording>",
+         {"010203"}},
+        {"datagrams without datagrams element, names differing in case",
+         "<recording><datagram><Data>01</Data><data>02</data></datagram><datagram><DATA>03</DATA></datagram>"
+         "<datagram><data>04</data></datagram></recording>",
+         {"02", "04"}},
     };
     for (const auto& c : cases) {
         RexFileReader reader;
