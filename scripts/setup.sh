@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ccache pkg-config
   qtbase5-dev libqt5sql5-sqlite libqt5charts5-dev qtwebengine5-dev
   libqt5serialport5-dev libqt5svg5-dev qtpositioning5-dev qttools5-dev-tools
-  liblua5.3-dev
+  liblua5.3-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   tshark
   xvfb xauth x11-utils

@@ -142,7 +142,7 @@ void compound_get_summary(char *buf, size_t len, qor_dataitem_t item)
         present += compound.subfields[i].present ? 1 : 0;
         known += compound.subfields[i].size_known ? 1 : 0;
     }
-    snprintf(buf, len, "SUBFIELDS:%02u/%02u", present, known);
+    text_printf(buf, len, "SUBFIELDS:%02u/%02u", present, known);
 }
 
 void compound_get_detail_html(char *buf, size_t len, qor_dataitem_t item)

@@ -242,6 +242,12 @@ qor_dataitem_size_fn_t dataitem_size_fn(uint32_t item_type)
     return item ? item->size : nullptr;
 }
 
+qor_dataitem_summary_fn_t dataitem_summary_fn(uint32_t item_type)
+{
+    const ItemDef *item = lookup_logged(item_type);
+    return item ? item->summary : nullptr;
+}
+
 qor_subfield_desc_t get_subfield_desc(uint32_t code)
 {
     if (!find_compound_def(code / 1000))

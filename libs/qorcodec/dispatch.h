@@ -26,6 +26,9 @@ qor_dataitem_t record_find_item(const qor_datarecord_t &record, uint32_t item_ty
 // The size rule of an item type; null (logged like get_dataitem_desc) for a
 // type the codec does not know.
 qor_dataitem_size_fn_t dataitem_size_fn(uint32_t item_type);
+// The summary writer of an item type; null (logged the same way) when the
+// codec does not know the type or it has none.
+qor_dataitem_summary_fn_t dataitem_summary_fn(uint32_t item_type);
 
 // qor_fspec_decode, for the library's own use.
 qor_fspec_t fspec_decode(const uint8_t *buf, size_t len);

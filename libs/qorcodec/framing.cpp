@@ -43,11 +43,45 @@ constexpr FrnBitCount kFrnBits = make_frn_bit_count();
 // again could have no effect: one of the library's own profiles and no log
 // handler.
 struct FrnCache {
+    struct Entry {
+        qor_dataitem_size_fn_t size;
+        uint32_t type;
+        uint32_t fixed; // the size when the rule is fixed<N>, else 0
+    };
     uint64_t known = 0; // bit frn - 1
-    uint32_t type[64];
-    qor_dataitem_size_fn_t size[64];
-    size_t fixed[64]; // the size when the rule is fixed<N>, else 0
+    Entry at[64];       // by frn - 1, one cache line per four FRNs
 };
+
+// The answers kept across blocks too, for the few (profile, category) pairs
+// last seen: real traffic comes in small blocks of a record or two, whose
+// own cache would be empty at every block. Process-wide, as the library is
+// used from one thread.
+struct SharedCache {
+    qor_uap_t uap{nullptr, nullptr};
+    uint32_t category = 0;
+    FrnCache cache;
+};
+
+FrnCache &block_cache(qor_uap_t uap, uint32_t category)
+{
+    static SharedCache slots[8];
+    static size_t next = 0;
+    static SharedCache *last = &slots[0];
+    if (last->uap.item_type == uap.item_type && last->category == category && uap.item_type)
+        return last->cache;
+    for (SharedCache &slot : slots)
+        if (slot.uap.item_type == uap.item_type && slot.category == category && slot.uap.item_type) {
+            last = &slot;
+            return slot.cache;
+        }
+    SharedCache &slot = slots[next];
+    last = &slot;
+    next = (next + 1) % (sizeof slots / sizeof slots[0]);
+    slot.uap = uap;
+    slot.category = category;
+    slot.cache.known = 0;
+    return slot.cache;
+}
 
 void locate_with(qor_dataitem_t &item, const uint8_t *buf, size_t len, uint32_t type, qor_dataitem_size_fn_t size_fn)
 {
@@ -66,8 +100,10 @@ void locate_with(qor_dataitem_t &item, const uint8_t *buf, size_t len, uint32_t 
     item.valid = true;
 }
 
+// quiet: one of the library's own profiles and no log handler (see below);
+// a cache is used only then.
 void record_decode(qor_datarecord_t &record, const uint8_t *buf, size_t len, uint32_t category, qor_uap_t uap,
-                   FrnCache *cache)
+                   FrnCache *cache, bool quiet)
 {
     record_begin(record, buf, category, uap);
 
@@ -80,21 +116,23 @@ void record_decode(qor_datarecord_t &record, const uint8_t *buf, size_t len, uin
     // that is where profiles report FRNs beyond their tables. For the
     // library's own profiles with no log handler registered, asking has no
     // effect but the answer: clear FRNs are skipped and answers are kept.
-    const bool quiet = !log_enabled() && uap_is_builtin(uap);
     if (!quiet)
         cache = nullptr;
     // Kept in locals: stores into the record could alias the buffer octets.
     qor_dataitem_t *const items = record.items;
     size_t count = 0;
     size_t offset = fspec.length;
-    uint32_t frn = 0;
     for (size_t o = 0; o < fspec.length; ++o) {
-        const uint8_t octet = buf[o];
-        for (uint8_t mask = 0x80; mask > 0x01; mask = uint8_t(mask >> 1)) {
-            ++frn;
-            if ((octet & mask) == 0) {
-                if (!quiet)
-                    profile_item_type(uap, category, frn);
+        const unsigned octet = buf[o];
+        // Bits 7..1 are FRNs 7o+1..7o+7: every one when the profile is to
+        // be asked for each, else only the set ones.
+        unsigned pending = quiet ? (octet & 0xFEu) : 0xFEu;
+        while (pending) {
+            const int bit_index = 31 - __builtin_clz(pending);
+            pending &= ~(1u << bit_index);
+            const uint32_t frn = uint32_t(7 * o) + uint32_t(8 - bit_index);
+            if ((octet & (1u << bit_index)) == 0) {
+                profile_item_type(uap, category, frn);
                 continue;
             }
             uint32_t type;
@@ -102,16 +140,15 @@ void record_decode(qor_datarecord_t &record, const uint8_t *buf, size_t len, uin
             size_t fixed_size = 0;
             const uint64_t bit = frn <= 64 ? uint64_t(1) << (frn - 1) : 0;
             if (cache && (cache->known & bit)) {
-                type = cache->type[frn - 1];
-                size_fn = cache->size[frn - 1];
-                fixed_size = cache->fixed[frn - 1];
+                const FrnCache::Entry &entry = cache->at[frn - 1];
+                type = entry.type;
+                size_fn = entry.size;
+                fixed_size = entry.fixed;
             } else {
                 type = profile_item_type(uap, category, frn);
                 size_fn = dataitem_size_fn(type);
                 if (cache && bit) {
-                    cache->type[frn - 1] = type;
-                    cache->size[frn - 1] = size_fn;
-                    cache->fixed[frn - 1] = fixed_rule_size(size_fn);
+                    cache->at[frn - 1] = {size_fn, type, uint32_t(fixed_rule_size(size_fn))};
                     cache->known |= bit;
                 }
             }
@@ -193,7 +230,7 @@ void dataitem_locate(qor_dataitem_t &item, const uint8_t *buf, size_t len, uint3
 void datarecord_decode_into(qor_datarecord_t &record, const uint8_t *buf, size_t len, uint32_t category,
                             qor_uap_t uap)
 {
-    record_decode(record, buf, len, category, uap, nullptr);
+    record_decode(record, buf, len, category, uap, nullptr, !log_enabled() && uap_is_builtin(uap));
 }
 
 void datablock_decode_into(qor_datablock_t &block, const uint8_t *buf, size_t len, qor_uap_t uap)
@@ -218,7 +255,10 @@ void datablock_decode_into(qor_datablock_t &block, const uint8_t *buf, size_t le
     // (and is never complete), rather than a records length that wraps.
     block.records_length = block_len >= 3 ? block_len - 3 : 0;
 
-    FrnCache cache;
+    // Only the library's own profiles are answered from the cache (see
+    // record_decode), and their answers never change.
+    const bool quiet = !log_enabled() && uap_is_builtin(uap);
+    FrnCache *const cache = quiet ? &block_cache(uap, block.category) : nullptr;
     size_t offset = 3;
     while (offset < block_len) {
         if (block.record_count == QOR_MAX_RECORDS) {
@@ -228,7 +268,7 @@ void datablock_decode_into(qor_datablock_t &block, const uint8_t *buf, size_t le
         qor_datarecord_t &record = block.records[block.record_count];
         // Records are measured against the buffer, not against LEN: a last
         // record that runs past LEN is kept, and the block not complete.
-        record_decode(record, buf + offset, len - offset, block.category, uap, &cache);
+        record_decode(record, buf + offset, len - offset, block.category, uap, cache, quiet);
         if (!record.valid)
             return;
         ++block.record_count;

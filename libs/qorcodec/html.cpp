@@ -5,6 +5,7 @@
 #include "text.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -256,12 +257,16 @@ void qor_datarecord_get_detail_html(char *buf, size_t len, qor_datarecord_t reco
 
 char *qor_dataitem_get_summary(char *buf, size_t len, qor_dataitem_t item)
 {
-    text_copy(buf, len, "NOT_IMPLEMENTED");
+    // Written before every summary: a copy of known length, no scan.
+    static const char kNotImplemented[] = "NOT_IMPLEMENTED";
+    if (buf && len >= sizeof kNotImplemented)
+        memcpy(buf, kNotImplemented, sizeof kNotImplemented);
+    else
+        text_copy(buf, len, kNotImplemented);
     if (!buf || len == 0 || !item.valid)
         return buf;
-    qor_dataitem_desc_t desc = get_dataitem_desc(item.type);
-    if (desc.summary)
-        desc.summary(buf, len, item);
+    if (const qor_dataitem_summary_fn_t summary = dataitem_summary_fn(item.type))
+        summary(buf, len, item);
     return buf;
 }
 
