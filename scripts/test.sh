@@ -4,6 +4,9 @@
 # UndefinedBehaviorSanitizer and runs their tests once more.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Paths inside the checkout are hashed relative to it, so a clone in another
+# folder reuses what ccache holds.
+export CCACHE_BASEDIR="$PWD"
 bash scripts/setup.sh
 
 jobs=$(nproc)
