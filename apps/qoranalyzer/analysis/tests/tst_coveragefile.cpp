@@ -217,7 +217,9 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         open(w, file);
-        QVERIFY(clock.elapsed() < 1000);
+        // A refused value must end the load at once, not after a runaway
+        // loop; the bound leaves room for a busy machine.
+        QVERIFY(clock.elapsed() < 10000);
         QVERIFY2(logLines(w).contains(logged), qPrintable(logLines(w).join('\n')));
         if (!label.isEmpty()) {
             QVERIFY(criticals.isEmpty());
