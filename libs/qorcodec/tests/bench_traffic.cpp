@@ -21,20 +21,28 @@ using pcap_test::Octets;
 
 volatile size_t g_sink;
 
-// Records in one pass over the datagrams, framed block by block.
-size_t frame_pass(const std::vector<Octets> &datagrams)
+// Calls fn with every data block of the datagrams, framed one after the
+// other, as a receiver would.
+template <typename Fn>
+void for_each_block(const std::vector<Octets> &datagrams, Fn fn)
 {
-    size_t records = 0;
     for (const Octets &d : datagrams) {
         size_t off = 0;
         while (off + 3 <= d.size()) {
             const qor_datablock_t b = qor_datablock_smart_decode(d.data() + off, d.size() - off);
             if (b.length == 0)
                 break;
-            records += b.record_count;
+            fn(b);
             off += b.length;
         }
     }
+}
+
+// Records in one pass over the datagrams, framed block by block.
+size_t frame_pass(const std::vector<Octets> &datagrams)
+{
+    size_t records = 0;
+    for_each_block(datagrams, [&](const qor_datablock_t &b) { records += b.record_count; });
     return records;
 }
 
@@ -43,23 +51,16 @@ size_t text_pass(const std::vector<Octets> &datagrams)
     char text[256];
     size_t records = 0;
     size_t check = 0;
-    for (const Octets &d : datagrams) {
-        size_t off = 0;
-        while (off + 3 <= d.size()) {
-            const qor_datablock_t b = qor_datablock_smart_decode(d.data() + off, d.size() - off);
-            if (b.length == 0)
-                break;
-            for (size_t r = 0; r < b.record_count; ++r) {
-                const qor_datarecord_t &record = b.records[r];
-                for (size_t i = 0; i < record.item_count; ++i)
-                    check += size_t(qor_dataitem_get_summary(text, sizeof text, record.items[i])[0]);
-                check += qor_datarecord_get_sacsic(record).sic;
-                check += qor_datarecord_get_squawk(record).code;
-            }
-            records += b.record_count;
-            off += b.length;
+    for_each_block(datagrams, [&](const qor_datablock_t &b) {
+        for (size_t r = 0; r < b.record_count; ++r) {
+            const qor_datarecord_t &record = b.records[r];
+            for (size_t i = 0; i < record.item_count; ++i)
+                check += size_t(qor_dataitem_get_summary(text, sizeof text, record.items[i])[0]);
+            check += qor_datarecord_get_sacsic(record).sic;
+            check += qor_datarecord_get_squawk(record).code;
         }
-    }
+        records += b.record_count;
+    });
     g_sink = check;
     return records;
 }
