@@ -8,4 +8,9 @@ export CCACHE_BASEDIR="$PWD"
 bash scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 cmake --build build -j "$(nproc)" --target qoranalyzer
+# The detail view's web engine refuses to start as root with its sandbox
+# on; root is how this script runs on a fresh machine, so it goes without.
+if [ "$(id -u)" -eq 0 ]; then
+  export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
 exec build/bin/qoranalyzer "$@"
