@@ -148,7 +148,6 @@ private:
 
     // Filter stage.
     void addFilteredDataPacket(const DataPacket& packet, int mode);
-    bool matchKeywordFilter(const QString& key, const QString& value, const qor_datarecord_t& record);
     bool matchLuaFilter(const qor_datarecord_t& record);
 
     // Shutdown of the tool windows: true when one is still running (asked
@@ -171,8 +170,6 @@ private:
     bool filterRunning = false;
     bool luaFilterSelected = false;
     FilterWindow* filterWindow = nullptr;
-    QString filterKey;
-    QString filterValue;
     Ui::MainWindow* ui;
     int currentView = 0;
     std::unique_ptr<DataFrame> currentFrame;
@@ -201,7 +198,6 @@ private:
     // Filters and exports.
     KeywordFilter keywordFilter;  // the expression of the last keyword run, parsed
     bool luaFilterApplied = false;  // the kind of the active filter, kept when applied
-    std::unique_ptr<DataFrame> filterFrame;  // the filter stage's own frame
     std::unique_ptr<BlockDecoder> filterDecoder;  // the filter stage's own walk
     KmlWindow* kmlWindow = nullptr;
     FileConversionWindow* fileConversionWindow = nullptr;

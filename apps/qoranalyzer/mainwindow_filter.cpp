@@ -4,6 +4,7 @@
 #include "blockdecoder.h"
 #include "componentprompts.h"
 #include "filterwindow.h"
+#include "trackrow.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -55,9 +56,7 @@ void MainWindow::applyFilter()
     } else {
         if (!keywordFilter.parse(expression))
             return;
-        filterKey = keywordFilter.key();
-        filterValue = keywordFilter.value();
-        qDebug() << "Filter Key = " << filterKey << " Value = " << filterValue;
+        qDebug() << "Filter Key = " << keywordFilter.key() << " Value = " << keywordFilter.value();
     }
 
     // The kind is fixed now: toggling the option later does not change
@@ -123,46 +122,25 @@ void MainWindow::addFilteredDataPacket(const DataPacket& packet, int mode)
 {
     if (!filterDecoder)
         filterDecoder = std::make_unique<BlockDecoder>();
-    filterFrame.reset(createDataFrame(frameType, packet));
 
     // The passing records are collected before any row is added: adding a
-    // live row lets the event loop run, and a nested call reuses the frame
-    // and the decoder.
+    // live row lets the event loop run, and a nested call reuses the decoder.
+    // Nothing yields before the packet is stored, so its index is known now.
     std::vector<DataRecordRef> passed;
-    for (filterDecoder->start(filterFrame->payload, autoUap, uap); filterDecoder->next();) {
-        const qor_datablock_t& block = filterDecoder->block();
-        for (size_t i = 0; i < block.record_count; ++i) {
-            const qor_datarecord_t& record = block.records[i];
-            if (!record.valid)
-                continue;
-            const bool pass = luaFilterApplied ? matchLuaFilter(record) : matchKeywordFilter(filterKey, filterValue, record);
-            if (pass) {
-                passed.emplace_back(record.category, record.uap,
-                                    QByteArray(reinterpret_cast<const char*>(record.data), int(record.length)), 0,
-                                    packet.time);
-            }
-        }
-    }
+    const auto pass = [this](const qor_datarecord_t& record) {
+        return luaFilterApplied ? matchLuaFilter(record) : keywordFilter.matches(record);
+    };
+    collectRecords(*filterDecoder, packet, quint32(filteredPackets.size()), frameType, autoUap, uap, pass,
+                   &passed);
     if (passed.empty())
         return;
 
     filteredPackets.push_back(packet);
-    const auto index = quint32(filteredPackets.size() - 1);
     addPacketRow(packet, false, true, mode);
-    for (DataRecordRef& record : passed) {
-        record.packetIndex = index;
+    for (const DataRecordRef& record : passed) {
         filteredRecords.push_back(record);
         addRecordRow(record, false, true, mode);
     }
-}
-
-bool MainWindow::matchKeywordFilter(const QString& key, const QString& value, const qor_datarecord_t& record)
-{
-    if (key == keywordFilter.key() && value == keywordFilter.value())
-        return keywordFilter.matches(record);
-    KeywordFilter other;
-    other.parse(key + QLatin1Char('=') + value);
-    return other.matches(record);
 }
 
 bool MainWindow::matchLuaFilter(const qor_datarecord_t& record)

@@ -70,11 +70,9 @@ int RadarCoverageAnalysis::layerOfLevel(int level) const
 
 CoverageLayer* RadarCoverageAnalysis::layerFor(int level)
 {
-    if (level < config.minLevel || level > config.maxLevel)
+    if (config.layerLevel < 1 || level < config.minLevel || level > config.maxLevel)
         return nullptr;
     const int layer = layerOfLevel(level);
-    if (config.layerLevel < 1)
-        return nullptr;
     auto it = layers.find(layer);
     if (it == layers.end()) {
         log(tr("Create coverage surface: layer = %1, coverage = %2").arg(layer).arg(config.maxCoverage));

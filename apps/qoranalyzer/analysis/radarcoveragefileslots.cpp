@@ -48,7 +48,7 @@ bool RadarCoverageWindow::loadAnalyzeFile(const QFileInfo& file)
 
 void RadarCoverageWindow::openAnalyze()
 {
-    if (!unsavedAnswered())
+    if (!confirmDiscard())
         return;
     loadDefaultConfig();
     clearAnalyze();

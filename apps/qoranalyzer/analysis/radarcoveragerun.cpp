@@ -18,7 +18,6 @@ namespace {
 // Statistics, and the chart with live update, are refreshed this often.
 constexpr qint64 kRefreshMs = 1000;
 
-
 }  // namespace
 
 void RadarCoverageWindow::startAnalyze()
@@ -107,7 +106,6 @@ void RadarCoverageWindow::finishRun()
     const qint64 seconds = analyzeStartTime.msecsTo(analyzeEndTime) / 1000;
     showLog(tr("Analyze time %1.").arg(analyzeTimeText(seconds)));
     showLog(tr("%1 plots/tracks processed per second.").arg(plotRate(model.counters.plotTotal, seconds)));
-    updateStatistics();
     updateChart();
     setRunning(false);
     if (!stopRequested && RadarCoverageFile::isWritable(analyzeFile.filePath())) {

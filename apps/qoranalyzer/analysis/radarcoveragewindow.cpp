@@ -96,11 +96,6 @@ void RadarCoverageWindow::leaveBusy()
 
 bool RadarCoverageWindow::confirmDiscard()
 {
-    return unsavedAnswered();
-}
-
-bool RadarCoverageWindow::unsavedAnswered()
-{
     if (!model.configChanged && !model.dataChanged)
         return true;
     switch (CoverageDialogs::askUnsaved(this)) {
@@ -130,7 +125,7 @@ void RadarCoverageWindow::clearAnalyze()
 
 void RadarCoverageWindow::newAnalyze()
 {
-    if (!unsavedAnswered())
+    if (!confirmDiscard())
         return;
     loadDefaultConfig();
     clearAnalyze();
@@ -202,7 +197,7 @@ void RadarCoverageWindow::showHelp()
     HelpDesk::showHelp(QStringLiteral("radar_coverage_analyze"));
 }
 
-void RadarCoverageWindow::showLog(QString message)
+void RadarCoverageWindow::showLog(const QString& message)
 {
     ui->txtLog->appendPlainText(QStringLiteral("[%1] %2").arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), message));
 }

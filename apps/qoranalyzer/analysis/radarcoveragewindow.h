@@ -84,14 +84,12 @@ private slots:
     void selectDisplayLiveUpdate(int state);
     void saveChartSvg();
     void showHelp();
-    void showLog(QString message);
+    void showLog(const QString& message);
 
 private:
     // Busy marks a run, load or save on the stack (they nest: a run autosaves).
     void enterBusy() { ++busy; }
     void leaveBusy();
-    // Asks about unsaved changes; true to go on.
-    bool unsavedAnswered();
     // Saves into analyzeFile with the file and run actions disabled: in
     // place, or as a complete new file put in its place; true on success.
     bool saveWith(bool newFile);

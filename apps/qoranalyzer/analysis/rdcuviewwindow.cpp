@@ -244,15 +244,12 @@ void RdcuViewWindow::statisticsPass()
     resetStatistics();
     const RdcuProgress progressOf(reader.beginTime(), reader.endTime());
     reading = true;
-    while (reading) {
-        if (reader.atEnd()) {
-            reading = false;
-            break;
-        }
+    while (reading && !reader.atEnd()) {
         const DataPacket packet = reader.read();
         if (statistics.account(packet, rdcuChannelOf(packet)))
             finishRecord(packet, progressOf);
     }
+    reading = false;
     progress = 100;
     updateStatistics();
 }
@@ -306,25 +303,20 @@ void RdcuViewWindow::extract()
     const RdcuProgress progressOf(reader.beginTime(), reader.endTime());
     bool written = true;
     extracting = true;
-    while (extracting) {
-        if (reader.atEnd()) {
-            extracting = false;
-            break;
-        }
+    while (extracting && !reader.atEnd()) {
         const DataPacket packet = reader.read();
         const int channel = rdcuChannelOf(packet);
         if (!statistics.account(packet, channel))
             continue;
         if (channel == chosen && from <= packet.time && packet.time <= to) {
             written = writer.write(packet);
-            if (!written) {
-                extracting = false;
+            if (!written)
                 break;
-            }
             ++extractedMessageCount;
         }
         finishRecord(packet, progressOf);
     }
+    extracting = false;
     written = writer.close() && written;
     progress = 100;
     updateStatistics();

@@ -1,6 +1,7 @@
 #include "dataexport.h"
 
-#include <qorcodec.h>
+#include "trackrow.h"
+
 #include <rexfile.h>
 
 #include <QAbstractItemModel>
@@ -52,13 +53,7 @@ QString DataExport::cSource(const QByteArray& payload, const QString& generator)
 
 QString DataExport::trackCsv(const QAbstractItemModel& model)
 {
-    QString text = QStringLiteral("Country,");
-    char name[20];
-    for (qor_keyword_t k = QOR_KEYWORD_SACSIC; k <= QOR_KEYWORD_HEADING; ++k) {
-        qor_keyword_to_str(name, sizeof name, k);
-        text += QString::fromUtf8(name) + QLatin1Char(',');
-    }
-    text += QLatin1Char('\n');
+    QString text = trackHeaderLabels().join(QLatin1Char(',')) + QStringLiteral(",\n");
     for (int row = 0; row < model.rowCount(); ++row) {
         for (int column = 0; column < model.columnCount(); ++column)
             text += model.index(row, column).data().toString() + QLatin1Char(',');

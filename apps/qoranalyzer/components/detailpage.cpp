@@ -31,14 +31,6 @@ QString render(size_t length, Render fn, const Value& value)
     return QString::fromUtf8(buf.get());
 }
 
-QString summary(const qor_dataitem_t& item)
-{
-    std::unique_ptr<char[]> buf(new char[kSummaryLength]);
-    buf[0] = '\0';
-    qor_dataitem_get_summary(buf.get(), kSummaryLength, item);
-    return QString::fromUtf8(buf.get());
-}
-
 QString head(const QString& cssFile)
 {
     return QStringLiteral("<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"%1\" /></head><body>")
@@ -51,7 +43,7 @@ QString itemSections(const qor_dataitem_t& item)
     QString html = QStringLiteral("<h1>Data Item %1 - %2</h1>")
                        .arg(QString::fromUtf8(qor_dataitem_type_to_str(item.type)).toHtmlEscaped(),
                             QString::fromUtf8(name ? name : "").toHtmlEscaped());
-    html += QStringLiteral("<h3>Summary</h3><p>%1</p>").arg(summary(item).toHtmlEscaped());
+    html += QStringLiteral("<h3>Summary</h3><p>%1</p>").arg(render(kSummaryLength, qor_dataitem_get_summary, item).toHtmlEscaped());
     html += QStringLiteral("<h3>Raw Data in Hexadecimal</h3><p>%1</p>")
                 .arg(render(kItemHexLength, qor_dataitem_get_hex_html, item));
     html += QStringLiteral("<h3>Raw Data in Binary</h3><p>%1</p>")

@@ -1,12 +1,5 @@
 #include "trackrow.h"
 
-#include "blockdecoder.h"
-#include "dataframe.h"
-
-#include <datapacket.h>
-
-#include <memory>
-
 namespace {
 // The keyword kinds that make a record a target, tried in this order.
 constexpr qor_keyword_t kTargetKeywords[] = {QOR_KEYWORD_TRACKNUM, QOR_KEYWORD_SQUAWK,
@@ -58,16 +51,5 @@ void collectTargetRecords(BlockDecoder& decoder, const DataPacket& packet, quint
                           FrameType frameType, bool autoUap, qor_uap_t uap,
                           std::vector<DataRecordRef>* out)
 {
-    const std::unique_ptr<DataFrame> frame(createDataFrame(frameType, packet));
-    for (decoder.start(frame->payload, autoUap, uap); decoder.next();) {
-        const qor_datablock_t& block = decoder.block();
-        for (size_t r = 0; r < block.record_count; ++r) {
-            const qor_datarecord_t& record = block.records[r];
-            if (!isTargetRecord(record))
-                continue;
-            out->emplace_back(record.category, record.uap,
-                              QByteArray(reinterpret_cast<const char*>(record.data), int(record.length)),
-                              packetIndex, packet.time);
-        }
-    }
+    collectRecords(decoder, packet, packetIndex, frameType, autoUap, uap, isTargetRecord, out);
 }

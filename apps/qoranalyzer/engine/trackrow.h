@@ -1,8 +1,12 @@
 #ifndef QORANALYZER_TRACKROW_H
 #define QORANALYZER_TRACKROW_H
 
+#include "blockdecoder.h"
+#include "dataframe.h"
 #include "datarecordref.h"
 #include "frametype.h"
+
+#include <datapacket.h>
 
 #include <qorcodec.h>
 
@@ -11,10 +15,8 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <vector>
-
-class BlockDecoder;
-class DataPacket;
 
 // The texts of the packet and track tables, and the choice of the records
 // that become track rows. Free of widgets, so the sanitizer build covers it.
@@ -36,8 +38,28 @@ std::array<QString, kKeywordCount> keywordTexts(const qor_datarecord_t& record);
 bool isTargetRecord(const qor_datarecord_t& record);
 
 // Unwraps the packet by the frame type, walks its complete blocks and
-// appends every target record, in order, as a stored record of the packet
-// (index and time). The decoded blocks live only inside this call.
+// appends every record `keep` accepts, in order, as a stored record of the
+// packet (index and time). The decoded blocks live only inside this call.
+template <typename Keep>
+void collectRecords(BlockDecoder& decoder, const DataPacket& packet, quint32 packetIndex,
+                    FrameType frameType, bool autoUap, qor_uap_t uap, Keep keep,
+                    std::vector<DataRecordRef>* out)
+{
+    const std::unique_ptr<DataFrame> frame(createDataFrame(frameType, packet));
+    for (decoder.start(frame->payload, autoUap, uap); decoder.next();) {
+        const qor_datablock_t& block = decoder.block();
+        for (size_t r = 0; r < block.record_count; ++r) {
+            const qor_datarecord_t& record = block.records[r];
+            if (!keep(record))
+                continue;
+            out->emplace_back(record.category, record.uap,
+                              QByteArray(reinterpret_cast<const char*>(record.data), int(record.length)),
+                              packetIndex, packet.time);
+        }
+    }
+}
+
+// collectRecords() keeping the target records.
 void collectTargetRecords(BlockDecoder& decoder, const DataPacket& packet, quint32 packetIndex,
                           FrameType frameType, bool autoUap, qor_uap_t uap,
                           std::vector<DataRecordRef>* out);

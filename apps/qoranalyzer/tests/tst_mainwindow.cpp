@@ -105,7 +105,7 @@ TEST(MainWindowStart, FreshSettingsGiveTheFormsOwnLayout)
     EXPECT_TRUE(f.ui()->actTreeView->isChecked());
     EXPECT_TRUE(f.ui()->actFrameNone->isChecked());
     EXPECT_TRUE(f.ui()->actUapAuto->isChecked());
-    EXPECT_TRUE(w->windowTitle().isEmpty() || w->windowTitle() == "Qoranalyzer");
+    EXPECT_TRUE(w->windowTitle().isEmpty());  // the title bar shows the display name
     // Fresh options: the classic theme, Google maps, tracks filled.
     EXPECT_EQ(f.cssFile(), "style_qt.css");
     EXPECT_FALSE(f.noUpdateTrackView());
