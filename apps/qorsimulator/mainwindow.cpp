@@ -168,7 +168,6 @@ void MainWindow::startSimulation()
     if (running)
         return;
     simulationTime = 0.0;
-    simulationSeconds = 0;
     tickCount = 0;
     aircraftList.setStartTimeAll(0);
     sensorList.startSensors(0);
@@ -204,13 +203,11 @@ void MainWindow::procSimulationClock()
 {
     if (!running)
         return;
-    if (!paused) {
+    if (!paused)
         simulationTime += speed;
-        simulationSeconds = qint32(simulationTime);
-    }
     ++tickCount;
     inTick = true;
-    sensorList.updateSensors(aircraftList, quint32(simulationSeconds), tickCount);
+    sensorList.updateSensors(aircraftList, simulationSecond(), tickCount);
     inTick = false;
     appendOutput(tickOutput);
     tickOutput.clear();
@@ -245,7 +242,7 @@ void MainWindow::setSimulationSpeed10()
 
 void MainWindow::updateClockLabels()
 {
-    simLabel->setText(tr("SIM") + QLatin1Char(' ') + clockText(quint32(simulationSeconds)));
+    simLabel->setText(tr("SIM") + QLatin1Char(' ') + clockText(simulationSecond()));
     runLabel->setText(tr("RUN") + QLatin1Char(' ') + clockText(tickCount));
 }
 
@@ -267,7 +264,7 @@ void MainWindow::updateAircraftList()
         }
         if (!aircraft->flyModel())
             continue;
-        const FlightState state = aircraft->flyModel()->positionAt(quint32(simulationSeconds));
+        const FlightState state = aircraft->flyModel()->positionAt(simulationSecond());
         if (!state.valid)
             continue;
         aircraftModel.item(row, ColAltitude)->setText(QString::number(state.altitude));

@@ -76,6 +76,8 @@ private:
     // table; nothing unless running and not paused.
     void updateAircraftList();
     void updateClockLabels();
+    // The whole seconds of the simulation time.
+    quint32 simulationSecond() const { return quint32(simulationTime); }
     void showPage(int page);
     void finishAircraftCreation();
     void appendOutput(const QList<QByteArray> &datagrams);
@@ -96,7 +98,6 @@ private:
     bool paused = false;
     double speed = 1.0;
     double simulationTime = 0.0;
-    qint32 simulationSeconds = 0;
     // Datagrams of the followed sensor sent during the current tick. The
     // panes show them at the end of the tick in one append: each keeps its
     // last 100 blocks only, so no more than the last 100 datagrams can show.

@@ -119,7 +119,7 @@ void MainWindow::createRandomAircrafts()
         model->setAltitude(drawFrom(0, qint32(levels)) * 1000 + batch.altitudeBegin);
         model->setFlyRange(batch.flyRangeTo, batch.flyRangeFrom);
         if (running)
-            model->setStartTime(quint32(simulationSeconds));
+            model->setStartTime(simulationSecond());
         addAircraftRow(aircraft);
     }
     finishAircraftCreation();
@@ -142,7 +142,7 @@ void MainWindow::createOrbitAircraft()
         model->setOrbit(flight.startFix, flight.stopFix, flight.centre, flight.radius, flight.enterAzimuth,
                         flight.orbitDegrees);
         if (running)
-            model->setStartTime(quint32(simulationSeconds));
+            model->setStartTime(simulationSecond());
         addAircraftRow(aircraft);
     }
     finishAircraftCreation();
