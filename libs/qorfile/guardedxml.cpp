@@ -18,8 +18,9 @@ namespace detail {
 class GuardedXmlReader::Feed : public QIODevice
 {
 public:
-    explicit Feed(QIODevice* source)
+    Feed(QIODevice* source, const QByteArray& prefix)
         : source(source)
+        , prefix(prefix)
     {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
@@ -40,7 +41,15 @@ protected:
             reason = QStringLiteral("text run or markup longer than 16 MiB");
             return 0;
         }
-        const qint64 got = source->read(data, qMin(maxSize, XmlLimits::kMaxRun - sinceToken));
+        const qint64 room = qMin(maxSize, XmlLimits::kMaxRun - sinceToken);
+        qint64 got;
+        if (prefixRead < prefix.size()) {
+            got = qMin(room, qint64(prefix.size() - prefixRead));
+            std::memcpy(data, prefix.constData() + prefixRead, size_t(got));
+            prefixRead += int(got);
+        } else {
+            got = source->read(data, room);
+        }
         if (got <= 0)
             return got;
         const qint64 kept = scan(data, got);
@@ -196,6 +205,8 @@ private:
     }
 
     QIODevice* source;
+    const QByteArray prefix;
+    int prefixRead = 0;
     qint64 sinceToken = 0;
     QString reason;
     State state = State::Text;
@@ -209,11 +220,11 @@ GuardedXmlReader::GuardedXmlReader() = default;
 
 GuardedXmlReader::~GuardedXmlReader() = default;
 
-void GuardedXmlReader::setDevice(QIODevice* device, const QString& name)
+void GuardedXmlReader::setDevice(QIODevice* device, const QString& name, const QByteArray& prefix)
 {
     clear();
     fileName = name;
-    feed.reset(new Feed(device));
+    feed.reset(new Feed(device, prefix));
     xml.setDevice(feed.get());
 }
 

@@ -50,8 +50,10 @@ public:
     GuardedXmlReader& operator=(const GuardedXmlReader&) = delete;
 
     // Reads the open device from its current position; `name` (the file's
-    // path) goes into the debug lines.
-    void setDevice(QIODevice* device, const QString& name);
+    // path) goes into the debug lines. `prefix` is read before the device's
+    // octets: the start tags of the elements open where a document is
+    // resumed in its middle.
+    void setDevice(QIODevice* device, const QString& name, const QByteArray& prefix = QByteArray());
     // Detaches the device; nothing can be read until the next setDevice.
     void clear();
 

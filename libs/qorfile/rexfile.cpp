@@ -1,6 +1,8 @@
 #include "rexfile.h"
 
 #include "guardedxml.h"
+#include "hextext.h"
+#include "rexscan.h"
 #include "timetext.h"
 
 #include <QFileInfo>
@@ -20,60 +22,6 @@ bool named(const QStringRef& name, const char16_t (&literal)[N])
     return name.size() == int(N - 1) && std::memcmp(name.unicode(), literal, (N - 1) * sizeof(char16_t)) == 0;
 }
 
-// The value of each ASCII hexadecimal digit; -1 for every other character.
-struct HexTable {
-    signed char value[128];
-    constexpr HexTable()
-        : value()
-    {
-        for (int c = 0; c < 128; ++c)
-            value[c] = c >= '0' && c <= '9' ? char(c - '0')
-                       : c >= 'a' && c <= 'f' ? char(c - 'a' + 10)
-                       : c >= 'A' && c <= 'F' ? char(c - 'A' + 10)
-                                              : -1;
-    }
-};
-constexpr HexTable kHex;
-
-int hexValue(QChar c)
-{
-    return c.unicode() < 128 ? kHex.value[c.unicode()] : -1;
-}
-
-// QByteArray::fromHex(text.toLatin1()), without the copy: characters that
-// are not hexadecimal digits are skipped, and the digits pair from the end,
-// so an odd first digit stands alone.
-QByteArray bytesFromHex(const QString& text)
-{
-    QByteArray bytes((text.size() + 1) / 2, Qt::Uninitialized);
-    auto* const begin = reinterpret_cast<uchar*>(bytes.data());
-    uchar* out = begin + bytes.size();
-    const QChar* const chars = text.constData();
-    int i = text.size() - 1;
-    // Two digits at a time while there are two; the rest one by one.
-    for (; i >= 1; i -= 2) {
-        const int low = hexValue(chars[i]);
-        const int high = hexValue(chars[i - 1]);
-        if ((low | high) < 0)
-            break;
-        *--out = uchar((high << 4) | low);
-    }
-    bool lowDigit = true;
-    for (; i >= 0; --i) {
-        const int value = hexValue(chars[i]);
-        if (value < 0)
-            continue;
-        if (lowDigit)
-            *--out = uchar(value);
-        else
-            *out = uchar(*out | (value << 4));
-        lowDigit = !lowDigit;
-    }
-    if (out != begin)
-        bytes.remove(0, int(out - begin));
-    return bytes;
-}
-
 // The text buffer keeps its memory between elements, up to this: a rare
 // huge element does not hold its memory for the rest of the recording.
 const int kKeptTextCapacity = 1 << 16;
@@ -82,6 +30,7 @@ const int kKeptTextCapacity = 1 << 16;
 
 RexFileReader::RexFileReader(QObject* parent)
     : FileReader(parent)
+    , scanner(new detail::RexScanner)
     , xml(new detail::GuardedXmlReader)
 {
 }
@@ -90,7 +39,28 @@ RexFileReader::~RexFileReader() = default;
 
 bool RexFileReader::openFile()
 {
+    const qint64 start = file.pos();
+    scanning = false;
+    if (detail::rexScanning()) {
+        try {
+            scanner->start(&file);
+            scanning = scanner->readHeader();
+        } catch (...) {
+            // The XML reader reads the file, within its own limits.
+        }
+    }
+    if (scanning)
+        return true;
+    scanner->stop();
     xml->setDevice(&file, file.fileName());
+    if (!file.seek(start))
+        xml->markDamaged(QStringLiteral("cannot read the file from its start"));
+    readXmlHeader();
+    return true;
+}
+
+void RexFileReader::readXmlHeader()
+{
     // The header (file, version, datetime) is not used; stop right after the
     // first datagram's start tag so the first read continues there.
     try {
@@ -104,15 +74,47 @@ bool RexFileReader::openFile()
     } catch (...) {
         xml->markDamaged(QStringLiteral("out of memory"));
     }
-    return true;
+}
+
+void RexFileReader::resumeWithXml()
+{
+    scanning = false;
+    const qint64 offset = scanner->resumeOffset();
+    const QByteArray openElements = scanner->openElements();
+    scanner->stop();
+    xml->setDevice(&file, file.fileName(), openElements);
+    if (!file.seek(offset)) {
+        xml->markDamaged(QStringLiteral("cannot read the file again from offset %1").arg(offset));
+        return;
+    }
+    // Into the elements open at the offset, as reading the document up to
+    // there had left the XML reader.
+    try {
+        for (int open = openElements.count('<'); open > 0; --open)
+            xml->readNextStartElement();
+    } catch (...) {
+        xml->markDamaged(QStringLiteral("out of memory"));
+    }
 }
 
 void RexFileReader::closeFile()
 {
+    scanner->stop();
+    scanning = false;
 }
 
 DataPacket RexFileReader::readPacket()
 {
+    if (scanning) {
+        try {
+            DataPacket packet(blank);
+            if (scanner->readDatagram(packet, text))
+                return packet;
+        } catch (...) {
+            // The XML reader goes on from the same datagram.
+        }
+        resumeWithXml();
+    }
     if (xml->atEnd() || xml->hasError()) {
         close();
         return DataPacket();
@@ -129,7 +131,7 @@ DataPacket RexFileReader::readPacket()
                 timed = true;
             } else if (named(name, u"data")) {
                 xml->readElementText(text);
-                packet.data = bytesFromHex(text);
+                packet.data = detail::bytesFromHex(text.constData(), text.size());
             } else if (named(name, u"interval") || named(name, u"size")) {
                 xml->readElementText(text);
             }
@@ -153,13 +155,15 @@ void RexFileReader::resetFile()
     if (!file.isOpen() && (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly)))
         return;
     xml->clear();
+    scanner->stop();
     file.seek(0);
     openFile();
 }
 
 bool RexFileReader::atEndFile()
 {
-    return xml->atEnd() || xml->hasError();
+    // The scanner hands the end of the datagrams over to the XML reader.
+    return !scanning && (xml->atEnd() || xml->hasError());
 }
 
 RexFileWriter::RexFileWriter(QObject* parent)

@@ -16,12 +16,20 @@ namespace Qor {
 
 namespace detail {
 class GuardedXmlReader;
+class RexScanner;
 }
 
 // Reads a .rex recording one datagram at a time (the document is streamed,
 // so recordings larger than memory can be read). Timestamps are read as UTC,
 // the way the writers of the suite write them. Once the document has ended,
 // the reader closes its file; reset() opens it again.
+//
+// The plain form the suite writes is read straight from the octets
+// (detail::RexScanner); from the first datagram that is not of that form to
+// the end, the XML reader reads the document, so every document reads as
+// the XML reader alone would read it, but for one thing: an octet that is
+// not UTF-8 ends the recording at its datagram (the XML reader alone loses
+// the datagrams it had read ahead of the octet as well).
 //
 // A hostile file cannot exhaust memory nor abort the program: memory is
 // bounded by the largest element, not by the file. A DTD or an entity
@@ -44,6 +52,13 @@ private:
     void resetFile() override;
     bool atEndFile() override;
 
+    // Reads the header with the XML reader, from wherever it was set to start.
+    void readXmlHeader();
+    // Hands the reading over from the scanner to the XML reader.
+    void resumeWithXml();
+
+    std::unique_ptr<detail::RexScanner> scanner;
+    bool scanning = false;   // the scanner reads; the XML reader not yet
     std::unique_ptr<detail::GuardedXmlReader> xml;
     // The text of the element being read, its memory kept from one to the next.
     QString text;
