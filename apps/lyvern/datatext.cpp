@@ -19,20 +19,6 @@ bool isPrintableLatin1(unsigned char c)
 
 } // namespace
 
-QString hexText(const QByteArray& data)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    QString text;
-    text.reserve(data.size() * 3);
-    for (int i = 0; i < data.size(); ++i) {
-        const auto octet = static_cast<unsigned char>(data[i]);
-        text += QLatin1Char(digits[octet >> 4]);
-        text += QLatin1Char(digits[octet & 0x0F]);
-        text += (i + 1) % 16 == 0 ? QLatin1Char('\n') : QLatin1Char(' ');
-    }
-    return text;
-}
-
 QString asciiCharText(char c)
 {
     const auto code = static_cast<unsigned char>(c);

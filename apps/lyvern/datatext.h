@@ -6,10 +6,6 @@
 
 // The texts of the recorder's data view, one function per encoding.
 
-// "%.2X" per octet, a line break after every 16th octet and a blank after
-// every other one.
-QString hexText(const QByteArray& data);
-
 // One character as the ASCII and AFTN views show it: "<SOH>", "<STX>",
 // "<ETX>", "<LF>" and a line break, "<VT>", "<CR>", a printable Latin-1
 // character as itself, anything else "<XXX>".

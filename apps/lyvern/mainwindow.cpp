@@ -5,6 +5,7 @@
 #include "lyvernicons.h"
 
 #include "aboutwindow.h"
+#include "hexdump.h"
 #include "libqorfile.h"
 #include "qorcodec.h"
 
@@ -175,7 +176,7 @@ void MainWindow::redrawData()
     case Ascii: text = ::asciiText(QString::fromLocal8Bit(data.constData(), data.size())); break;
     case Aftn: text = aftnMessage.text(); break;
     case Asterix: text = asterixText(data); break;
-    default: text = hexText(data); break;
+    default: text = toHexDump(data); break;
     }
     ui->txtData->setPlainText(text);
 }

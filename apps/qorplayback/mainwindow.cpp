@@ -1,12 +1,12 @@
 #include "mainwindow.h"
 
 #include "channeltable.h"
-#include "hexdump.h"
 #include "jitterrandom.h"
 #include "systemtime.h"
 #include "ui_mainwindow.h"
 
 #include <aboutwindow.h>
+#include <hexdump.h>
 
 #include <QCloseEvent>
 #include <QFileDialog>

@@ -4,20 +4,6 @@
 
 #include <QCoreApplication>
 
-QString datagramHexText(const QByteArray &data)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    QString text;
-    text.reserve(data.size() * 3);
-    for (int i = 0; i < data.size(); ++i) {
-        const auto octet = quint8(data.at(i));
-        text.append(QLatin1Char(digits[octet >> 4]));
-        text.append(QLatin1Char(digits[octet & 0x0F]));
-        text.append((i + 1) % 16 == 0 ? QLatin1Char('\n') : QLatin1Char(' '));
-    }
-    return text;
-}
-
 QString datagramDecodedText(const QByteArray &data)
 {
     const qor_datablock_t block =

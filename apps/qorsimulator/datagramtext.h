@@ -3,12 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
-// The two views of one sent datagram on the sensor output page.
-
-// Two upper-case hexadecimal digits per octet, each followed by a blank,
-// except every 16th octet, which is followed by a line feed: 16 octets a
-// line.
-QString datagramHexText(const QByteArray &data);
+// The decoded view of one sent datagram on the sensor output page (the
+// hexadecimal one is the UI kit's toHexDump).
 
 // The data block at the start of the datagram decoded with the codec's
 // automatic profile choice: per record "Data record: <n>" and one line per

@@ -9,6 +9,7 @@
 
 #include <aboutwindow.h>
 #include <helpdesk.h>
+#include <hexdump.h>
 
 #include <QDateTime>
 #include <QDebug>
@@ -360,7 +361,7 @@ void MainWindow::appendOutput(const QList<QByteArray> &datagrams)
     QStringList hex;
     QStringList decoded;
     for (const QByteArray &data : datagrams) {
-        hex.append(QLatin1Char('\n') + datagramHexText(data));
+        hex.append(QLatin1Char('\n') + toHexDump(data));
         decoded.append(datagramDecodedText(data));
     }
     ui->txtSensorOutputHex->appendPlainText(hex.join(QLatin1Char('\n')));

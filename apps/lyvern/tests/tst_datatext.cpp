@@ -1,4 +1,5 @@
-// The texts of the data view: hexadecimal, ASCII, AFTN and decoded ASTERIX.
+// The texts of the data view: ASCII, AFTN and decoded ASTERIX (the
+// hexadecimal one is the UI kit's toHexDump).
 // Expected texts are worked out by hand from the octets.
 
 #include "datatext.h"
@@ -10,16 +11,6 @@ class TestDataText : public QObject
     Q_OBJECT
 
 private slots:
-    void hexBreaksAfterEvery16thOctet()
-    {
-        QByteArray chunk;
-        for (char c = 0; c <= 0x10; ++c)
-            chunk += c;
-        QCOMPARE(hexText(chunk), QStringLiteral("00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F\n10 "));
-        QCOMPARE(hexText(QByteArray::fromHex("ff7f")), QStringLiteral("FF 7F "));
-        QCOMPARE(hexText(QByteArray()), QString());
-    }
-
     void ascii_data()
     {
         QTest::addColumn<QString>("text");

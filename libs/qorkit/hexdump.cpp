@@ -1,6 +1,6 @@
 #include "hexdump.h"
 
-QString toHexDump(const QByteArray &data)
+QString toHexDump(const QByteArray& data)
 {
     static const char kDigits[] = "0123456789ABCDEF";
     QString text;

@@ -1,6 +1,5 @@
-// The dump of the two hexadecimal views.
+// The dump of the programs' hexadecimal views.
 #include "hexdump.h"
-#include "playbacktestfiles.h"
 
 #include <QtTest>
 
@@ -14,12 +13,12 @@ private slots:
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QString>("expected");
         QTest::newRow("empty") << QByteArray() << QString();
-        QTest::newRow("upper case") << playbacktest::hex("30 ab 0f") << QStringLiteral("30 AB 0F ");
+        QTest::newRow("upper case") << QByteArray::fromHex("30 ab 0f") << QStringLiteral("30 AB 0F ");
         QTest::newRow("16 octets end the line")
-            << playbacktest::hex("00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e ff")
+            << QByteArray::fromHex("00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e ff")
             << QStringLiteral("00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E FF\n");
         QTest::newRow("17th octet on the next line")
-            << playbacktest::hex("00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f 10")
+            << QByteArray::fromHex("00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f 10")
             << QStringLiteral("00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F\n10 ");
     }
 
