@@ -12,7 +12,7 @@ namespace detail {
 
 namespace {
 
-std::atomic<bool> scanning{true};
+std::atomic<bool> scanningOn{true};
 
 // What each octet may be, outside UTF-8 sequences.
 enum : uchar {
@@ -139,10 +139,11 @@ Step element(const char*& p, const char* end, const Name (&names)[N], bool utf8,
     if (*p != '<')
         return kOther;
     const char* const nameBegin = p + 1;
-    const char* const searchEnd = std::min(end, nameBegin + kLongestName + 1);
-    const auto* gt = static_cast<const char*>(std::memchr(nameBegin, '>', std::size_t(searchEnd - nameBegin)));
+    const std::size_t available = std::size_t(end - nameBegin);
+    const std::size_t searched = std::min(available, kLongestName + 1);
+    const auto* gt = static_cast<const char*>(std::memchr(nameBegin, '>', searched));
     if (!gt)
-        return searchEnd == end ? kMore : kOther;
+        return searched == available ? kMore : kOther;
     const std::size_t size = std::size_t(gt - nameBegin);
     read.which = -1;
     for (std::size_t i = 0; i < N; ++i) {
@@ -177,12 +178,12 @@ const std::size_t kChunk = std::size_t(1) << 18;
 
 void setRexScanning(bool on)
 {
-    scanning.store(on, std::memory_order_relaxed);
+    scanningOn.store(on, std::memory_order_relaxed);
 }
 
 bool rexScanning()
 {
-    return scanning.load(std::memory_order_relaxed);
+    return scanningOn.load(std::memory_order_relaxed);
 }
 
 void RexScanner::start(QIODevice* source)
@@ -227,8 +228,8 @@ QByteArray RexScanner::openElements() const
 {
     if (!headerRead)
         return QByteArray();
-    return QByteArray::fromRawData(firstDatagram ? kFirstOpen : kHeaderOpen,
-                                   int(std::strlen(firstDatagram ? kFirstOpen : kHeaderOpen)));
+    const char* const open = firstDatagram ? kFirstOpen : kHeaderOpen;
+    return QByteArray::fromRawData(open, int(std::strlen(open)));
 }
 
 template <typename Parse>

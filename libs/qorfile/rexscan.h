@@ -57,6 +57,7 @@ public:
     // resumeOffset().
     bool readDatagram(DataPacket& packet, QString& text);
 
+    // Where the unit the scanner stopped at begins in the file.
     qint64 resumeOffset() const { return bufferOffset + qint64(unit); }
     // The start tags open at resumeOffset().
     QByteArray openElements() const;
@@ -69,7 +70,6 @@ public:
     };
 
 private:
-
     // Runs `parse` over the unit at the buffer's `unit`, reading more of
     // the file while the unit goes beyond what is buffered; true when it
     // read the unit.
