@@ -27,9 +27,11 @@ class RexScanner;
 // The plain form the suite writes is read straight from the octets
 // (detail::RexScanner); from the first datagram that is not of that form to
 // the end, the XML reader reads the document, so every document reads as
-// the XML reader alone would read it, but for one thing: an octet that is
+// the XML reader alone would read it, but for two things: an octet that is
 // not UTF-8 ends the recording at its datagram (the XML reader alone loses
-// the datagrams it had read ahead of the octet as well).
+// the datagrams it had read ahead of the octet as well); and the 16 MiB
+// limit on a run, counted by the blocks the XML reader takes in, falls up
+// to a block (8 KiB) elsewhere once it has taken over.
 //
 // A hostile file cannot exhaust memory nor abort the program: memory is
 // bounded by the largest element, not by the file. A DTD or an entity

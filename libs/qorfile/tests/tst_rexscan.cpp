@@ -6,6 +6,7 @@
 // put each construct the scanner leaves to the XML reader into the header,
 // the first datagram and a later one; a seeded loop then mutates a plain
 // recording octet by octet, also around the scanner's read boundaries.
+#include "guardedxml.h"
 #include "rexfile.h"
 #include "rexscan.h"
 #include "testutil.h"
@@ -121,8 +122,22 @@ TEST_F(RexScan, EveryFormReadsAsTheXmlReaderReadsIt)
                   "<datagram><timestamp>2017-06-23T12:00:00.000</timestamp><data>2</data></datagram>")},
         {"UTF-8 file name", document(second, QByteArray(kDeclaration) + "<recording><file>donn\xc3\xa9" "es \xe2\x82\xac"
                                                                           " \xf0\x9f\x98\x80.rex</file><datagrams>")},
+        {"header elements in another order, repeated and empty",
+         document(second, QByteArray(kDeclaration) + "<recording>\r\n<datetime></datetime><version>3</version><file>a</file>"
+                                                     "<file></file>\n<datagrams>")},
+        {"characters at the edges of what the header takes",
+         document(second, QByteArray(kDeclaration) + "<recording><file>\xc2\xa0\xee\x80\x80\xef\xbf\xbd\xf4\x8f\xbf\xbd"
+                                                     "</file><datagrams>")},
+        {"CR alone between tags", document("\r<datagram>\r<data>02</data>\r</datagram>\r")},
+        {"first datagram empty", QByteArray(kDeclaration) + kHeader + "<datagram></datagram>" + second + kTrailer},
         // Left to the XML reader from the header.
         {"other declaration", document(second, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + QByteArray(kHeader))},
+        {"declaration in other quotes, case or with more",
+         document(second, "<?xml version='1.0' encoding='UTF-8'?><?xml version=\"1.0\" encoding=\"utf-8\"?>" + QByteArray(kHeader))},
+        {"declaration with standalone",
+         document(second, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>" + QByteArray(kHeader))},
+        {"non-characters in other planes, C1 control",
+         document(second, QByteArray(kDeclaration) + "<recording><file>\xef\xbf\xbf\xf0\x9f\xbf\xbe\xc2\x85</file><datagrams>")},
         {"byte order mark", document(second, "\xef\xbb\xbf" + plainHeader)},
         {"blanks before the root without declaration", document(second, " " + QByteArray(kHeader))},
         {"DTD", document(second, QByteArray(kDeclaration) + "<!DOCTYPE recording>" + kHeader)},
@@ -140,6 +155,8 @@ TEST_F(RexScan, EveryFormReadsAsTheXmlReaderReadsIt)
         {"cut in the header", plainHeader.left(60)},
         {"datagram element missing", QByteArray(kDeclaration) + "<recording><datagram><data>01</data></datagram></recording>"},
         // Left to the XML reader from a later datagram.
+        {"first datagram not plain", QByteArray(kDeclaration) + kHeader + "<datagram><!-- x --><data>01</data></datagram>"
+                                         + second + kTrailer},
         {"comment", document("<datagram><data>0<!-- x -->2</data></datagram>")},
         {"comment between datagrams", document("<!-- x -->" + second)},
         {"CDATA", document("<datagram><data><![CDATA[02]]></data></datagram>")},
@@ -157,11 +174,15 @@ TEST_F(RexScan, EveryFormReadsAsTheXmlReaderReadsIt)
         {"greater-than in a text", document("<datagram><data>0>2</data></datagram>")},
         {"CDATA end in a text", document("<datagram><data>]]>02</data></datagram>")},
         {"non-ASCII in a datagram", document("<datagram><data>\xc3\xa9" "02</data></datagram>")},
+        {"DEL in a text", document("<datagram><data>0\x7f" "2</data></datagram><datagram><timestamp>"
+                                   "2017-06-23 12:00:01.000\x7f</timestamp></datagram>")},
         {"NUL octet", document(QByteArray("<datagram><data>0\0" "2</data></datagram>", 37))},
         {"mismatched end tag", document("<datagram><data>02</size></datagram>")},
         {"end tag of another element", document("<datagram><data>02</data></datagrams>")},
         {"text between datagrams", document("x" + second)},
         {"second root after the end", document(second) + "<recording/>"},
+        {"datagrams ended, then a datagram", QByteArray(kDeclaration) + kHeader + second + "</datagrams>" + second + "</recording>"},
+        {"recording ended without datagrams end", QByteArray(kDeclaration) + kHeader + second + "</recording>"},
         {"cut in a datagram", document(second).left(document(second).indexOf("<data>02") + 7)},
         {"cut before the trailer", document(second).left(document(second).indexOf("</datagrams>"))},
     };
@@ -277,6 +298,45 @@ TEST_F(RexScan, DatagramsAcrossReadBoundariesAndLargerThanTheScannerKeeps)
     const QByteArray large(int(Qor::detail::RexScanner::kMaxDatagram) + 10, 'a');
     const QByteArray big = document("<datagram><data>" + large + "</data></datagram>");
     EXPECT_EQ(difference(write(QStringLiteral("large.rex"), big)), "");
+}
+
+// The XML reader's 16 MiB limit on a run holds after the hand-over, also
+// for blanks the scanner gave up on beyond the 4 MiB it keeps. The limit
+// counts the octets the XML reader has taken in blocks of its own, which
+// fall elsewhere once it takes over: a run within a block (8 KiB) of the
+// limit may stop one reading and not the other, so the runs here stand
+// 64 KiB off it.
+TEST_F(RexScan, RunsOverTheLimitStopAfterTheHandOverAndRunsUnderItAreRead)
+{
+    const QByteArray second = datagram("2017-06-23 12:00:01.000", "02");
+    const int limit = int(Qor::detail::XmlLimits::kMaxRun);
+    for (const int run : {limit + (64 << 10), limit - (64 << 10)}) {
+        const struct {
+            const char* name;
+            QByteArray doc;
+            std::size_t packets;   // with data, when the run is read
+        } cases[] = {
+            {"blanks between datagrams", document(second + QByteArray(run, ' ') + second), 4},
+            {"text after an earlier hand-over",
+             document("<datagram><!-- x --><data>02</data></datagram>" + second + "<datagram><data>"
+                      + QByteArray(run, 'a') + "</data></datagram>"),
+             5},
+            {"blanks in the first datagram",
+             QByteArray(kDeclaration) + kHeader + "<datagram>" + QByteArray(run, ' ') + "<data>01</data></datagram>"
+                 + second + kTrailer,
+             2},
+        };
+        for (const auto& c : cases) {
+            const QString file = write(QStringLiteral("r.rex"), c.doc);
+            EXPECT_EQ(difference(file), "") << c.name << " " << run;
+            RexFileReader reader;
+            ASSERT_TRUE(reader.open(file, RecFile::Rex));
+            testutil::clearMessages();
+            const testutil::ReadResult result = testutil::readAll(reader);
+            EXPECT_EQ(result.packets.size() < c.packets, run > limit) << c.name << " " << run;
+            EXPECT_EQ(testutil::messages().join(' ').contains(QStringLiteral("16 MiB")), run > limit) << c.name;
+        }
+    }
 }
 
 } // namespace
