@@ -180,13 +180,11 @@ void ForwardingEngine::startFileOutput()
     fileOutputDatagrams = 0;
     fileOutputBytes = 0;
     fileWriteFailureLogged = false;
-    fileOutputDir = ioConfig.fileOutputPath;
-    fileOutputPattern = ioConfig.fileOutputNamePattern;
     fileOutputNameMsecs = -1;
     fileOutputFileName.clear();
     fileOutputActive = true;
     if (openRecording(formattedBaseName())) {
-        emit logLine(QStringLiteral("Recording files saved to: %1").arg(fileOutputDir));
+        emit logLine(QStringLiteral("Recording files saved to: %1").arg(ioConfig.fileOutputPath));
         emit logLine(QStringLiteral("Recording file name: %1").arg(fileOutputFileName));
     }
     builtStatus |= 1 << FileOutputStatus;
@@ -399,12 +397,12 @@ void ForwardingEngine::procOutput(const DataPacket& packet)
 QString ForwardingEngine::formattedBaseName()
 {
     if (!ioConfig.fileOutputDateTimeKeywords)
-        return fileOutputPattern;
+        return ioConfig.fileOutputNamePattern;
     // Formatting costs more than a packet: once per millisecond is enough.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (now != fileOutputNameMsecs) {
         fileOutputNameMsecs = now;
-        fileOutputNameFormatted = QDateTime::fromMSecsSinceEpoch(now, Qt::UTC).toString(fileOutputPattern);
+        fileOutputNameFormatted = QDateTime::fromMSecsSinceEpoch(now, Qt::UTC).toString(ioConfig.fileOutputNamePattern);
     }
     return fileOutputNameFormatted;
 }
@@ -412,7 +410,7 @@ QString ForwardingEngine::formattedBaseName()
 bool ForwardingEngine::openRecording(const QString& baseName)
 {
     fileOutputPeriodName = baseName;
-    const QString problem = recordingNameProblem(fileOutputDir, baseName);
+    const QString problem = recordingNameProblem(ioConfig.fileOutputPath, baseName);
     if (!problem.isEmpty()) {
         fileOutputActive = false;
         emit logLine(QStringLiteral("File output stays closed: %1").arg(problem));
@@ -420,7 +418,7 @@ bool ForwardingEngine::openRecording(const QString& baseName)
     }
     // Never truncate: an existing recording of the same period, compressed or
     // waiting for xz, keeps its name and this one takes the next free one.
-    const QDir dir(fileOutputDir);
+    const QDir dir(ioConfig.fileOutputPath);
     QString name = baseName + kRexSuffix;
     for (int n = 1; QFileInfo::exists(dir.filePath(name)) || QFileInfo::exists(dir.filePath(name) + QStringLiteral(".xz"))
                     || compressQueue.contains(dir.filePath(name));
@@ -441,7 +439,7 @@ void ForwardingEngine::closeRecording()
         return;
     fileOutputWriter.close();
     if (ioConfig.fileOutputCompress)
-        compressLater(QDir(fileOutputDir).filePath(fileOutputFileName));
+        compressLater(QDir(ioConfig.fileOutputPath).filePath(fileOutputFileName));
 }
 
 void ForwardingEngine::compressLater(const QString& path)

@@ -135,8 +135,6 @@ private:
     qint64 fileOutputBytes = 0;
     bool fileOutputActive = false;      // usable names this run
     bool fileWriteFailureLogged = false;
-    QString fileOutputDir;
-    QString fileOutputPattern;
     QString fileOutputFileName;         // being written, with ".rex"
     QString fileOutputPeriodName;       // formatted, compared for rotation
     QString fileOutputNameFormatted;    // the pattern formatted at fileOutputNameMsecs

@@ -71,7 +71,7 @@ MainWindow::MainWindow(QWidget* parent)
     restoreWindowSettings();
     resetPacketTables(true, true);
     resetTrackTables(true, true);
-    applyOptions();
+    applyOptions(ConfigWindow::loadOptions());
     registerCodecCallbacks();
     loadReferenceData(QCoreApplication::applicationDirPath());
     HelpDesk::setOnlinePriority(false);
@@ -99,9 +99,7 @@ void MainWindow::saveWindowSettings()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    reading = false;
-    readingFile = false;
-    stopMcast();
+    closeInput();
     // Nothing is deleted under a running loop: a running tool stops first.
     if (stopRunningTools()) {
         event->ignore();
@@ -132,9 +130,8 @@ bool MainWindow::stopRunningTools()
     return running;
 }
 
-void MainWindow::applyOptions()
+void MainWindow::applyOptions(const ConfigOptions& options)
 {
-    const ConfigOptions options = ConfigWindow::loadOptions();
     applyMapOptions(options);
     cssFile = options.styleFile;
     noUpdateTrackView = options.noUpdateTrackView;
@@ -147,9 +144,7 @@ void MainWindow::showConfigWindow()
     if (configWindow->exec() != QDialog::Accepted)
         return;
     const ConfigOptions options = configWindow->options();
-    applyMapOptions(options);
-    cssFile = options.styleFile;
-    noUpdateTrackView = options.noUpdateTrackView;
+    applyOptions(options);
     ConfigWindow::saveOptions(options);
 }
 

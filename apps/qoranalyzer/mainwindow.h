@@ -28,6 +28,7 @@ class QTableView;
 
 class BlockDecoder;
 class ConfigWindow;
+struct ConfigOptions;
 class FileConversionWindow;
 class FilterWindow;
 class KmlWindow;
@@ -118,8 +119,9 @@ private:
     void initActions();
     void restoreWindowSettings();
     void saveWindowSettings();
-    // The stored options: map-URL builder, map keys, theme, track updates.
-    void applyOptions();
+    // Options (stored or just chosen): map-URL builder, map keys, theme,
+    // track updates.
+    void applyOptions(const ConfigOptions& options);
 
     // Ingestion and the two row builders.
     void addDataPacket(const DataPacket& packet, int mode);
@@ -171,7 +173,6 @@ private:
     bool luaFilterSelected = false;
     FilterWindow* filterWindow = nullptr;
     Ui::MainWindow* ui;
-    int currentView = 0;
     std::unique_ptr<DataFrame> currentFrame;
     std::vector<std::unique_ptr<qor_datablock_t>> currentBlocks;
     QStandardItemModel packetModel;

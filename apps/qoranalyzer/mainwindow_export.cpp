@@ -6,6 +6,7 @@
 #include "fileconversionwindow.h"
 #include "kmltrackmanager.h"
 #include "kmlwindow.h"
+#include "ui_mainwindow.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -62,7 +63,8 @@ void MainWindow::saveDataXml()
 
 void MainWindow::saveDataCStruct()
 {
-    if (currentView != 0 || !currentFrame)
+    // Only the tree view shows a packet.
+    if (ui->swView->currentIndex() != 0 || !currentFrame)
         return;
     const QString title = tr("Export Data Packets");
     const QString path =

@@ -166,11 +166,8 @@ void MainWindow::refreshTable(QTableView* table, int rows, int mode, int* rowHei
         return;
     // Rows are measured only at rows 1, 10, 100, ...: measuring every row
     // of a large recording would cost more than reading it.
-    if (rows == 1) {
-        table->resizeRowToContents(0);
-        takeHeight(table->rowHeight(0));
+    if (rows == 1)
         *counter = 1;
-    }
     if (rows == *counter) {
         table->resizeRowToContents(last);
         takeHeight(table->rowHeight(last));

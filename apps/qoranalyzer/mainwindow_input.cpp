@@ -63,9 +63,7 @@ void MainWindow::openSampleFile()
 
 quint64 MainWindow::startInput()
 {
-    reading = false;
-    readingFile = false;
-    stopMcast();
+    closeInput();
     clearData();
     resetPacketTables(true, true);
     resetTrackTables(true, true);

@@ -83,13 +83,10 @@ void MainWindow::usePacketModels()
 void MainWindow::selectView(QAction* action)
 {
     action->setChecked(true);
-    if (ui->actTreeView->isChecked()) {
+    if (ui->actTreeView->isChecked())
         ui->swView->setCurrentIndex(0);
-        currentView = 0;
-    } else if (ui->actTrackView->isChecked()) {
+    else if (ui->actTrackView->isChecked())
         ui->swView->setCurrentIndex(1);
-        currentView = 1;
-    }
 }
 
 void MainWindow::selectFrame(QAction* action)

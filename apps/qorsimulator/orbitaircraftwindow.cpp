@@ -35,15 +35,6 @@ OrbitAircraftWindow::~OrbitAircraftWindow()
     delete ui;
 }
 
-bool OrbitAircraftWindow::readFix(QLineEdit *field, QGeoCoordinate *fix)
-{
-    const QGeoCoordinate position = parseCoordinate(field->text());
-    markField(field, position.isValid());
-    if (position.isValid())
-        *fix = position;
-    return position.isValid();
-}
-
 bool OrbitAircraftWindow::checkParameters()
 {
     const QString text = ui->edtCallsign->text();
@@ -62,8 +53,8 @@ bool OrbitAircraftWindow::checkParameters()
         return false;
     speed = ui->spnSpeed->value();
 
-    if (!readFix(ui->edtStartFix, &startFix) || !readFix(ui->edtStopFix, &stopFix)
-        || !readFix(ui->edtOrbitCenter, &centre))
+    if (!readCoordinate({ui->edtStartFix}, &startFix) || !readCoordinate({ui->edtStopFix}, &stopFix)
+        || !readCoordinate({ui->edtOrbitCenter}, &centre))
         return false;
 
     bool isNumber = false;

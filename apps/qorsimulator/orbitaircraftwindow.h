@@ -4,8 +4,6 @@
 #include <QGeoCoordinate>
 #include <QString>
 
-class QLineEdit;
-
 namespace Ui {
 class OrbitAircraftWindow;
 }
@@ -40,7 +38,5 @@ public slots:
     void createFlightPlan();
 
 private:
-    bool readFix(QLineEdit *field, QGeoCoordinate *fix);
-
     Ui::OrbitAircraftWindow *ui;
 };

@@ -1,7 +1,6 @@
 #include "randomaircraftwindow.h"
 #include "ui_randomaircraftwindow.h"
 
-#include "coordinate.h"
 #include "fieldmark.h"
 #include "simulatoricons.h"
 
@@ -43,16 +42,6 @@ RandomAircraftWindow::RandomAircraftWindow(QWidget *parent) : QDialog(parent), u
 RandomAircraftWindow::~RandomAircraftWindow()
 {
     delete ui;
-}
-
-bool RandomAircraftWindow::readCorner(QLineEdit *latitude, QLineEdit *longitude, QGeoCoordinate *corner)
-{
-    const QGeoCoordinate position = parseCoordinate(latitude->text() + longitude->text());
-    markField(latitude, position.isValid());
-    markField(longitude, position.isValid());
-    if (position.isValid())
-        *corner = position;
-    return position.isValid();
 }
 
 bool RandomAircraftWindow::checkParameters()
@@ -98,8 +87,8 @@ bool RandomAircraftWindow::checkParameters()
     }
     speedEnd = end;
 
-    return readCorner(ui->edtLatMax, ui->edtLonMax, &flyRangeTo)
-        && readCorner(ui->edtLatMin, ui->edtLonMin, &flyRangeFrom);
+    return readCoordinate({ui->edtLatMax, ui->edtLonMax}, &flyRangeTo)
+        && readCoordinate({ui->edtLatMin, ui->edtLonMin}, &flyRangeFrom);
 }
 
 void RandomAircraftWindow::createFlightPlans()

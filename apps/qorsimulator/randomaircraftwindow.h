@@ -4,8 +4,6 @@
 #include <QGeoCoordinate>
 #include <QString>
 
-class QLineEdit;
-
 namespace Ui {
 class RandomAircraftWindow;
 }
@@ -43,7 +41,5 @@ public slots:
     void createFlightPlans();
 
 private:
-    bool readCorner(QLineEdit *latitude, QLineEdit *longitude, QGeoCoordinate *corner);
-
     Ui::RandomAircraftWindow *ui;
 };

@@ -257,12 +257,7 @@ void qor_datarecord_get_detail_html(char *buf, size_t len, qor_datarecord_t reco
 
 char *qor_dataitem_get_summary(char *buf, size_t len, qor_dataitem_t item)
 {
-    // Written before every summary: a copy of known length, no scan.
-    static const char kNotImplemented[] = "NOT_IMPLEMENTED";
-    if (buf && len >= sizeof kNotImplemented)
-        memcpy(buf, kNotImplemented, sizeof kNotImplemented);
-    else
-        text_copy(buf, len, kNotImplemented);
+    text_copy(buf, len, "NOT_IMPLEMENTED");
     if (!buf || len == 0 || !item.valid)
         return buf;
     if (const qor_dataitem_summary_fn_t summary = dataitem_summary_fn(item.type))

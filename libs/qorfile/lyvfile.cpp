@@ -16,9 +16,9 @@ LyvV1FileWriter::~LyvV1FileWriter()
         close();
 }
 
-QString LyvV1FileWriter::dataFilePath() const
+QString LyvV1FileWriter::dataFilePath(const QString& indexPath)
 {
-    const QFileInfo index(path);
+    const QFileInfo index(indexPath);
     QString name = index.fileName();
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot >= 0)
@@ -31,7 +31,7 @@ bool LyvV1FileWriter::checkFile() const
     if (fileType != LyvV1)
         return false;
     const QFileInfo index(path);
-    const QFileInfo data(dataFilePath());
+    const QFileInfo data(dataFilePath(path));
     if (data.absoluteFilePath() == index.absoluteFilePath())
         return false;
     // An index and data file that are one file through a link.
@@ -44,7 +44,7 @@ bool LyvV1FileWriter::openFile()
 {
     if (fileType != LyvV1)
         return false;
-    dataFile.setFileName(dataFilePath());
+    dataFile.setFileName(dataFilePath(path));
     if (!dataFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
 

@@ -24,13 +24,14 @@ public:
     // Closes an open file, so both files are complete.
     ~LyvV1FileWriter() override;
 
+    // The data file that goes with the index file `indexPath`.
+    static QString dataFilePath(const QString& indexPath);
+
 private:
     bool checkFile() const override;
     bool openFile() override;
     bool closeFile() override;
     bool writePacket(const DataPacket& packet) override;
-
-    QString dataFilePath() const;
 
     QFile dataFile;
     QDateTime lastTime;     // time of the previous packet; invalid before the first

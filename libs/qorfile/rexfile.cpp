@@ -155,7 +155,6 @@ void RexFileReader::resetFile()
     if (!file.isOpen() && (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly)))
         return;
     xml->clear();
-    scanner->stop();
     file.seek(0);
     openFile();
 }

@@ -18,18 +18,12 @@ int digits(const QString& text, int pos, int count)
     return value;
 }
 
-void putDigits(QChar* out, int value, int count)
+// Into a QString's characters or into octets.
+template <typename Char>
+void putDigits(Char* out, int value, int count)
 {
     for (int i = count - 1; i >= 0; --i) {
-        out[i] = QLatin1Char(char('0' + value % 10));
-        value /= 10;
-    }
-}
-
-void putDigits(char* out, int value, int count)
-{
-    for (int i = count - 1; i >= 0; --i) {
-        out[i] = char('0' + value % 10);
+        out[i] = Char(ushort('0' + value % 10));
         value /= 10;
     }
 }

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QList>
+#include <QProcess>
 #include <QStringList>
 #include <QTest>
 #include <QUdpSocket>
@@ -148,6 +149,15 @@ inline QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The recording inside an .xz, as `xz -dc` gives it; empty when xz fails.
+inline QByteArray xzDecompress(const QString& path)
+{
+    QProcess xz;
+    xz.start(QStringLiteral("xz"), {QStringLiteral("-dc"), path});
+    xz.waitForFinished(20000);
+    return xz.exitStatus() == QProcess::NormalExit && xz.exitCode() == 0 ? xz.readAllStandardOutput() : QByteArray();
 }
 
 inline void writeFile(const QString& path, const QByteArray& bytes)

@@ -302,11 +302,8 @@ private slots:
         QFETCH(QString, pattern);
         QFETCH(QStringList, existing);
         QFETCH(QString, taken);
-        for (const QString& name : existing) {
-            QFile file(dir->filePath(name));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("earlier");
-        }
+        for (const QString& name : existing)
+            writeFile(dir->filePath(name), "earlier");
         const quint16 port = udpInputOnFreePort();
         recordTo(pattern, false);
         engine->start();
@@ -624,14 +621,6 @@ private:
         QByteArray data(size, Qt::Uninitialized);
         QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(data.data()), size / 4);
         return data;
-    }
-
-    static QByteArray xzDecompress(const QString& path)
-    {
-        QProcess xz;
-        xz.start(QStringLiteral("xz"), {QStringLiteral("-dc"), path});
-        xz.waitForFinished(20000);
-        return xz.exitCode() == 0 ? xz.readAllStandardOutput() : QByteArray();
     }
 
     // Multicast and broadcast need routes that a build machine may lack: the

@@ -140,9 +140,7 @@ private slots:
         IOConfig config;
         QVERIFY(config.load(path));
         QVERIFY(config.save(path));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray text = file.readAll();
+        const QByteArray text = lyverntest::fileBytes(path);
         QVERIFY2(text.contains("[tcp_client_input]\naddress=\n"), text.constData());
     }
 

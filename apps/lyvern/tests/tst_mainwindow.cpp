@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -130,11 +129,14 @@ private slots:
     {
         QTest::addColumn<bool>("udp");
         QTest::addColumn<bool>("file");
-        QTest::addColumn<QStringList>("shown");   // keys of the entries, tick by tick
+        // The entry each tick leaves, with the datagrams counted by then: one
+        // arrives before every tick, so an entry kept from an earlier tick
+        // shows an older count.
+        QTest::addColumn<QStringList>("shown");
         // The start's own refresh is turn 8 (nothing new), then 6, 7, 6...
-        QTest::newRow("both") << true << true << QStringList{"none", "udp", "file", "udp"};
-        QTest::newRow("file only") << false << true << QStringList{"none", "file", "file", "file"};
-        QTest::newRow("UDP only") << true << false << QStringList{"none", "udp", "udp", "udp"};
+        QTest::newRow("both") << true << true << QStringList{"none", "udp 1", "file 2", "udp 3"};
+        QTest::newRow("file only") << false << true << QStringList{"none", "file 1", "file 2", "file 3"};
+        QTest::newRow("UDP only") << true << false << QStringList{"none", "udp 1", "udp 1", "udp 3"};
         QTest::newRow("none") << false << false << QStringList{"none", "none", "none", "none"};
     }
 
@@ -144,26 +146,38 @@ private slots:
         QFETCH(bool, file);
         QFETCH(QStringList, shown);
         QTemporaryDir dir;
-        writeDefault(QStringLiteral("[udp_mcast_output]\nenable=%1\naddress=127.0.0.1\nport=9\n"
+        Receiver rx;
+        const quint16 port = freeUdpPort();
+        writeDefault(QStringLiteral("[udp_input]\nenable=true\nport=%4\n"
+                                    "[udp_mcast_output]\nenable=%1\naddress=127.0.0.1\nport=%5\n"
                                     "[file_output]\nenable=%2\npath=%3\nname_pattern=turns\napply_datetime_keywords=false\n"
                                     "compress=false\n")
-                         .arg(udp ? "true" : "false", file ? "true" : "false", dir.path()));
+                         .arg(udp ? "true" : "false", file ? "true" : "false", dir.path(), QString::number(port),
+                              QString::number(rx.port())));
         MainWindow window;
         window.start();
-        const QMap<QString, QString> entries = {
-            {"none", "No output selected"},
-            {"udp", "[UDP] [Dest: 127.0.0.1:9] [Datagrams: 0] [Bytes: 0]"},
-            {"file", "[File] [Name: turns.rex] [Datagrams: 0] [Bytes: 0]"}};
         QStringList seen = {label(window, "lblOutputStatus")};
         for (int tick = 1; tick < shown.size(); ++tick) {
+            sendTo(port, "x");
+            const QString counted = QStringLiteral("[Datagrams: %1]").arg(tick);
+            QVERIFY(waitUntil([&] { return window.forwardingEngine().statusText(UdpInput).contains(counted); }));
             QMetaObject::invokeMethod(&window, "statusTimeout");
             seen << label(window, "lblOutputStatus");
         }
         QStringList expected;
-        for (const QString& key : shown)
-            expected << entries.value(key);
+        for (const QString& entry : shown) {
+            const QString key = entry.section(' ', 0, 0);
+            const QString count = entry.section(' ', 1);
+            if (key == "udp")
+                expected << QStringLiteral("[UDP] [Dest: 127.0.0.1:%1] [Datagrams: %2] [Bytes: %2]").arg(rx.port()).arg(count);
+            else if (key == "file")
+                expected << QStringLiteral("[File] [Name: turns.rex] [Datagrams: %1] [Bytes: %1]").arg(count);
+            else
+                expected << QStringLiteral("No output selected");
+        }
         QCOMPARE(seen, expected);
-        QCOMPARE(label(window, "lblInputStatus"), QStringLiteral("No input selected"));
+        QCOMPARE(label(window, "lblInputStatus"),
+                 QStringLiteral("[UDP] [From: *:%1] [Datagrams: 3] [Bytes: 3]").arg(port));
         window.stop();
     }
 
@@ -175,6 +189,7 @@ private slots:
         QCOMPARE(logLines(window).last(), QStringLiteral("Lyvern is not running, run it first"));
         action(window, "actionStart")->trigger();
         QVERIFY(logLines(window).contains(QStringLiteral("No any input selected")));
+        QCOMPARE(label(window, "lblInputStatus"), QStringLiteral("No input selected"));
         QCOMPARE(label(window, "lblSystemStatus"), QStringLiteral("Running"));
         QVERIFY(!config->isEnabled());
         action(window, "actionStart")->trigger();
@@ -236,10 +251,7 @@ private slots:
         const QString rex = dir.filePath("closed.rex");
         QVERIFY(!QFileInfo::exists(rex));
         QVERIFY(!window->forwardingEngine().isCompressing());
-        QProcess xz;
-        xz.start("xz", {"-dc", rex + ".xz"});
-        QVERIFY(xz.waitForFinished(10000));
-        const QByteArray xml = xz.readAllStandardOutput();
+        const QByteArray xml = xzDecompress(rex + ".xz");
         QVERIFY(wellFormed(xml));
         QVERIFY(xml.contains("<data>6b657074</data>"));   // "kept"
     }

@@ -36,8 +36,8 @@ void defaultCritical(QWidget* parent, const QString& title, const QString& text)
 }  // namespace
 
 std::function<QMessageBox::StandardButton(QWidget*)> askUnsaved = defaultAskUnsaved;
-std::function<QString(QWidget*, const QString&, const QString&, const QString&)> openFileName = defaultOpenFileName;
-std::function<QString(QWidget*, const QString&, const QString&, const QString&)> saveFileName = defaultSaveFileName;
+FileNameDialog openFileName = defaultOpenFileName;
+FileNameDialog saveFileName = defaultSaveFileName;
 std::function<QString(QWidget*, const QString&, const QString&)> directory = defaultDirectory;
 std::function<void(QWidget*, const QString&, const QString&)> critical = defaultCritical;
 

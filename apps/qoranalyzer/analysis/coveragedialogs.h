@@ -1,6 +1,8 @@
 #ifndef QORANALYZER_COVERAGEDIALOGS_H
 #define QORANALYZER_COVERAGEDIALOGS_H
 
+#include "filenamedialog.h"
+
 #include <QMessageBox>
 #include <QString>
 
@@ -16,10 +18,8 @@ namespace CoverageDialogs {
 // The "Unsaved Analyze" question: Save, Discard or Cancel.
 extern std::function<QMessageBox::StandardButton(QWidget* parent)> askUnsaved;
 // A file to open or to save to (caption, start path, filter); empty when cancelled.
-extern std::function<QString(QWidget* parent, const QString& caption, const QString& start, const QString& filter)>
-    openFileName;
-extern std::function<QString(QWidget* parent, const QString& caption, const QString& start, const QString& filter)>
-    saveFileName;
+extern FileNameDialog openFileName;
+extern FileNameDialog saveFileName;
 // A directory (caption, start directory); empty when cancelled.
 extern std::function<QString(QWidget* parent, const QString& caption, const QString& start)> directory;
 // A critical message with an OK button.

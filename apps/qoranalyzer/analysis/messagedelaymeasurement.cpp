@@ -24,9 +24,8 @@ void MessageDelayMeasurement::configure(int warningThreshold, int maxAllowedDela
 
 void MessageDelayMeasurement::reset()
 {
-    m_sampled = 0;
     m_warnings = 0;
-    m_min = m_max = m_average = -1.0;
+    m_min = m_max = -1.0;
     m_sum = 0.0;
     m_txTimes.clear();
     m_delays.clear();
@@ -53,13 +52,11 @@ void MessageDelayMeasurement::measure(const DataRecordRef& record)
         line("discard");
         return;
     }
-    ++m_sampled;
     m_txTimes.append(tx);
     m_delays.append(delay);
     m_min = m_min < 0 ? delay : std::min(m_min, delay);
     m_max = m_max < 0 ? delay : std::max(m_max, delay);
     m_sum += delay;
-    m_average = m_sum / m_sampled;
     if (delay > m_warningThreshold) {
         ++m_warnings;
         line("warning");

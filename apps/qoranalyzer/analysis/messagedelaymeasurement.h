@@ -27,12 +27,12 @@ public:
     // such times), are skipped without a line.
     void measure(const DataRecordRef& record);
 
-    quint32 sampledCount() const { return m_sampled; }
+    quint32 sampledCount() const { return quint32(m_delays.size()); }
     quint32 warningCount() const { return m_warnings; }
     // Milliseconds; -1 while no delay was accepted.
     double minDelay() const { return m_min; }
     double maxDelay() const { return m_max; }
-    double averageDelay() const { return m_average; }
+    double averageDelay() const { return m_delays.isEmpty() ? -1.0 : m_sum / m_delays.size(); }
     // One entry per accepted delay, in order of acceptance.
     const QVector<QDateTime>& txTimes() const { return m_txTimes; }
     const QVector<double>& delays() const { return m_delays; }
@@ -46,11 +46,9 @@ private:
     AnalysisLog m_log;
     int m_warningThreshold = 200;
     int m_maxAllowedDelay = 10000;
-    quint32 m_sampled = 0;
     quint32 m_warnings = 0;
     double m_min = -1.0;
     double m_max = -1.0;
-    double m_average = -1.0;
     double m_sum = 0.0;  // of `m_delays`, so the average costs no pass over them
     QVector<QDateTime> m_txTimes;
     QVector<double> m_delays;

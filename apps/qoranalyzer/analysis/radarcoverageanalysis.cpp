@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -34,9 +35,6 @@ constexpr CategoryCounters kCategories[] = {
 };
 
 }  // namespace
-
-RadarCoverageAnalysis::RadarCoverageAnalysis() = default;
-RadarCoverageAnalysis::~RadarCoverageAnalysis() = default;
 
 void RadarCoverageAnalysis::log(const QString& message) const
 {
@@ -70,9 +68,9 @@ int RadarCoverageAnalysis::layerOfLevel(int level) const
 
 CoverageLayer* RadarCoverageAnalysis::layerFor(int level)
 {
-    if (config.layerLevel < 1 || level < config.minLevel || level > config.maxLevel)
-        return nullptr;
     const int layer = layerOfLevel(level);
+    if (layer == -1)
+        return nullptr;
     auto it = layers.find(layer);
     if (it == layers.end()) {
         log(tr("Create coverage surface: layer = %1, coverage = %2").arg(layer).arg(config.maxCoverage));
@@ -107,7 +105,8 @@ bool RadarCoverageAnalysis::processPacket(const DataPacket& packet)
         ++counters.packetBad;
         return false;
     }
-    frame.reset(createDataFrame(config.frameType, packet));
+    // Decoded blocks point into the frame's payload: it outlives them.
+    const std::unique_ptr<DataFrame> frame(createDataFrame(config.frameType, packet));
     const auto* data = reinterpret_cast<const uint8_t*>(frame->payload.constData());
     const size_t size = size_t(frame->payload.size());
     // Blocks are handled as they decode: the outcome is that of keeping them

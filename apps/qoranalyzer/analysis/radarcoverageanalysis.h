@@ -12,9 +12,7 @@
 #include <QStringList>
 
 #include <functional>
-#include <memory>
 
-class DataFrame;
 class DataPacket;
 
 // One radar coverage analysis without its window: settings, counters, the
@@ -24,9 +22,6 @@ class RadarCoverageAnalysis
 {
 public:
     using LogSink = std::function<void(const QString&)>;
-
-    RadarCoverageAnalysis();
-    ~RadarCoverageAnalysis();
 
     void setLogSink(LogSink sink) { logSink = std::move(sink); }
     void log(const QString& message) const;
@@ -68,8 +63,6 @@ private:
     CoverageLayer* layerFor(int level);
 
     LogSink logSink;
-    // The current packet's frame: decoded blocks point into its payload.
-    std::unique_ptr<DataFrame> frame;
 };
 
 // A flight level in at least three digits, as the "FL%1" texts show it: 005, 350.

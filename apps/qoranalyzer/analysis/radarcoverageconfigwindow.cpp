@@ -35,10 +35,10 @@ void RadarCoverageConfigWindow::initWindow()
 void RadarCoverageConfigWindow::setConfig(const RadarCoverageConfig& c)
 {
     ui->edtName->setText(c.radarName);
-    ui->spnSac->setValue(int(qMin(c.sac, 255u)));
-    ui->spnSic->setValue(int(qMin(c.sic, 255u)));
+    ui->spnSac->setValue(int(qMin(c.sac, RadarCoverageConfig::kMaxCode)));
+    ui->spnSic->setValue(int(qMin(c.sic, RadarCoverageConfig::kMaxCode)));
     ui->cboModeS->setCurrentIndex(c.modeS ? 0 : 1);
-    ui->spnMaxCoverage->setValue(int(qMin(c.maxCoverage, 300u)));
+    ui->spnMaxCoverage->setValue(int(qMin(c.maxCoverage, RadarCoverageConfig::kMaxCoverage)));
     const int frame = ui->cboFrame->findText(frameTypeToString(c.frameType));
     if (frame >= 0)
         ui->cboFrame->setCurrentIndex(frame);

@@ -5,7 +5,6 @@
 
 #include <helpdesk.h>
 
-#include <QCloseEvent>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTime>
@@ -67,11 +66,6 @@ RadarCoverageWindow::RadarCoverageWindow(QWidget* parent)
 RadarCoverageWindow::~RadarCoverageWindow()
 {
     delete ui;
-}
-
-void RadarCoverageWindow::closeEvent(QCloseEvent* event)
-{
-    QMainWindow::closeEvent(event);
 }
 
 void RadarCoverageWindow::requestStop()

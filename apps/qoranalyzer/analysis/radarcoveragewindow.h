@@ -69,9 +69,6 @@ public:
 signals:
     void runFinished();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private slots:
     void newAnalyze();
     void openAnalyze();

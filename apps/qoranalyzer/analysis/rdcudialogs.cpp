@@ -5,12 +5,12 @@
 
 namespace RdcuDialogs {
 
-std::function<QString(QWidget*, const QString&, const QString&, const QString&)> openFileName =
+FileNameDialog openFileName =
     [](QWidget* parent, const QString& caption, const QString& start, const QString& filter) {
         return QFileDialog::getOpenFileName(parent, caption, start, filter);
     };
 
-std::function<QString(QWidget*, const QString&, const QString&, const QString&)> saveFileName =
+FileNameDialog saveFileName =
     [](QWidget* parent, const QString& caption, const QString& start, const QString& filter) {
         return QFileDialog::getSaveFileName(parent, caption, start, filter);
     };

@@ -5,6 +5,8 @@
 // function that the windows call, so that tests answer in place of the user
 // and nothing modal blocks them.
 
+#include "filenamedialog.h"
+
 #include <QMessageBox>
 #include <QString>
 
@@ -17,12 +19,8 @@ namespace RdcuDialogs {
 
 // QFileDialog::getOpenFileName / getSaveFileName (parent, caption, start
 // directory, filter); empty when cancelled.
-extern std::function<QString(QWidget* parent, const QString& caption, const QString& start,
-                             const QString& filter)>
-    openFileName;
-extern std::function<QString(QWidget* parent, const QString& caption, const QString& start,
-                             const QString& filter)>
-    saveFileName;
+extern FileNameDialog openFileName;
+extern FileNameDialog saveFileName;
 // QFileDialog::getExistingDirectory with directories only and symbolic links
 // not resolved; empty when cancelled.
 extern std::function<QString(QWidget* parent, const QString& caption, const QString& start)>

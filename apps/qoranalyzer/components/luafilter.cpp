@@ -30,6 +30,15 @@ void setString(lua_State* L, const char* key, const char* value)
     lua_setfield(L, -2, key);
 }
 
+// The message a failed load or call left on the stack, which it removes.
+QString popError(lua_State* L)
+{
+    const char* message = lua_tostring(L, -1);
+    const QString text = message ? QString::fromUtf8(message) : QStringLiteral("unknown Lua error");
+    lua_pop(L, 1);
+    return text;
+}
+
 }  // namespace
 
 FilterRecord FilterRecord::fromRecord(const qor_datarecord_t& record)
@@ -82,9 +91,7 @@ bool LuaFilter::call(int arguments, int results)
     lua_sethook(state, nullptr, 0, 0);
     if (rc == LUA_OK)
         return true;
-    const char* message = lua_tostring(state, -1);
-    error = message ? QString::fromUtf8(message) : QStringLiteral("unknown Lua error");
-    lua_pop(state, 1);
+    error = popError(state);
     return false;
 }
 
@@ -98,9 +105,7 @@ bool LuaFilter::loadScript(const QString& body)
     qDebug().noquote() << "Lua script: " << '\n' << script;
     const QByteArray utf8 = script.toUtf8();
     if (luaL_loadstring(state, utf8.constData()) != LUA_OK) {
-        const char* message = lua_tostring(state, -1);
-        error = message ? QString::fromUtf8(message) : QStringLiteral("unknown Lua error");
-        lua_pop(state, 1);
+        error = popError(state);
         return false;
     }
     if (!call(0, LUA_MULTRET))

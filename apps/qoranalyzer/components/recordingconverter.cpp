@@ -5,6 +5,7 @@
 #include <filereader.h>
 #include <filewriter.h>
 #include <indexfile.h>
+#include <lyvfile.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,19 +29,12 @@ QStringList filesRead(const QString& input, Qor::RecFile::Format format)
 }
 
 // The files a writer creates or truncates: its path and, for Lyvern
-// version 1, the data file named after it with its last suffix replaced by
-// ".dat".
+// version 1, the data file beside it.
 QStringList filesWritten(const QString& output, Qor::RecFile::Format format)
 {
     QStringList files{output};
-    if (format == Qor::RecFile::LyvV1) {
-        const QFileInfo index(output);
-        QString name = index.fileName();
-        const int dot = name.lastIndexOf(QLatin1Char('.'));
-        if (dot >= 0)
-            name.truncate(dot);
-        files << index.absoluteDir().absoluteFilePath(name + QStringLiteral(".dat"));
-    }
+    if (format == Qor::RecFile::LyvV1)
+        files << Qor::LyvV1FileWriter::dataFilePath(output);
     return files;
 }
 

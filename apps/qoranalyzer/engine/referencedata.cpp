@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 Skylex::LibSkylex referenceData;
 
@@ -72,12 +74,11 @@ qor_sac_info_list_t sacGetInfo(uint32_t sac)
 {
     struct Texts { char regionCode[kTextSize], regionName[kTextSize], iso2[kTextSize],
                    iso3[kTextSize], name[kTextSize], fullName[kTextSize]; };
-    static Texts texts[6];
-
     qor_sac_info_list_t answer;
     std::memset(&answer, 0, sizeof answer);
+    static Texts texts[std::size(answer.entries)];
     const QList<Skylex::SACInfo> list = referenceData.getSACDict().getSACInfoList(sac);
-    answer.count = std::min<size_t>(size_t(list.size()), 6);
+    answer.count = std::min(size_t(list.size()), std::size(answer.entries));
     for (size_t i = 0; i < answer.count; ++i) {
         const Skylex::SACInfo& info = list.at(int(i));
         qor_sac_info_t& entry = answer.entries[i];
@@ -98,12 +99,11 @@ qor_sensor_info_list_t sacsicGetSensor(uint32_t sac, uint32_t sic)
 {
     struct Texts { char name[kTextSize], iso3[kTextSize], countryName[kTextSize], type[kTextSize],
                    manufacturer[kTextSize], model[kTextSize], description[kTextSize]; };
-    static Texts texts[10];
-
     qor_sensor_info_list_t answer;
     std::memset(&answer, 0, sizeof answer);
+    static Texts texts[std::size(answer.entries)];
     const QList<Skylex::SensorInfo> list = referenceData.getSensorDict().getSensorInfoList(sac, sic);
-    answer.count = std::min<size_t>(size_t(list.size()), 10);
+    answer.count = std::min(size_t(list.size()), std::size(answer.entries));
     for (size_t i = 0; i < answer.count; ++i) {
         const Skylex::SensorInfo& info = list.at(int(i));
         qor_sensor_info_t& entry = answer.entries[i];

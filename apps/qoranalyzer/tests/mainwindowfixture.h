@@ -34,6 +34,7 @@
 // 1 = file, 2 = none); load() runs the file loop on a recording; writeRex()
 // and friends build recordings in a temporary folder.
 
+#include "analyzertestdata.h"
 #include "mainwindow.h"
 
 #include <datapacket.h>
@@ -51,17 +52,11 @@ namespace Ui {
 class MainWindow;
 }
 
-// "30 00 1E ..." -> octets; blanks are ignored.
-QByteArray octets(const char* hex);
-
-// Hand-made data blocks (worked out from the standard profiles):
-// D48: CAT048 SAC 12 SIC 252, 12:00:00.000, R 10 NM T 90 deg, Mode 3/A 3065,
-//      FL 310, ICAO 0049F4, "SAI1401", track 798 (30 octets; record 3..29).
-extern const char* const kD48;
+// More hand-made data blocks (worked out from the standard profiles),
+// beside octets(), kD48, kD34 and udpCapture() of analyzertestdata.h:
 // D48b: as D48 with track 100, code 7700, ICAO 0049F5, "CCA123".
 extern const char* const kD48b;
-// D34: CAT034 north marker; D02: CAT002 north marker; D62: CAT062 track 798.
-extern const char* const kD34;
+// D02: CAT002 north marker; D62: CAT062 track 798.
 extern const char* const kD02;
 extern const char* const kD62;
 // The D48 track row's keyword columns (without the country).
@@ -69,18 +64,16 @@ QStringList d48TrackTexts();
 
 // A packet of the data, stamped 2017-06-23 12:00:00 UTC plus msec.
 DataPacket packetOf(const QByteArray& data, int msec = 0);
-// 42 octets of Ethernet, IPv4 and UDP header whose UDP length covers the
-// payload, in front of it.
-QByteArray udpCapture(const QByteArray& payload);
 
 class MainWindowFixture
 {
 public:
     enum ReferenceData {
         NoReferenceData,     // neither skylex.db nor skylex.dat
-        FixtureDatabase,     // a small database: ICAO 004800/FFF800 -> ZW Zimbabwe,
-                             // SAC 12 with eight entries r1..r8, SAC 13 one,
-                             // SAC/SIC 12/252 with twelve sensors
+        FixtureDatabase,     // writeReferenceFixture()'s small database: ICAO
+                             // 004800/FFF800 -> ZW Zimbabwe, SAC 12 with eight
+                             // entries r1..r8, SAC 13 one, SAC/SIC 12/252 with
+                             // twelve sensors
         FixtureCacheOnly,    // only skylex.dat, written from that database
         DamagedDatabase,     // a damaged skylex.db beside a good skylex.dat
         RealDatabase,        // the suite's generated skylex.db
@@ -136,9 +129,6 @@ public:
     RadarCoverageWindow* coverageWindow() const;
     const DataFrame* currentFrame() const;
     size_t currentBlockCount() const;
-
-    // Writes the small reference database to path.
-    static void makeFixtureDatabase(const QString& path);
 
 private:
     QTemporaryDir temp;

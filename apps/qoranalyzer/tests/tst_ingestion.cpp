@@ -278,7 +278,8 @@ TEST(Inputs, TheSampleRecordingOrAWarning)
     f.ui()->actOpenSample->trigger();
     EXPECT_EQ(f.window()->windowTitle().section(" - ", 0, 0), "index.rei");
     EXPECT_EQ(f.packetModel().rowCount(), 120);
-    EXPECT_GT(f.trackModel().rowCount(), 60);
+    // 40 of the 60 radar packets carry a CAT048 target, every tracker packet one.
+    EXPECT_EQ(f.trackModel().rowCount(), 100);
     QDir(dir.filePath("sample")).removeRecursively();
 }
 

@@ -54,6 +54,7 @@ private slots:
     void drawSpans();
     void ssrCodes_data();
     void ssrCodes();
+    void takenIdentitiesArePassedOver();
     void widestLevelSpan();
     void flightCreatedWhileRunningStartsThen();
     void orbitFlightsMayRepeatCallsign();
@@ -167,6 +168,24 @@ void TestCreation::ssrCodes()
     QCOMPARE(table->model()->rowCount(), squawks.size());
     for (int r = 0; r < squawks.size(); ++r)
         QCOMPARE(cell(table, r, ColSquawk), squawks.at(r));
+}
+
+// Callsigns and codes already held are passed over, gaps included: RAN0002
+// and 3721 of an earlier flight, and 3720, which every new aircraft holds
+// until it gets its own code (3717 is followed by 3720 in octal).
+void TestCreation::takenIdentitiesArePassedOver()
+{
+    uitest::create(window, "actCreateOrbitAircraft", {"edtCallsign=RAN0002", "spnSquawk=2001"});
+    uitest::create(window, "actCreateRandomAircrafts", {"edtSSRBegin=3717", "edtSSREnd=3730", "spnNumber=3"});
+    QTableView *table = aircraftTable();
+    QCOMPARE(table->model()->rowCount(), 4);
+    QCOMPARE(cell(table, 0, ColSquawk), QStringLiteral("3721"));
+    const QStringList callsigns = {"RAN0001", "RAN0003", "RAN0004"};
+    const QStringList squawks = {"3717", "3722", "3723"};
+    for (int r = 0; r < 3; ++r) {
+        QCOMPARE(cell(table, r + 1, ColCallsign), callsigns.at(r));
+        QCOMPARE(cell(table, r + 1, ColSquawk), squawks.at(r));
+    }
 }
 
 // FL -21474836 to 21474836: -2147483600 to 2147483600 ft, a span beyond 32

@@ -87,11 +87,22 @@ void TestRandomAircraftWindow::rejected()
     QFETCH(QStringList, red);
     QFETCH(QStringList, unmarked);
     RandomAircraftWindow dialog;
+    QStringList defaults;
+    for (const QString &entry : entries) {
+        const QString name = entry.left(entry.indexOf(QLatin1Char('=')));
+        defaults << name + QLatin1Char('=') + dialog.findChild<QLineEdit *>(name)->text();
+    }
     type(&dialog, entries);
     QVERIFY(!dialog.checkParameters());
     for (const QString &field : red)
         QVERIFY2(isRed(&dialog, field), qPrintable(field));
     for (const QString &field : unmarked)
+        QVERIFY2(!isRed(&dialog, field), qPrintable(field));
+
+    // Mended, every mark goes again.
+    type(&dialog, defaults);
+    QVERIFY(dialog.checkParameters());
+    for (const QString &field : red)
         QVERIFY2(!isRed(&dialog, field), qPrintable(field));
 }
 

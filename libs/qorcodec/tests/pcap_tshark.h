@@ -97,6 +97,29 @@ inline std::vector<Octets> read_udp_payloads(const std::string &path)
     return out;
 }
 
+// The ASTERIX blocks of a capture: UDP payloads holding blocks back to back,
+// or (wrapped, as CAT001/002 come) each behind a six-octet header whose first
+// two octets give the length of header and block together. A payload ends at
+// the first length too short for a block or running past it.
+inline std::vector<Octets> asterix_blocks(const std::string &path, bool wrapped)
+{
+    std::vector<Octets> blocks;
+    for (const UdpFrame &f : read_udp_frames(path)) {
+        const uint8_t *p = f.payload();
+        const size_t n = f.payload_length;
+        size_t pos = 0;
+        const size_t skip = wrapped ? 6 : 0;
+        while (pos + skip + 3 <= n) {
+            const size_t len = wrapped ? (size_t(p[pos]) << 8 | p[pos + 1]) : (size_t(p[pos + 1]) << 8 | p[pos + 2]);
+            if (len < skip + 3 || pos + len > n)
+                break;
+            blocks.emplace_back(p + pos + skip, p + pos + len);
+            pos += len;
+        }
+    }
+    return blocks;
+}
+
 // Writes one Ethernet/IPv4/UDP frame per payload (port 8600 to 8600).
 inline bool write_udp_payloads(const std::string &path, const std::vector<Octets> &payloads)
 {

@@ -67,28 +67,6 @@ inline void emit_block(const std::string &label, const qor_datablock_t &block, c
     }
 }
 
-// The blocks of one capture: UDP payloads holding ASTERIX blocks back to
-// back, or (CAT001/002) each behind a six-octet header whose first two
-// octets give the length of header and block together.
-inline std::vector<Octets> capture_blocks(const std::string &path, bool wrapped)
-{
-    std::vector<Octets> blocks;
-    for (const pcap_test::UdpFrame &f : pcap_test::read_udp_frames(path)) {
-        const uint8_t *p = f.payload();
-        const size_t n = f.payload_length;
-        size_t pos = 0;
-        const size_t skip = wrapped ? 6 : 0;
-        while (pos + skip + 3 <= n) {
-            const size_t len = wrapped ? (size_t(p[pos]) << 8 | p[pos + 1]) : (size_t(p[pos + 1]) << 8 | p[pos + 2]);
-            if (len <= skip || pos + len > n)
-                break;
-            blocks.emplace_back(p + pos + skip, p + pos + len);
-            pos += len;
-        }
-    }
-    return blocks;
-}
-
 struct Capture {
     const char *name;
     bool wrapped;
@@ -104,7 +82,7 @@ inline bool emit_capture(const Capture &capture, const Sink &sink)
         return false;
     static qor_datablock_t block;
     size_t index = 0;
-    for (const Octets &octets : capture_blocks(path, capture.wrapped)) {
+    for (const Octets &octets : pcap_test::asterix_blocks(path, capture.wrapped)) {
         const std::string label = std::string(capture.name) + ":b" + std::to_string(index++);
         datablock_decode_into(block, octets.data(), octets.size(), QOR_UAP_STANDARD);
         emit_block(label + ":std", block, sink);

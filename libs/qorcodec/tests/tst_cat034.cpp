@@ -223,13 +223,7 @@ TEST(Cat034, RealCaptureDecodesComplete)
 // a north marker (FSPEC F0: 010, 000, 030, 020).
 TEST(Cat034, PlaybackRewriteOfTwoRecordBlock)
 {
-    const Octets full = hex(kBlock);
-    Octets source = {34, 0, 0};
-    source.insert(source.end(), full.begin() + 3, full.end());
-    const Octets marker = hex("F0 19 03 01 54 60 40 00");
-    source.insert(source.end(), marker.begin(), marker.end());
-    source[1] = uint8_t(source.size() >> 8);
-    source[2] = uint8_t(source.size());
+    Octets source = block_of(34, {records_of(hex(kBlock)), hex("F0 19 03 01 54 60 40 00")});
     auto block = decode_block(source);
     ASSERT_TRUE(block->complete);
     ASSERT_EQ(block->record_count, 2u);

@@ -342,13 +342,7 @@ TEST(Cat048, RealCaptureDecodesComplete)
 // other octet untouched.
 TEST(Cat048, ModifyRewritesOnlySacSicAndTimeOfDay)
 {
-    const Octets track = hex(kTrackBlock);
-    const Octets plot = hex(kPlotBlock);
-    Octets source = {48, 0, 0};
-    source.insert(source.end(), track.begin() + 3, track.end());
-    source.insert(source.end(), plot.begin() + 3, plot.end());
-    source[1] = uint8_t(source.size() >> 8);
-    source[2] = uint8_t(source.size());
+    Octets source = block_of(48, {records_of(hex(kTrackBlock)), records_of(hex(kPlotBlock))});
     auto block = decode_block(source);
     ASSERT_TRUE(block->complete);
     ASSERT_EQ(block->record_count, 2u);

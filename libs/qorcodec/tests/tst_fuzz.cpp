@@ -3,6 +3,7 @@
 // of exactly its own size, so the sanitizers see any read past it; the
 // results must keep to the buffer and to the capacities.
 #include "dispatch.h"
+#include "log_capture.h"
 #include "pcap_tshark.h"
 #include "qorcodec.h"
 
@@ -122,40 +123,16 @@ const char *const kSeedBlocks[] = {
     " 00 2A 80 05 78",
 };
 
-std::vector<uint8_t> seed_octets(const char *text)
-{
-    std::vector<uint8_t> out;
-    for (const char *p = text; *p;) {
-        if (*p == ' ') {
-            ++p;
-            continue;
-        }
-        out.push_back(uint8_t(std::stoul(std::string(p, 2), nullptr, 16)));
-        p += 2;
-    }
-    return out;
-}
-
 // The hand-written blocks, and the blocks of the real captures where they
 // are at hand (more variety; the test does not depend on them).
 std::vector<std::vector<uint8_t>> seed_blocks()
 {
     std::vector<std::vector<uint8_t>> blocks;
     for (const char *text : kSeedBlocks)
-        blocks.push_back(seed_octets(text));
-    for (const char *name : {"cat_034_048.pcap", "cat_062_065.pcap"}) {
-        for (const pcap_test::UdpFrame &f : pcap_test::read_udp_frames(pcap_test::testdata(name))) {
-            const uint8_t *p = f.payload();
-            size_t off = 0;
-            while (off + 3 <= f.payload_length) {
-                const size_t len = size_t(p[off + 1]) << 8 | p[off + 2];
-                if (len < 3 || off + len > f.payload_length)
-                    break;
-                blocks.emplace_back(p + off, p + off + len);
-                off += len;
-            }
-        }
-    }
+        blocks.push_back(hex(text));
+    for (const char *name : {"cat_034_048.pcap", "cat_062_065.pcap"})
+        for (std::vector<uint8_t> &block : pcap_test::asterix_blocks(pcap_test::testdata(name), false))
+            blocks.push_back(std::move(block));
     return blocks;
 }
 
@@ -165,7 +142,7 @@ TEST(Fuzz, SeedBlocksDecodeComplete)
 {
     static qor_datablock_t block;
     for (const char *text : kSeedBlocks) {
-        const std::vector<uint8_t> octets = seed_octets(text);
+        const std::vector<uint8_t> octets = hex(text);
         datablock_decode_into(block, octets.data(), octets.size(), QOR_UAP_STANDARD);
         EXPECT_TRUE(block.complete) << text;
         EXPECT_EQ(block.length, octets.size()) << text;

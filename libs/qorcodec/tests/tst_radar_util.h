@@ -6,6 +6,7 @@
 #include "pcap_tshark.h"
 #include "qorcodec.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,20 @@ inline std::unique_ptr<qor_datablock_t> decode_block(const Octets &octets, qor_u
 }
 // The block points into the octets: they must outlive it.
 std::unique_ptr<qor_datablock_t> decode_block(Octets &&octets, qor_uap_t uap = QOR_UAP_STANDARD) = delete;
+
+// A block of the category holding these records, its length filled in.
+inline Octets block_of(uint8_t category, std::initializer_list<Octets> records)
+{
+    Octets out = {category, 0, 0};
+    for (const Octets &record : records)
+        out.insert(out.end(), record.begin(), record.end());
+    out[1] = uint8_t(out.size() >> 8);
+    out[2] = uint8_t(out.size());
+    return out;
+}
+
+// The records of a block: what follows its three-octet header.
+inline Octets records_of(const Octets &block) { return Octets(block.begin() + 3, block.end()); }
 
 // One record written by qor_datablock_encode (standard profile) into room
 // octets, and the octets of the block it wrote.

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -95,15 +97,18 @@ TEST(TextFixture, FormatterMatchesPrintf)
     std::mt19937 rng(7);
     char ours[64];
     char libc[64];
+    // The length returned is that of the text kept in the buffer.
     auto same_double = [&](const char *format, double v, size_t len) {
-        text_printf(ours, len, format, v);
+        const size_t n = text_printf(ours, len, format, v);
         snprintf(libc, len, format, v);
         ASSERT_STREQ(ours, libc) << format << " " << v;
+        ASSERT_EQ(n, strlen(libc)) << format << " " << v;
     };
     auto same_int = [&](const char *format, long long v, size_t len) {
-        text_printf(ours, len, format, int(v), unsigned(v), v, v, size_t(v));
+        const size_t n = text_printf(ours, len, format, int(v), unsigned(v), v, v, size_t(v));
         snprintf(libc, len, format, int(v), unsigned(v), v, v, size_t(v));
         ASSERT_STREQ(ours, libc) << format << " " << v;
+        ASSERT_EQ(n, strlen(libc)) << format << " " << v;
     };
     const char *const doubles[] = {"%.1f", "%.2f", "%.3f", "%.4f", "%f", "%06.2f", "%08.4f", "%.6f", "%.0f", "%-8.2f|", "%9.1f"};
     const char *const ints[] = {"%d %u %lld %llX %zu", "%05d %03u %.4lld %02llx %02zu", "%.2d %-4u| %.6llX %llo %3zu",
@@ -129,6 +134,19 @@ TEST(TextFixture, FormatterMatchesPrintf)
     text_printf(ours, sizeof ours, "%s|%-6s|%6s|%.2s|%c|%3c", "ab", "cd", "ef", "ghi", 'x', 'y');
     snprintf(libc, sizeof libc, "%s|%-6s|%6s|%.2s|%c|%3c", "ab", "cd", "ef", "ghi", 'x', 'y');
     EXPECT_STREQ(ours, libc);
+    // The narrow and wide length modifiers; then flags the formatter leaves to
+    // the C library once it has written part of the text, which must start
+    // again from the first argument.
+    for (const long long v : {0LL, 1LL, -1LL, 200LL, -129LL, 40000LL, -70000LL, 5000000000LL, -5000000000LL}) {
+        text_printf(ours, sizeof ours, "%hhd %hhu %hd %hx %ld %jd %td %zx", int(v), unsigned(v), int(v),
+                    unsigned(v), long(v), intmax_t(v), ptrdiff_t(v), size_t(v));
+        snprintf(libc, sizeof libc, "%hhd %hhu %hd %hx %ld %jd %td %zx", int(v), unsigned(v), int(v), unsigned(v),
+                 long(v), intmax_t(v), ptrdiff_t(v), size_t(v));
+        EXPECT_STREQ(ours, libc) << v;
+        text_printf(ours, sizeof ours, "%d %s|%+d %#x %e", int(v), "s", int(v), unsigned(v), double(v));
+        snprintf(libc, sizeof libc, "%d %s|%+d %#x %e", int(v), "s", int(v), unsigned(v), double(v));
+        EXPECT_STREQ(ours, libc) << v;
+    }
 }
 
 } // namespace

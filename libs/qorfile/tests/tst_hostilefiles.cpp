@@ -413,6 +413,7 @@ TEST_F(Hostile, LoadersRefuseDocumentsThatAreNotWellFormed)
         {"wrong end tag", QByteArray(index).replace("</files>", "</filez>"),
          QByteArray(master).replace("</channels>", "</channelz>")},
     };
+    const QString wholeMcp = write(QStringLiteral("whole.mcp"), master);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString rei = write(QStringLiteral("x.rei"), c.index);
@@ -428,6 +429,12 @@ TEST_F(Hostile, LoadersRefuseDocumentsThatAreNotWellFormed)
         PlaybackFile m;
         EXPECT_FALSE(m.loadFromFile(mcp));
         EXPECT_TRUE(m.getChannels().isEmpty());
+        // Channels held before stay, and none of the damaged file's is added.
+        PlaybackFile held;
+        ASSERT_TRUE(held.loadFromFile(wholeMcp));
+        EXPECT_FALSE(held.loadFromFile(mcp));
+        ASSERT_EQ(held.getChannels().size(), 2);
+        EXPECT_EQ(held.getChannels()[1].name, QStringLiteral("B"));
     }
     // The whole documents load.
     IndexFile i;

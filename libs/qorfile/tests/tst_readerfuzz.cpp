@@ -220,13 +220,18 @@ bool packetsInFile(const std::vector<DataPacket>& packets, const QByteArray& byt
     return true;
 }
 
+// Files made of each fixture: QORFILE_FUZZ_ITERATIONS, else 300.
+int fuzzIterations()
+{
+    return qEnvironmentVariableIsSet("QORFILE_FUZZ_ITERATIONS") ? qEnvironmentVariableIntValue("QORFILE_FUZZ_ITERATIONS")
+                                                                 : 300;
+}
+
 } // namespace
 
 TEST(ReaderFuzz, DamagedFilesNeverCrashNorInventPackets)
 {
-    const int iterations = qEnvironmentVariableIsSet("QORFILE_FUZZ_ITERATIONS")
-                               ? qEnvironmentVariableIntValue("QORFILE_FUZZ_ITERATIONS")
-                               : 300;
+    const int iterations = fuzzIterations();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("fuzz"));
     std::mt19937 rng(20170623);
@@ -273,9 +278,7 @@ TEST(ReaderFuzz, DamagedFilesNeverCrashNorInventPackets)
 // never more entries than the file names.
 TEST(ReaderFuzz, DamagedMasterFilesNeverCrashNorInventEntries)
 {
-    const int iterations = qEnvironmentVariableIsSet("QORFILE_FUZZ_ITERATIONS")
-                               ? qEnvironmentVariableIntValue("QORFILE_FUZZ_ITERATIONS")
-                               : 300;
+    const int iterations = fuzzIterations();
     const QByteArray file = "<file><path>a.rex</path></file>";
     const QByteArray channel = "<channel><id>1</id><name>A</name><file>a.rex</file><mcast><address>239.1.1.1"
                                "</address><port>5000</port></mcast></channel>";
@@ -293,27 +296,28 @@ TEST(ReaderFuzz, DamagedMasterFilesNeverCrashNorInventEntries)
     };
     QTemporaryDir dir;
     std::mt19937 rng(20240611);
-    for (const QByteArray& seed : indexes) {
+    // Loads the seed and its mutations into a fresh object each; `entries`
+    // counts what the object then holds, `element` names what the file lists.
+    const auto fuzz = [&](const QByteArray& seed, const QString& suffix, const char* element, auto entries) {
         const int rounds = seed.size() > (1 << 20) ? qMin(4, iterations) : iterations;
         for (int i = 0; i < rounds; ++i) {
             const QByteArray bytes = i == 0 ? seed : mutate(seed, rng);
-            const QString path = dir.filePath(QStringLiteral("f%1.rei").arg(i));
+            const QString path = dir.filePath(QStringLiteral("f%1.").arg(i) + suffix);
             ASSERT_TRUE(testutil::writeFile(path, bytes));
+            EXPECT_LE(entries(path), bytes.count(element)) << bytes.left(4096).constData();
+            QFile::remove(path);
+        }
+    };
+    for (const QByteArray& seed : indexes)
+        fuzz(seed, QStringLiteral("rei"), "<file", [](const QString& path) {
             Qor::IndexFile index;
             index.loadFromFile(path);
-            EXPECT_LE(index.getFileList().size(), bytes.count("<file")) << bytes.left(4096).constData();
-            QFile::remove(path);
-        }
-    }
-    for (const QByteArray& seed : masters) {
-        for (int i = 0; i < iterations; ++i) {
-            const QByteArray bytes = i == 0 ? seed : mutate(seed, rng);
-            const QString path = dir.filePath(QStringLiteral("f%1.mcp").arg(i));
-            ASSERT_TRUE(testutil::writeFile(path, bytes));
+            return index.getFileList().size();
+        });
+    for (const QByteArray& seed : masters)
+        fuzz(seed, QStringLiteral("mcp"), "<channel", [](const QString& path) {
             Qor::PlaybackFile master;
             master.loadFromFile(path);
-            EXPECT_LE(master.getChannels().size(), bytes.count("<channel")) << bytes.constData();
-            QFile::remove(path);
-        }
-    }
+            return master.getChannels().size();
+        });
 }

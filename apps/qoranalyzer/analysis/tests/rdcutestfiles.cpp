@@ -90,10 +90,27 @@ QByteArray bulk(int count, int line)
     return octets;
 }
 
+QDateTime utc(const char* text)
+{
+    QDateTime time = QDateTime::fromString(QLatin1String(text), Qt::ISODateWithMs);
+    time.setTimeSpec(Qt::UTC);
+    return time;
+}
+
 bool writeFile(const QString& path, const QByteArray& octets)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(octets) == octets.size();
+}
+
+QString plantGzip(const QString& dir)
+{
+    const QString marker = dir + QStringLiteral("/planted-gzip-ran");
+    const QString planted = dir + QStringLiteral("/gzip");
+    if (!writeFile(planted, QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(marker).toUtf8())
+        || !QFile::setPermissions(planted, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return QString();
+    return marker;
 }
 
 bool gzipFile(const QString& src, const QString& dst)

@@ -7,6 +7,7 @@
 // what the tools write: the system gzip and xmllint.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -41,8 +42,14 @@ constexpr quint32 kHour = 3600u;
 // LAN.
 QByteArray bulk(int count, int line = 0);
 
+// A UTC time from ISO 8601 text, milliseconds optional: "2017-06-20T10:15:00.250".
+QDateTime utc(const char* text);
+
 // Writes octets to a file; false on failure.
 bool writeFile(const QString& path, const QByteArray& octets);
+// A "gzip" in `dir` that only touches a marker file, for the cases where
+// no gzip but the system's may run. The marker's path; empty on failure.
+QString plantGzip(const QString& dir);
 // The system gzip's compressed form of src, written to dst.
 bool gzipFile(const QString& src, const QString& dst);
 // xmllint --noout: the file is well-formed XML.

@@ -2,10 +2,11 @@
 #define QORANALYZER_RDCUWINDOWTESTING_H
 
 // What the RDCU viewer and extractor tests share: widgets found by object
-// name, the message boxes the windows would show, and the files a folder
-// holds.
+// name, the message boxes the windows would show, the files a folder holds,
+// and a row run again as an ordinary user.
 
 #include "rdcudialogs.h"
+#include "rdcutestfiles.h"
 
 #include <QDir>
 #include <QLabel>
@@ -14,6 +15,9 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTest>
+
+#include <unistd.h>
 
 namespace RdcuWindowTest {
 
@@ -51,6 +55,19 @@ inline QStringList entries(const QString& dir)
 {
     QStringList names = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
     return names.filter(QRegularExpression("^(?!runtime-)"));
+}
+
+// The whole body of a test function: runs `testRow` ("function:row") again
+// as "nobody" (RdcuTest::runUnprivileged), since root writes even into
+// read-only folders. Skipped as any other user, where that row runs itself.
+inline void verifyAsNobody(const char* testRow)
+{
+    if (geteuid() != 0)
+        QSKIP(qPrintable(QStringLiteral("%1 runs as this user").arg(QLatin1String(testRow))));
+    const int result = RdcuTest::runUnprivileged({QLatin1String(testRow)});
+    if (result < 0)
+        QSKIP("the test program cannot run as nobody");
+    QCOMPARE(result, 0);
 }
 
 } // namespace RdcuWindowTest

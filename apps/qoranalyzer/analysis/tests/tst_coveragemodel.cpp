@@ -106,6 +106,9 @@ TEST(RadarCoverageAnalysis, LayerOfLevel)
         a.config.maxLevel = c.max;
         a.config.layerLevel = c.layer;
         EXPECT_EQ(a.layerOfLevel(c.level), c.expected) << c.layer << " " << c.level;
+        // A plot lands in that layer, or in none.
+        a.addPlot(10.0, 100.0, c.level);
+        EXPECT_EQ(a.layers.keys(), c.expected == -1 ? QList<int>() : QList<int>{c.expected}) << c.layer << " " << c.level;
     }
 }
 

@@ -430,12 +430,7 @@ void TestRdcuExtractor::startWithoutInputsOrOutput()
 
 void TestRdcuExtractor::unwritableAsUnprivilegedUser()
 {
-    if (geteuid() != 0)
-        QSKIP("abandonedRun covers it as this user");
-    const int result = RdcuTest::runUnprivileged({"abandonedRun:read-only output"});
-    if (result < 0)
-        QSKIP("the test program cannot run as nobody");
-    QCOMPARE(result, 0);
+    verifyAsNobody("abandonedRun:read-only output");
 }
 
 QTEST_MAIN(TestRdcuExtractor)

@@ -19,14 +19,9 @@
 
 #include <memory>
 
-namespace {
+using RdcuTest::utc;
 
-QDateTime utc(const char* text)
-{
-    QDateTime time = QDateTime::fromString(QLatin1String(text), Qt::ISODateWithMs);
-    time.setTimeSpec(Qt::UTC);
-    return time;
-}
+namespace {
 
 bool isEmptyDir(const QString& path)
 {
@@ -350,10 +345,8 @@ void TestRdcuModel::plantedGzipNeverRuns()
     QFETCH(QByteArray, path);
     QFETCH(bool, decompressed);
     QTemporaryDir cwd(work.filePath("cwd-XXXXXX"));
-    const QString marker = cwd.filePath("planted-gzip-ran");
-    const QString planted = cwd.filePath("gzip");
-    QVERIFY(RdcuTest::writeFile(planted, QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(marker).toUtf8()));
-    QVERIFY(QFile::setPermissions(planted, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString marker = RdcuTest::plantGzip(cwd.path());
+    QVERIFY(!marker.isEmpty());
     QVERIFY(QDir::setCurrent(cwd.path()));
     if (!path.isEmpty())
         qputenv("PATH", path);

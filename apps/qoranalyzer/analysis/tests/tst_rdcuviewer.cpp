@@ -32,14 +32,9 @@
 
 using namespace RdcuWindowTest;
 
-namespace {
+using RdcuTest::utc;
 
-QDateTime utc(const char* text)
-{
-    QDateTime time = QDateTime::fromString(QLatin1String(text), Qt::ISODate);
-    time.setTimeSpec(Qt::UTC);
-    return time;
-}
+namespace {
 
 bool isEmptyDir(const QString& path)
 {
@@ -238,9 +233,8 @@ void TestRdcuViewer::opensF()
     QFETCH(QString, name);
     QFETCH(bool, compressed);
     QTemporaryDir cwd(work.filePath("cwd-XXXXXX"));
-    const QString marker = cwd.filePath("planted-gzip-ran");
-    QVERIFY(RdcuTest::writeFile(cwd.filePath("gzip"), QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(marker).toUtf8()));
-    QVERIFY(QFile::setPermissions(cwd.filePath("gzip"), QFile::ReadOwner | QFile::ExeOwner));
+    const QString marker = RdcuTest::plantGzip(cwd.path());
+    QVERIFY(!marker.isEmpty());
     QVERIFY(QDir::setCurrent(cwd.path()));
 
     QString path = fPath;
@@ -577,12 +571,7 @@ void TestRdcuViewer::stopDuringExtraction()
 
 void TestRdcuViewer::unwritableAsUnprivilegedUser()
 {
-    if (geteuid() != 0)
-        QSKIP("extractionRefused covers it as this user");
-    const int result = RdcuTest::runUnprivileged({"extractionRefused:read-only directory"});
-    if (result < 0)
-        QSKIP("the test program cannot run as nobody");
-    QCOMPARE(result, 0);
+    verifyAsNobody("extractionRefused:read-only directory");
 }
 
 QTEST_MAIN(TestRdcuViewer)

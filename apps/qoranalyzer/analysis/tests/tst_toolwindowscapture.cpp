@@ -40,7 +40,8 @@ struct Datagram
 {
     qint64 rxMs = 0;  // frame time, rounded to the millisecond as the pcap reader does
     int category = 0;
-    QList<Message> messages;
+    int recordCount = 0;    // records of the first data block
+    QList<Message> messages;  // CAT034 only
 };
 
 QJsonArray asArray(const QJsonValue& value)
@@ -64,8 +65,10 @@ QList<Datagram> decodeWithTshark(const QString& pcap)
         d.rxMs = epoch.value(0).toLongLong() * 1000 + (micros + 500) / 1000;
         const QJsonObject block = asArray(layers["asterix"]).first().toObject();
         d.category = block["asterix.category"].toString().toInt();
+        const QJsonArray records = asArray(block["asterix.message"]);
+        d.recordCount = records.size();
         if (d.category == 34) {
-            for (const QJsonValue& record : asArray(block["asterix.message"])) {
+            for (const QJsonValue& record : records) {
                 const QJsonObject r = record.toObject();
                 Message m;
                 if (r.contains("asterix.034_000"))
@@ -125,17 +128,21 @@ void TestToolWindowsCapture::bothWindows()
 
     // The rules, with the dialogs' defaults: period 5 s + 20 %, 32 sectors,
     // warning above 200 ms, discard below 0 or above 10000 ms.
-    int records034 = 0, blocks034 = 0, markerGaps = 0, sectorBreaks = 0;
+    int blocks034 = 0, blocks048 = 0, records034 = 0, records048 = 0, markerGaps = 0, sectorBreaks = 0;
     int sampled = 0, warnings = 0, discards = 0;
     qint64 previousMarker = -1;
     int previousSector = -1;
     for (const Datagram& d : datagrams) {
+        if (d.category == 48) {
+            ++blocks048;
+            records048 += d.recordCount;
+        }
         if (d.category != 34)
             continue;
         ++blocks034;
+        records034 += d.recordCount;
         const qint64 midnight = d.rxMs - d.rxMs % 86400000;  // UTC date of the packet
         for (const Message& m : d.messages) {
-            ++records034;
             if (m.type == 1 && m.todMs >= 0) {
                 const qint64 t = midnight + m.todMs;
                 if (previousMarker >= 0 && t - previousMarker >= 6000)
@@ -161,12 +168,18 @@ void TestToolWindowsCapture::bothWindows()
         }
     }
     QVERIFY(records034 > 0 && sampled > 0);
+    // The capture holds CAT034 and CAT048 only.
+    QCOMPARE(blocks034 + blocks048, datagrams.size());
+    QVERIFY(records048 > blocks048);  // so the two sections below tell blocks from records
 
     RadarNorthMarkerWindow north(nullptr);
     const QString northLog = analyse(&north, rex);
-    QVERIFY2(northLog.contains(QStringLiteral("\nData Blocks\nTotal:\t%1\n").arg(datagrams.size())), qPrintable(northLog));
-    QVERIFY(northLog.contains(QStringLiteral("\nCAT034:\t%1\n").arg(blocks034)));
-    QVERIFY(northLog.contains(QStringLiteral("\nCAT034:\t%1\n").arg(records034)));
+    const auto counts = [](const char* title, int total, int cat034, int cat048) {
+        return QStringLiteral("\n%1\nTotal:\t%2\nCAT001:\t0\nCAT002:\t0\nCAT008:\t0\nCAT034:\t%3\nCAT048:\t%4\nOther:\t0\n")
+            .arg(QLatin1String(title)).arg(total).arg(cat034).arg(cat048);
+    };
+    QVERIFY2(northLog.contains(counts("Data Blocks", datagrams.size(), blocks034, blocks048)), qPrintable(northLog));
+    QVERIFY(northLog.contains(counts("Data Records", records034 + records048, records034, records048)));
     QVERIFY(northLog.contains(QStringLiteral("\n[NMM] North mark missing: %1\n").arg(markerGaps)));
     QVERIFY(northLog.endsWith(QStringLiteral("\n[SCM] Sector missing: %1").arg(sectorBreaks)));
 

@@ -1,5 +1,6 @@
 // The widget-free logic of the main window: block walking, track rows,
 // the hex view's layout, multicast fields, reference data and callbacks.
+#include "analyzertestdata.h"
 #include "blockdecoder.h"
 #include "configoptions.h"
 #include "hexlayout.h"
@@ -13,8 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -23,25 +22,8 @@
 
 namespace {
 
-QByteArray octets(const char* hex)
-{
-    return QByteArray::fromHex(QByteArray(hex).replace(' ', ""));
-}
-
-// CAT048 SAC 12 SIC 252, 12:00:00.000, R 10 NM T 90 deg, Mode 3/A 3065,
-// FL 310, ICAO 0049F4, "SAI1401" (04 20 F1 CB 38 20 packs "ABC123"), track 798.
-const char* const kD48 = "30 00 1E FD D0 0C FC 54 60 00 A0 0A 00 40 00 06 35 04 D8 00 49 F4 4C 12 71 D3 0C 60 03 1E";
-// The same without I048/220: LEN 1B, FSPEC FD 50.
+// D48 without I048/220: LEN 1B, FSPEC FD 50.
 const char* const kD48NoIcao = "30 00 1B FD 50 0C FC 54 60 00 A0 0A 00 40 00 06 35 04 D8 4C 12 71 D3 0C 60 03 1E";
-const char* const kD34 = "22 00 0A E0 0C FC 01 54 60 00";
-
-QByteArray udpCapture(const QByteArray& payload)
-{
-    QByteArray frame(42, 0);
-    frame[38] = char((8 + payload.size()) >> 8);
-    frame[39] = char((8 + payload.size()) & 0xFF);
-    return frame + payload;
-}
 
 std::vector<DataRecordRef> targets(const QByteArray& data, FrameType frame = FrameNone, bool autoUap = true)
 {
@@ -218,46 +200,10 @@ TEST(ConfigOptions, MapServiceNames)
         EXPECT_EQ(mapServiceName(numbers[i]), names[i]);
 }
 
-// The reference fixture: ICAO block 004800/FFF800 of ZW, SAC 12 with eight
-// entries r1..r8 (stored in that order), SAC 13 with one of r9, and
-// SAC/SIC 12/252 with twelve sensors.
+// The reference fixture (analyzertestdata.h) in a folder of its own.
 class Reference : public ::testing::Test
 {
 protected:
-    static void makeDatabase(const QString& path)
-    {
-        QStringList statements{
-            "CREATE TABLE region (code TEXT, name TEXT)",
-            "CREATE TABLE country (iso_code_2 TEXT, iso_code_3 TEXT, name TEXT, full_name TEXT, chinese_name TEXT)",
-            "CREATE VIEW country_view AS SELECT * FROM country",
-            "CREATE TABLE block (addr INTEGER, mask INTEGER, code TEXT)",
-            "CREATE VIEW icao_addr_country_view AS SELECT addr, mask, code AS iso_code_2 FROM block",
-            "CREATE TABLE sac (sac_code INTEGER, region_code TEXT, country_code TEXT)",
-            "CREATE VIEW sac_view AS SELECT * FROM sac",
-            "CREATE TABLE sensor (name TEXT, type TEXT, sac INTEGER, sic INTEGER, country_code TEXT, "
-            "manufacturer TEXT, model TEXT, description TEXT)",
-            "CREATE VIEW sensor_view AS SELECT * FROM sensor",
-            "INSERT INTO country VALUES ('ZW', 'ZWE', 'Zimbabwe', 'Republic of Zimbabwe', '')",
-            "INSERT INTO country VALUES ('FR', 'FRA', 'France', 'French Republic', '')",
-            "INSERT INTO block VALUES (18432, 16775168, 'ZW')",
-            "INSERT INTO sac VALUES (13, 'r9', 'FR')",
-        };
-        for (int i = 1; i <= 9; ++i)
-            statements << QString("INSERT INTO region VALUES ('r%1', 'Region %1')").arg(i);
-        for (int i = 1; i <= 8; ++i)
-            statements << QString("INSERT INTO sac VALUES (12, 'r%1', 'ZW')").arg(i);
-        for (int i = 1; i <= 12; ++i)
-            statements << QString("INSERT INTO sensor VALUES ('Radar %1', 'PSR', 12, 252, 'ZW', 'M', 'X', 'D')").arg(i);
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fixture");
-            db.setDatabaseName(path);
-            ASSERT_TRUE(db.open());
-            QSqlQuery query(db);
-            for (const QString& s : statements)
-                ASSERT_TRUE(query.exec(s)) << s.toStdString();
-        }
-        QSqlDatabase::removeDatabase("fixture");
-    }
     QTemporaryDir dir;
 };
 
@@ -273,7 +219,7 @@ TEST_F(Reference, LoadingOrderCallbacksAndTheCacheThatIsNeverLost)
     // The database loads and is saved as the cache.
     const QString db = QDir(dir.path()).filePath("skylex.db");
     const QString cache = QDir(dir.path()).filePath("skylex.dat");
-    makeDatabase(db);
+    ASSERT_NO_THROW(writeReferenceFixture(db));
     EXPECT_EQ(loadReferenceData(dir.path()), ReferenceSource::Database);
     ASSERT_TRUE(QFile::exists(cache));
     const _qor_country_t zw = icaoAddrGetCountry(0x0049F4);
