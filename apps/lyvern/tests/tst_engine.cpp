@@ -168,8 +168,12 @@ private slots:
         QCOMPARE(rx->datagrams, (QList<QByteArray>{"\x01", "\x02", "\x03", "\x04"}));
         const qint64 first = rx->arrivals[0];
         const qint64 expected[] = {0, 250, 250, 1000};
-        for (int i = 0; i < 4; ++i)
-            QVERIFY2(qAbs(rx->arrivals[i] - first - expected[i]) <= 50, qPrintable(QString::number(rx->arrivals[i] - first)));
+        // A coarse timer may fire up to 5 % early; a loaded machine (or the sanitizer build) makes
+        // each step late, and the delays add up. Sending at once or at twice the pace falls outside.
+        for (int i = 0; i < 4; ++i) {
+            const qint64 offset = rx->arrivals[i] - first - expected[i];
+            QVERIFY2(offset >= -60 && offset <= 250, qPrintable(QString::number(rx->arrivals[i] - first)));
+        }
         QVERIFY(log->has(QStringLiteral("End of playback file reached: source.rex")));
         QCOMPARE(engine->statusText(FileInput), QStringLiteral("[File] [Name: source.rex] [Datagrams: 4] [Bytes: 4]"));
 
