@@ -2,6 +2,8 @@
 
 #include "qorcodec.h"
 
+#include <algorithm>
+
 namespace {
 
 struct ControlText {
@@ -17,25 +19,38 @@ bool isPrintableLatin1(unsigned char c)
     return (c >= 0x20 && c < 0x7F) || c >= 0xA0;
 }
 
+// Appends in place: the texts are built for every chunk, character by
+// character, and a QString per character would cost an allocation each.
+void appendCharText(QString& to, char c)
+{
+    const auto code = static_cast<unsigned char>(c);
+    for (const ControlText& control : kControls) {
+        if (control.code == code) {
+            to += QLatin1String(control.text);
+            return;
+        }
+    }
+    if (isPrintableLatin1(code))
+        to += QChar(code);
+    else
+        to += QLatin1String("<XXX>");
+}
+
 } // namespace
 
 QString asciiCharText(char c)
 {
-    const auto code = static_cast<unsigned char>(c);
-    for (const ControlText& control : kControls) {
-        if (control.code == code)
-            return QLatin1String(control.text);
-    }
-    if (isPrintableLatin1(code))
-        return QString(QChar(code));
-    return QStringLiteral("<XXX>");
+    QString text;
+    appendCharText(text, c);
+    return text;
 }
 
 QString asciiText(const QString& text)
 {
     QString shown;
+    shown.reserve(text.size());
     for (const QChar c : text)
-        shown += asciiCharText(c.toLatin1());
+        appendCharText(shown, c.toLatin1());
     return shown;
 }
 
@@ -71,14 +86,22 @@ QString asterixText(const QByteArray& data)
 
 void AftnCollector::add(const QByteArray& chunk)
 {
+    // What was collected before holds no "NNNN" (it would have ended the
+    // message): only the new text and the three characters before it need a
+    // look.
+    int from = std::max(0, collected.size() - 3);
     for (const char c : chunk) {
-        if (c == 1)
+        if (c == 1) {
             collected.clear();
-        collected += asciiCharText(c);
-        if (collected.size() > maxLength)
+            from = 0;
+        }
+        appendCharText(collected, c);
+        if (collected.size() > maxLength) {
             collected.clear();
+            from = 0;
+        }
     }
     shown = collected;
-    if (collected.contains(QLatin1String("NNNN")))
+    if (collected.indexOf(QLatin1String("NNNN"), from) >= 0)
         collected.clear();
 }

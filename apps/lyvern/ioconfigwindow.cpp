@@ -10,6 +10,8 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 const QString kConfigFilter = QStringLiteral("I/O Configuration (*.ioc)");
@@ -77,6 +79,13 @@ void selectText(QComboBox* combo, const QString& text)
     const int index = combo->findText(text, Qt::MatchExactly);
     if (index >= 0)
         combo->setCurrentIndex(index);
+}
+
+// The interface's item by its index; "Default" (index 0, first) for the
+// invalid interface and for one not listed, which is what OK stores then.
+void selectInterface(QComboBox* combo, const QNetworkInterface& interface)
+{
+    combo->setCurrentIndex(std::max(0, combo->findData(interface.index(), Qt::UserRole, Qt::MatchExactly)));
 }
 
 QString writableLocation(QStandardPaths::StandardLocation location)
@@ -183,7 +192,7 @@ void IOConfigWindow::updateUiFromConfig()
     ui->rdoUdpMcastInput->setChecked(ioConfig.isUdpMcastInput());
     ui->edtUdpMcastInputAddr->setText(ioConfig.udpMcastInputAddr.toString());
     ui->edtUdpMcastInputPort->setText(QString::number(ioConfig.udpMcastInputPort));
-    selectText(ui->cboUdpMcastInputInterface, ioConfig.udpMcastInputInterface.humanReadableName());
+    selectInterface(ui->cboUdpMcastInputInterface, ioConfig.udpMcastInputInterface);
     ui->rdoUdpInput->setChecked(ioConfig.isUdpInput());
     ui->edtUdpInputPort->setText(QString::number(ioConfig.udpInputPort));
     ui->rdoTcpClientInput->setChecked(ioConfig.isTcpClientInput());

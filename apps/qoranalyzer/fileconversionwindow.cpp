@@ -3,6 +3,7 @@
 #include "componentprompts.h"
 #include "frametype.h"
 #include "recordingconverter.h"
+#include "recordingformats.h"
 #include "ui_fileconversionwindow.h"
 
 #include <recfile.h>
@@ -16,8 +17,6 @@ namespace {
 
 using Format = Qor::RecFile::Format;
 
-constexpr Format kInputFormats[] = {Format::Rex,  Format::Rez,    Format::Rei,    Format::Pcap, Format::Vast,
-                                    Format::Rdcu, Format::Airnet, Format::KelATM, Format::Dis,  Format::Cap};
 constexpr Format kOutputFormats[] = {Format::Rex, Format::Vast, Format::LyvV1};
 
 }  // namespace
@@ -49,7 +48,7 @@ void FileConversionWindow::initWindow()
 
 void FileConversionWindow::initFileTypes()
 {
-    for (Format f : kInputFormats)
+    for (Format f : readableFormats())
         ui->cboInputFileType->addItem(Qor::RecFile::formatDescription(f), int(f));
     for (Format f : kOutputFormats)
         ui->cboOutputFileType->addItem(Qor::RecFile::formatDescription(f), int(f));
@@ -62,23 +61,22 @@ void FileConversionWindow::appendLog(const QString& text)
 
 void FileConversionWindow::openInputFile()
 {
-    if (lastPath.isEmpty())
-        lastPath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path = Prompts::openFileName(this, tr("Select Recording File"), lastPath, tr("All File (*)"));
-    if (path.isEmpty())
-        return;
-    ui->edtInputFileName->setText(path);
-    lastPath = QFileInfo(path).absoluteFilePath();
+    choosePath(Prompts::openFileName, ui->edtInputFileName);
 }
 
 void FileConversionWindow::openOutputFile()
 {
+    choosePath(Prompts::saveFileName, ui->edtOutputFileName);
+}
+
+void FileConversionWindow::choosePath(const Prompts::FileName& prompt, QLineEdit* target)
+{
     if (lastPath.isEmpty())
         lastPath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path = Prompts::saveFileName(this, tr("Select Recording File"), lastPath, tr("All File (*)"));
+    const QString path = prompt(this, tr("Select Recording File"), lastPath, tr("All File (*)"));
     if (path.isEmpty())
         return;
-    ui->edtOutputFileName->setText(path);
+    target->setText(path);
     lastPath = QFileInfo(path).absoluteFilePath();
 }
 

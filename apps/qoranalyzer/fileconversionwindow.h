@@ -1,8 +1,12 @@
 #ifndef QORANALYZER_FILECONVERSIONWINDOW_H
 #define QORANALYZER_FILECONVERSIONWINDOW_H
 
+#include "componentprompts.h"
+
 #include <QDialog>
 #include <QString>
+
+class QLineEdit;
 
 namespace Ui {
 class FileConversionWindow;
@@ -30,6 +34,9 @@ public slots:
 private:
     void initWindow();
     void initFileTypes();
+    // Asks for a file by `prompt`, starting where the last choice was, and
+    // shows the answer in `target`.
+    void choosePath(const Prompts::FileName& prompt, QLineEdit* target);
 
     Ui::FileConversionWindow* ui;
     QString lastPath;  // where the next file dialog opens

@@ -123,7 +123,9 @@ private:
     // track updates.
     void applyOptions(const ConfigOptions& options);
 
-    // Ingestion and the two row builders.
+    // Ingestion: an input's packet is stored and shown, then filtered while
+    // a filter is active. Mode 0 live, 1 file, 2 none (a filter run).
+    void ingestPacket(const DataPacket& packet, int mode);
     void addDataPacket(const DataPacket& packet, int mode);
     void addPacketRow(const DataPacket& packet, bool toAll, bool toFiltered, int mode);
     void addRecordRow(const DataRecordRef& record, bool toAll, bool toFiltered, int mode);

@@ -60,6 +60,15 @@ void MainWindow::resetTrackTables(bool all, bool filtered)
     ui->tblTrackViewDataRecord->resizeColumnsToContents();
 }
 
+void MainWindow::ingestPacket(const DataPacket& packet, int mode)
+{
+    const quint64 serial = inputSerial;
+    addDataPacket(packet, mode);
+    // A new input that replaced this one during a yield filters its own.
+    if (filterActive && serial == inputSerial)
+        addFilteredDataPacket(packet, mode);
+}
+
 void MainWindow::addDataPacket(const DataPacket& packet, int mode)
 {
     const quint64 serial = inputSerial;

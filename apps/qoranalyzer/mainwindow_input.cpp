@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 
 #include "mcastwindow.h"
+#include "recordingformats.h"
 #include "ui_mainwindow.h"
 
 #include <filereader.h>
@@ -23,16 +24,12 @@ using Qor::RecFile;
 
 const QString kLastFilePathKey = QStringLiteral("lastFilePath");
 
-// The formats the open dialog offers, in this order.
-const QList<RecFile::Format> kOpenFormats{RecFile::Rex, RecFile::Rez, RecFile::Rei, RecFile::Pcap,
-                                          RecFile::Vast, RecFile::Rdcu, RecFile::Airnet,
-                                          RecFile::KelATM, RecFile::Dis, RecFile::Cap};
-
-// Formats whose recordings always carry one framing.
-struct FramePreset { RecFile::Format format; FrameType frame; };
+// Formats whose recordings always carry one framing, and its selector.
+struct FramePreset { RecFile::Format format; QAction* Ui::MainWindow::*frame; };
 constexpr FramePreset kFramePresets[] = {
-    {RecFile::Rdcu, FrameHdlc}, {RecFile::Airnet, FrameHdlc},
-    {RecFile::Vast, FrameNone}, {RecFile::KelATM, FrameNone}, {RecFile::Cap, FrameNone},
+    {RecFile::Rdcu, &Ui::MainWindow::actFrameHdlc}, {RecFile::Airnet, &Ui::MainWindow::actFrameHdlc},
+    {RecFile::Vast, &Ui::MainWindow::actFrameNone}, {RecFile::KelATM, &Ui::MainWindow::actFrameNone},
+    {RecFile::Cap, &Ui::MainWindow::actFrameNone},
 };
 }
 
@@ -42,7 +39,7 @@ void MainWindow::openFile()
     const QString lastPath = settings.value(kLastFilePathKey,
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).toString();
     const QString name = QFileDialog::getOpenFileName(this, tr("Select Recording File"), lastPath,
-                                                      RecFile::formatNameFilter(kOpenFormats));
+                                                      RecFile::formatNameFilter(readableFormats()));
     const QFileInfo file(name);
     qDebug() << "Data file: " << file.absoluteFilePath();
     if (name.isEmpty() || !file.isReadable())
@@ -85,7 +82,7 @@ void MainWindow::loadFile(const QFileInfo& file)
     }
     for (const FramePreset& preset : kFramePresets) {
         if (preset.format == format)
-            selectFrame(preset.frame == FrameHdlc ? ui->actFrameHdlc : ui->actFrameNone);
+            selectFrame(ui->*preset.frame);
     }
     if (!reader->open(path, format)) {
         qDebug() << "Failed to open file.";
@@ -106,9 +103,7 @@ void MainWindow::loadFile(const QFileInfo& file)
             QCoreApplication::processEvents();
             continue;
         }
-        addDataPacket(packet, 1);
-        if (filterActive && serial == inputSerial)
-            addFilteredDataPacket(packet, 1);
+        ingestPacket(packet, 1);
     }
     reader->close();
     if (serial != inputSerial)
@@ -158,9 +153,7 @@ void MainWindow::readMcastInput()
         if (mcastSocket.readDatagram(packet.data.data(), packet.data.size()) < 0)
             break;
         ++count;
-        addDataPacket(packet, 0);
-        if (filterActive && serial == inputSerial)
-            addFilteredDataPacket(packet, 0);
+        ingestPacket(packet, 0);
     }
     qDebug() << "Read " << count << "UDP packets.";
 }

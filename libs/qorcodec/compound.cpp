@@ -6,7 +6,6 @@
 #include "qorcodec.h"
 #include "text.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -168,13 +167,13 @@ void compound_get_detail_html(char *buf, size_t len, qor_dataitem_t item)
         char frn[24];  // at most 35
         char size[24]; // shown with at most four digits
         char summary[64];
-        snprintf(frn, sizeof frn, "%zu", i + 1);
-        snprintf(size, sizeof size, "%zu", sf.size);
+        text_printf(frn, sizeof frn, "%zu", i + 1);
+        text_printf(size, sizeof size, "%zu", sf.size);
         size[4] = '\0';
         if (desc.summary)
             desc.summary(summary, sizeof summary, item, sf.code);
         else
-            snprintf(summary, sizeof summary, "%s", "NOT_IMPLEMENTED");
+            text_copy(summary, sizeof summary, "NOT_IMPLEMENTED");
         // Summaries are plain text and may carry octets of the data.
         char escaped[sizeof summary * 8];
         html_escape(escaped, sizeof escaped, summary);

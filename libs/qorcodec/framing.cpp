@@ -7,11 +7,11 @@
 #include "dispatch.h"
 #include "log.h"
 #include "qorcodec.h"
+#include "text.h"
 
 #include "category.h"
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -350,7 +350,7 @@ QOR_API qor_fspec_t qor_fspec_copy(uint8_t *dst, size_t dst_len, qor_fspec_t src
 QOR_API const char *qor_category_to_str(uint32_t category)
 {
     static char text[10];
-    snprintf(text, sizeof text, "I%03u", category);
+    text_printf(text, sizeof text, "I%03u", category);
     return text;
 }
 

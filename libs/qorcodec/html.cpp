@@ -4,7 +4,6 @@
 #include "dispatch.h"
 #include "text.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -180,14 +179,14 @@ const char *qor_dataitem_type_to_str(uint32_t item_type)
     case 909: item = 157; break;
     case 910: item = 200; break;
     case 998:
-        snprintf(text, sizeof text, "I%03u/REF", category);
+        text_printf(text, sizeof text, "I%03u/REF", category);
         return text;
     case 999:
-        snprintf(text, sizeof text, "I%03u/SPF", category);
+        text_printf(text, sizeof text, "I%03u/SPF", category);
         return text;
     default: break;
     }
-    snprintf(text, sizeof text, "I%03u/%03u", category, item);
+    text_printf(text, sizeof text, "I%03u/%03u", category, item);
     return text;
 }
 

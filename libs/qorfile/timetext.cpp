@@ -28,6 +28,29 @@ void putDigits(Char* out, int value, int count)
     }
 }
 
+// "yyyy-MM-dd hh:mm:ss", and ".zzz" with milliseconds, into a QString's
+// characters or into octets; the year has four digits.
+template <typename Char>
+void putDateTime(Char* out, int year, int month, int day, int msecsOfDay, bool withMilliseconds)
+{
+    putDigits(out, year, 4);
+    out[4] = Char(ushort('-'));
+    putDigits(out + 5, month, 2);
+    out[7] = Char(ushort('-'));
+    putDigits(out + 8, day, 2);
+    out[10] = Char(ushort(' '));
+    const int seconds = msecsOfDay / 1000;
+    putDigits(out + 11, seconds / 3600, 2);
+    out[13] = Char(ushort(':'));
+    putDigits(out + 14, seconds / 60 % 60, 2);
+    out[16] = Char(ushort(':'));
+    putDigits(out + 17, seconds % 60, 2);
+    if (withMilliseconds) {
+        out[19] = Char(ushort('.'));
+        putDigits(out + 20, msecsOfDay % 1000, 3);
+    }
+}
+
 const qint64 kMSecsPerDay = 86400000;
 
 const char kDateFormat[] = "yyyy-MM-dd";
@@ -81,21 +104,8 @@ QString textFromDateTime(const QDateTime& time, bool withMilliseconds)
         return time.toString(QStringLiteral("yyyy-MM-dd ")
                              + QLatin1String(withMilliseconds ? kTimeFormatMs : kTimeFormat));
     }
-    QString text(withMilliseconds ? 23 : 19, QLatin1Char('-'));
-    QChar* out = text.data();
-    putDigits(out, d.year(), 4);
-    putDigits(out + 5, d.month(), 2);
-    putDigits(out + 8, d.day(), 2);
-    out[10] = QLatin1Char(' ');
-    putDigits(out + 11, t.hour(), 2);
-    out[13] = QLatin1Char(':');
-    putDigits(out + 14, t.minute(), 2);
-    out[16] = QLatin1Char(':');
-    putDigits(out + 17, t.second(), 2);
-    if (withMilliseconds) {
-        out[19] = QLatin1Char('.');
-        putDigits(out + 20, t.msec(), 3);
-    }
+    QString text(withMilliseconds ? 23 : 19, Qt::Uninitialized);
+    putDateTime(text.data(), d.year(), d.month(), d.day(), t.msecsSinceStartOfDay(), withMilliseconds);
     return text;
 }
 
@@ -106,7 +116,7 @@ bool writeUtcText(const QDateTime& time, char* out)
     const qint64 msecs = time.toMSecsSinceEpoch();
     // Whole days since 1970-01-01, rounded down, and the milliseconds into the day.
     const qint64 days = msecs / kMSecsPerDay - (msecs % kMSecsPerDay < 0 ? 1 : 0);
-    int ofDay = int(msecs - days * kMSecsPerDay);
+    const int ofDay = int(msecs - days * kMSecsPerDay);
     // The proleptic Gregorian date of the day (as QDate counts from year 1),
     // in eras of 400 years starting on March 1st of the year 0.
     const qint64 shifted = days + 719468;
@@ -120,21 +130,7 @@ bool writeUtcText(const QDateTime& time, char* out)
     const qint64 year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
     if (year < 1 || year > 9999)
         return false;
-    putDigits(out, int(year), 4);
-    out[4] = '-';
-    putDigits(out + 5, month, 2);
-    out[7] = '-';
-    putDigits(out + 8, day, 2);
-    out[10] = ' ';
-    putDigits(out + 20, ofDay % 1000, 3);
-    ofDay /= 1000;
-    putDigits(out + 17, ofDay % 60, 2);
-    ofDay /= 60;
-    putDigits(out + 14, ofDay % 60, 2);
-    putDigits(out + 11, ofDay / 60, 2);
-    out[13] = ':';
-    out[16] = ':';
-    out[19] = '.';
+    putDateTime(out, int(year), month, day, ofDay, true);
     return true;
 }
 

@@ -49,6 +49,20 @@ private slots:
         QCOMPARE(aftn.text(), QStringLiteral("<SOH>X"));
     }
 
+    void aftnEndsOnNnnnSplitAcrossChunks()
+    {
+        AftnCollector aftn;
+        for (const char* chunk : {"\x01M\rN", "N", "N\x7f", "N"})
+            aftn.add(chunk);
+        // "N<XXX>N" is no end: the message goes on.
+        QCOMPARE(aftn.text(), QStringLiteral("<SOH>M<CR>NNN<XXX>N"));
+        for (const char* chunk : {"NN", "N"})
+            aftn.add(chunk);
+        QCOMPARE(aftn.text(), QStringLiteral("<SOH>M<CR>NNN<XXX>NNNN"));
+        aftn.add("Q");
+        QCOMPARE(aftn.text(), QStringLiteral("Q"));
+    }
+
     void aftnDropsAnOverlongMessage()
     {
         AftnCollector aftn;

@@ -118,6 +118,27 @@ private slots:
         }
     }
 
+    void loadingTheDefaultInterfaceSelectsDefault()
+    {
+        IOConfigWindow probe;
+        auto* listed = child<QComboBox>(probe, "cboUdpMcastInputInterface");
+        if (listed->count() < 2)
+            QSKIP("no multicast-capable interface here");
+        const int index = listed->itemData(1).toInt();
+        writeDefault(QStringLiteral("[udp_mcast_input]\ninterface=%1\n").arg(index));
+        QTemporaryDir dir;
+        chosen = dir.filePath("default-interface.ioc");
+        writeFile(chosen, "[udp_mcast_input]\ninterface=0\n");
+
+        IOConfigWindow dialog;
+        auto* box = child<QComboBox>(dialog, "cboUdpMcastInputInterface");
+        QCOMPARE(box->currentIndex(), 1);
+        QTest::mouseClick(child<QPushButton>(dialog, "btnLoadConfig"), Qt::LeftButton);
+        QCOMPARE(box->currentIndex(), 0);
+        dialog.acceptConfig();
+        QVERIFY(!dialog.config().udpMcastInputInterface.isValid());
+    }
+
     void storedValuesOutsideTheListsClearTheChoice()
     {
         writeDefault("[serial_input]\nbaudrate=250000\n[udp_mcast_input]\nport=70000\n");

@@ -198,6 +198,13 @@ private slots:
         QCOMPARE(logLines(window).last(), QStringLiteral("Lyvern is stopped"));
         QCOMPARE(label(window, "lblSystemStatus"), QStringLiteral("Stopped"));
         QVERIFY(config->isEnabled());
+        // Exit while running stops the engine once, then closes.
+        window.show();
+        action(window, "actionStart")->trigger();
+        action(window, "actionExit")->trigger();
+        QVERIFY(!window.forwardingEngine().isRunning());
+        QVERIFY(!window.isVisible());
+        QCOMPARE(logLines(window).count(QStringLiteral("Lyvern is stopped")), 2);
     }
 
     void theDialogTheEngineAndTheAboutBoxMeet()

@@ -36,7 +36,7 @@ void MessageDelayMeasurement::measure(const DataRecordRef& record)
     const QDateTime& rx = record.time();
     if (!rx.isValid())
         return;
-    const ServiceMessage message = decodeServiceMessage(record.decode());
+    const ServiceMessage message = decodeServiceMessage(record);
     if (!message.timeOfDay.valid)
         return;
     const QDateTime tx = messageTime(rx, message.timeOfDay);

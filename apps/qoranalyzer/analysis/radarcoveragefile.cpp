@@ -149,13 +149,12 @@ private:
             return fail(failLine);
         a.processedFiles.sort(Qt::CaseSensitive);
         a.processedFiles.removeDuplicates();
-        for (const QString& name : qAsConst(a.processedFiles)) {
-            if (!query.prepare(QStringLiteral("INSERT INTO [files] (file) VALUES (?)")))
-                return fail(failLine);
-            query.addBindValue(name);
-            if (!query.exec())
-                return fail(failLine);
-        }
+        QVariantList names;
+        names.reserve(a.processedFiles.size());
+        for (const QString& name : qAsConst(a.processedFiles))
+            names << name;
+        if (!batch(QStringLiteral("INSERT INTO [files] (file) VALUES (?)"), {names}))
+            return fail(failLine);
         return true;
     }
 

@@ -50,9 +50,8 @@ void RadarCoverageWindow::openAnalyze()
 {
     if (!confirmDiscard())
         return;
-    loadDefaultConfig();
-    clearAnalyze();
-    analyzeFile = QFileInfo();
+    // What was shown is gone even when the picker is cancelled.
+    showNewAnalyze();
     const QString name = CoverageDialogs::openFileName(this, tr("Open File"), analyzeFileDir(), tr(kFilter));
     if (name.isEmpty())
         return;
@@ -68,13 +67,8 @@ void RadarCoverageWindow::openAnalyze()
         const QString path = analyzeFile.absoluteFilePath();
         CoverageDialogs::critical(this, tr("Open File Failed"), tr("Failed to open analyze file\n%1").arg(path));
         showLog(tr("Failed to open analyze file %1").arg(path));
-        analyzeFile = QFileInfo();
         // Nothing half-read stays behind: the window shows a new analysis, as after New.
-        loadDefaultConfig();
-        clearAnalyze();
-        initChart();
-        updateConfigInfo();
-        updateStatistics();
+        showNewAnalyze();
     }
     setLoading(false);
 }

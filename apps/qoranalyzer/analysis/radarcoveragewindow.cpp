@@ -117,16 +117,20 @@ void RadarCoverageWindow::clearAnalyze()
     model.clear();
 }
 
-void RadarCoverageWindow::newAnalyze()
+void RadarCoverageWindow::showNewAnalyze()
 {
-    if (!confirmDiscard())
-        return;
     loadDefaultConfig();
     clearAnalyze();
     analyzeFile = QFileInfo();
     initChart();
     updateConfigInfo();
     updateStatistics();
+}
+
+void RadarCoverageWindow::newAnalyze()
+{
+    if (confirmDiscard())
+        showNewAnalyze();
 }
 
 void RadarCoverageWindow::setFileActionsEnabled(bool enabled)

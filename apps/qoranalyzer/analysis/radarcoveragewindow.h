@@ -87,6 +87,9 @@ private:
     // Busy marks a run, load or save on the stack (they nest: a run autosaves).
     void enterBusy() { ++busy; }
     void leaveBusy();
+    // A new analysis with the default settings, and the panels and chart
+    // showing it.
+    void showNewAnalyze();
     // Saves into analyzeFile with the file and run actions disabled: in
     // place, or as a complete new file put in its place; true on success.
     bool saveWith(bool newFile);

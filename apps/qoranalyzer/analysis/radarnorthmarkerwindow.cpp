@@ -73,7 +73,7 @@ void RadarNorthMarkerWindow::checkRecord(const DataRecordRef& record)
     if (!m_northMarkerCheck && !m_sectorCheck)
         return;
     // Both checks read the same items: the record is decoded once for them.
-    const ServiceMessage message = decodeServiceMessage(record.decode());
+    const ServiceMessage message = decodeServiceMessage(record);
     if (m_northMarkerCheck)
         m_northMarkers.check(message, record.time());
     if (m_sectorCheck)

@@ -33,4 +33,9 @@ std::function<void(QWidget*, QMessageBox::Icon, const QString&, const QString&)>
             QMessageBox::warning(parent, title, text);
     };
 
+void warn(QWidget* parent, const QString& text, const QString& name)
+{
+    message(parent, QMessageBox::Warning, QStringLiteral("Error"), text + name);
+}
+
 } // namespace RdcuDialogs

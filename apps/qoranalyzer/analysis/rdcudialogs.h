@@ -32,6 +32,10 @@ extern std::function<void(QWidget* parent, QMessageBox::Icon icon, const QString
                           const QString& text)>
     message;
 
+// Both windows' failure box: a warning titled "Error" reading `text` then
+// `name` (the file concerned), shown through `message`.
+void warn(QWidget* parent, const QString& text, const QString& name);
+
 } // namespace RdcuDialogs
 
 #endif

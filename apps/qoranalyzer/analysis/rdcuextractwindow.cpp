@@ -177,14 +177,14 @@ bool RdcuExtractWindow::extractFile(const QFileInfo& input, Run& run)
     QString path = input.absoluteFilePath();
     if (RdcuDecompressedFile::isCompressed(input)) {
         if (!copy.decompress(path)) {
-            warn(QStringLiteral("Failed to decompress file "), input.fileName());
+            RdcuDialogs::warn(this, QStringLiteral("Failed to decompress file "), input.fileName());
             return false;
         }
         path = copy.filePath();
     }
     Qor::RdcuFileReader reader;
     if (!reader.open(path, Qor::RecFile::Rdcu)) {
-        warn(QStringLiteral("Failed to load file "), input.fileName());
+        RdcuDialogs::warn(this, QStringLiteral("Failed to load file "), input.fileName());
         return false;
     }
 
@@ -226,7 +226,7 @@ bool RdcuExtractWindow::extractFile(const QFileInfo& input, Run& run)
     }
     reader.close();
     if (!failed.isEmpty()) {
-        warn(QStringLiteral("Failed to write file "), failed);
+        RdcuDialogs::warn(this, QStringLiteral("Failed to write file "), failed);
         return false;
     }
     return true;
@@ -248,7 +248,7 @@ void RdcuExtractWindow::writeIndexes(const Run& run)
             // run, this one leaves no index.
             for (const QString& done : qAsConst(saved))
                 QFile::remove(done);
-            warn(QStringLiteral("Failed to write file "), path);
+            RdcuDialogs::warn(this, QStringLiteral("Failed to write file "), path);
             return;
         }
         saved << path;
@@ -275,9 +275,4 @@ void RdcuExtractWindow::updateProgress()
              ui->btnInputDir, ui->btnInputReload, ui->btnOutputDir, ui->dteOutputFrom,
              ui->dteOutputTo, ui->btnStart})
         control->setEnabled(!running);
-}
-
-void RdcuExtractWindow::warn(const QString& text, const QString& name)
-{
-    RdcuDialogs::message(this, QMessageBox::Warning, QStringLiteral("Error"), text + name);
 }

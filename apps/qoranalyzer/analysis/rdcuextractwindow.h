@@ -77,7 +77,6 @@ private:
     // The run's indexes. When one cannot be written: the warning, and the
     // ones already written are removed (a run leaves all or none).
     void writeIndexes(const Run& run);
-    void warn(const QString& text, const QString& name);
 
     std::unique_ptr<Ui::RdcuExtractWindow> ui;
     QList<QFileInfo> inputFiles;

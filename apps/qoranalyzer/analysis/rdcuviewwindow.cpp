@@ -39,11 +39,6 @@ QString timeText(const QDateTime& time)
     return time.isValid() ? time.toString(QLatin1String(kTimeFormat)) : QString();
 }
 
-void warn(QWidget* parent, const QString& text, const QString& path)
-{
-    RdcuDialogs::message(parent, QMessageBox::Warning, QStringLiteral("Error"), text + path);
-}
-
 } // namespace
 
 // Marks a pass (or an opening, which ends in one) on the stack.
@@ -199,7 +194,7 @@ void RdcuViewWindow::openFile()
     const Pass pass(this);
     const QFileInfo chosen(path);
     if (!chosen.isFile() || !chosen.isReadable()) {
-        warn(this, QStringLiteral("Failed to load file "), path);
+        RdcuDialogs::warn(this, QStringLiteral("Failed to load file "), path);
         return;
     }
     lastDirectory() = chosen.absolutePath();
@@ -211,7 +206,7 @@ void RdcuViewWindow::openFile()
     if (RdcuDecompressedFile::isCompressed(chosen)) {
         copy = std::make_unique<RdcuDecompressedFile>();
         if (!copy->decompress(chosen.absoluteFilePath())) {
-            warn(this, QStringLiteral("Failed to decompress file "), path);
+            RdcuDialogs::warn(this, QStringLiteral("Failed to decompress file "), path);
             return;   // the previous recording stays loaded
         }
         recording = QFileInfo(copy->filePath());
@@ -220,7 +215,7 @@ void RdcuViewWindow::openFile()
         // Opening has let go of the previous recording: nothing is left to
         // count or extract, though the table still shows its results.
         reader.close();
-        warn(this, QStringLiteral("Failed to load file "), path);
+        RdcuDialogs::warn(this, QStringLiteral("Failed to load file "), path);
         return;
     }
     decompressed = std::move(copy);   // the previous copy goes
@@ -297,7 +292,7 @@ void RdcuViewWindow::extract()
     writer.setFilePath(path);
     // Opening truncates: never the recording that the pass is to read.
     if (QFileInfo(path).canonicalFilePath() == readerPath || !writer.open()) {
-        warn(this, QStringLiteral("Failed to write file "), path);
+        RdcuDialogs::warn(this, QStringLiteral("Failed to write file "), path);
         return;
     }
     const RdcuProgress progressOf(reader.beginTime(), reader.endTime());
@@ -321,7 +316,7 @@ void RdcuViewWindow::extract()
     progress = 100;
     updateStatistics();
     if (!written)
-        warn(this, QStringLiteral("Failed to write file "), path);
+        RdcuDialogs::warn(this, QStringLiteral("Failed to write file "), path);
 }
 
 void RdcuViewWindow::stop()

@@ -22,7 +22,7 @@ void SectorCrossingCheck::check(const ServiceMessage& message, const QDateTime& 
         return;
     const double sectorWidth = m_sectorCount == 16 ? 22.5 : 11.25;
     const int current = int(message.sector.azimuth / sectorWidth);
-    if (m_previous >= 0 && current >= 0) {
+    if (m_previous >= 0) {
         const int expected = m_previous + 1 < m_sectorCount ? m_previous + 1 : 0;
         if (current != expected) {
             const QDateTime time = messageTime(packetTime, message.timeOfDay);

@@ -1,5 +1,7 @@
 #include "servicemessage.h"
 
+#include <datarecordref.h>
+
 #include <QTime>
 
 namespace {
@@ -29,12 +31,13 @@ const ServiceItems* serviceItems(quint32 category)
 
 } // namespace
 
-ServiceMessage decodeServiceMessage(const qor_datarecord_t& record)
+ServiceMessage decodeServiceMessage(const DataRecordRef& ref)
 {
     ServiceMessage message;
-    const ServiceItems* items = serviceItems(record.category);
+    const ServiceItems* items = serviceItems(ref.category);
     if (!items)
         return message;
+    const qor_datarecord_t record = ref.decode();
     for (size_t i = 0; i < record.item_count; ++i) {
         const qor_dataitem_t& item = record.items[i];
         if (item.type == items->messageType)

@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+class DataRecordRef;
+
 // The items of a radar service message (a CAT002 or CAT034 record) that the
 // north-marker, sector-crossing and delay analyses read. Each value is valid
 // only when its item is present in the record and decodes as valid; an
@@ -23,7 +25,8 @@ enum ServiceMessageType : quint32 {
     SectorCrossingMessage = 2
 };
 
-ServiceMessage decodeServiceMessage(const qor_datarecord_t& record);
+// Records of other categories, most of a radar recording, are not decoded.
+ServiceMessage decodeServiceMessage(const DataRecordRef& record);
 
 // The packet's date-time (date and time spec kept) with its time of day
 // replaced by `timeOfDay`; an all-zero time of day gives midnight. Invalid

@@ -70,14 +70,11 @@ bool DataExport::writeRexRecording(const QString& path, const std::vector<DataPa
         *error = QStringLiteral("Cannot write %1.").arg(QDir::toNativeSeparators(path));
         return false;
     }
-    for (const DataPacket& packet : packets) {
-        if (!writer.write(packet)) {
-            writer.close();
-            *error = QStringLiteral("Writing %1 failed.").arg(QDir::toNativeSeparators(path));
-            return false;
-        }
-    }
-    if (!writer.close()) {
+    bool written = true;
+    for (auto packet = packets.cbegin(); written && packet != packets.cend(); ++packet)
+        written = writer.write(*packet);
+    // Closed in every case, so a failed write leaves no open file behind.
+    if (!writer.close() || !written) {
         *error = QStringLiteral("Writing %1 failed.").arg(QDir::toNativeSeparators(path));
         return false;
     }

@@ -31,10 +31,15 @@ QString render(size_t length, Render fn, const Value& value)
     return QString::fromUtf8(buf.get());
 }
 
+// The page head's link to the theme; exportHtml() finds it by this text.
+QString themeLink(const QString& cssFile)
+{
+    return QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"%1\" />").arg(DetailPage::themeUrl(cssFile));
+}
+
 QString head(const QString& cssFile)
 {
-    return QStringLiteral("<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"%1\" /></head><body>")
-        .arg(DetailPage::themeUrl(cssFile));
+    return QStringLiteral("<html><head>") + themeLink(cssFile) + QStringLiteral("</head><body>");
 }
 
 QString itemSections(const qor_dataitem_t& item)
@@ -88,8 +93,7 @@ QString DetailPage::recordPage(const qor_datarecord_t& record, const QString& cs
 QString DetailPage::exportHtml(const QString& page, const QString& cssFile, const QString& themeText)
 {
     QString html = page;
-    const QString link = QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"%1\" />").arg(themeUrl(cssFile));
-    html.replace(link, QStringLiteral("<style type=\"text/css\">") + themeText + QStringLiteral("</style>"));
+    html.replace(themeLink(cssFile), QStringLiteral("<style type=\"text/css\">") + themeText + QStringLiteral("</style>"));
     // Baidu's maps take the key as "ak", Tencent's as "key".
     static const QRegularExpression keyedImage(
         QStringLiteral("<img\\s[^>]*src=\"[^\"]*[?&](?:ak|key)=[^\"]*\"[^>]*>"));

@@ -25,17 +25,10 @@ QString trackName(const KmlTrack& track, Kind kind)
     return QStringLiteral("TID:%1").arg(id);
 }
 
-void writeTrackHead(QXmlStreamWriter& xml, const KmlTrack& track, Kind kind)
-{
-    xml.writeStartElement(QStringLiteral("Placemark"));
-    xml.writeTextElement(QStringLiteral("name"), trackName(track, kind));
-    xml.writeTextElement(QStringLiteral("visibility"), QStringLiteral("1"));
-    xml.writeTextElement(QStringLiteral("description"), QString());
-    xml.writeTextElement(QStringLiteral("styleUrl"), QStringLiteral("#TrajectoryStyle1"));
-}
-
-template <typename WriteTracks>
-QString document(Kind kind, WriteTracks writeTracks)
+// The document with one Placemark per flight of at least kMinimumPoints
+// points; writeGeometry adds the flight's line or time-stamped track.
+template <typename WriteGeometry>
+QString document(const QMap<int, KmlTrack>& tracks, Kind kind, WriteGeometry writeGeometry)
 {
     QString text;
     QXmlStreamWriter xml(&text);
@@ -67,7 +60,18 @@ QString document(Kind kind, WriteTracks writeTracks)
         xml.writeEndElement();
     }
     xml.writeEndElement();  // Style
-    writeTracks(xml);
+    for (auto it = tracks.cbegin(); it != tracks.cend(); ++it) {
+        const KmlTrack& track = it.value();
+        if (track.points.size() < KmlTrackManager::kMinimumPoints)
+            continue;
+        xml.writeStartElement(QStringLiteral("Placemark"));
+        xml.writeTextElement(QStringLiteral("name"), trackName(track, kind));
+        xml.writeTextElement(QStringLiteral("visibility"), QStringLiteral("1"));
+        xml.writeTextElement(QStringLiteral("description"), QString());
+        xml.writeTextElement(QStringLiteral("styleUrl"), QStringLiteral("#TrajectoryStyle1"));
+        writeGeometry(xml, track);
+        xml.writeEndElement();  // Placemark
+    }
     xml.writeEndElement();  // Document
     xml.writeEndElement();  // kml
     xml.writeEndDocument();
@@ -132,46 +136,34 @@ void KmlTrackManager::addRecord(const DataRecordRef& record)
 
 QString KmlTrackManager::toStaticKml() const
 {
-    return document(Kind::Static, [this](QXmlStreamWriter& xml) {
-        for (const KmlTrack& track : tracks) {
-            if (track.points.size() < kMinimumPoints)
-                continue;
-            writeTrackHead(xml, track, Kind::Static);
-            xml.writeStartElement(QStringLiteral("LineString"));
-            xml.writeTextElement(QStringLiteral("extrude"), QStringLiteral("1"));
-            xml.writeTextElement(QStringLiteral("tessellate"), QStringLiteral("1"));
-            xml.writeTextElement(QStringLiteral("altitudeMode"), QStringLiteral("absolute"));
-            QString coordinates = QStringLiteral("\n");
-            for (const KmlTrackPoint& p : track.points) {
-                coordinates += QStringLiteral("%1,%2,%3\n")
-                                   .arg(number(p.longitude), number(p.latitude), number(p.level * kMetresPerFoot));
-            }
-            xml.writeTextElement(QStringLiteral("coordinates"), coordinates);
-            xml.writeEndElement();  // LineString
-            xml.writeEndElement();  // Placemark
+    return document(tracks, Kind::Static, [](QXmlStreamWriter& xml, const KmlTrack& track) {
+        xml.writeStartElement(QStringLiteral("LineString"));
+        xml.writeTextElement(QStringLiteral("extrude"), QStringLiteral("1"));
+        xml.writeTextElement(QStringLiteral("tessellate"), QStringLiteral("1"));
+        xml.writeTextElement(QStringLiteral("altitudeMode"), QStringLiteral("absolute"));
+        QString coordinates = QStringLiteral("\n");
+        for (const KmlTrackPoint& p : track.points) {
+            coordinates += QStringLiteral("%1,%2,%3\n")
+                               .arg(number(p.longitude), number(p.latitude), number(p.level * kMetresPerFoot));
         }
+        xml.writeTextElement(QStringLiteral("coordinates"), coordinates);
+        xml.writeEndElement();  // LineString
     });
 }
 
 QString KmlTrackManager::toDynamicKml() const
 {
-    return document(Kind::Dynamic, [this](QXmlStreamWriter& xml) {
-        for (const KmlTrack& track : tracks) {
-            if (track.points.size() < kMinimumPoints)
+    return document(tracks, Kind::Dynamic, [](QXmlStreamWriter& xml, const KmlTrack& track) {
+        xml.writeStartElement(QStringLiteral("gx:Track"));
+        xml.writeTextElement(QStringLiteral("altitudeMode"), QStringLiteral("absolute"));
+        for (const KmlTrackPoint& p : track.points) {
+            if (!p.time.isValid() || !p.time.date().isValid())
                 continue;
-            writeTrackHead(xml, track, Kind::Dynamic);
-            xml.writeStartElement(QStringLiteral("gx:Track"));
-            xml.writeTextElement(QStringLiteral("altitudeMode"), QStringLiteral("absolute"));
-            for (const KmlTrackPoint& p : track.points) {
-                if (!p.time.isValid() || !p.time.date().isValid())
-                    continue;
-                xml.writeTextElement(QStringLiteral("when"), p.time.toString(Qt::ISODate));
-                xml.writeTextElement(QStringLiteral("gx:coord"),
-                                     QStringLiteral("%1 %2 %3")
-                                         .arg(number(p.longitude), number(p.latitude), number(p.level * kMetresPerFoot)));
-            }
-            xml.writeEndElement();  // gx:Track
-            xml.writeEndElement();  // Placemark
+            xml.writeTextElement(QStringLiteral("when"), p.time.toString(Qt::ISODate));
+            xml.writeTextElement(QStringLiteral("gx:coord"),
+                                 QStringLiteral("%1 %2 %3")
+                                     .arg(number(p.longitude), number(p.latitude), number(p.level * kMetresPerFoot)));
         }
+        xml.writeEndElement();  // gx:Track
     });
 }

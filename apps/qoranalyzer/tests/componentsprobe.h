@@ -54,15 +54,6 @@ public:
     std::function<void(QDialog*)> onDialog;
     int dialogResult = QDialog::Accepted;
 
-    // A packet as an input hands it in: stored, then filtered while a
-    // filter is active (mode 0 live, 1 file).
-    void feed(const DataPacket& packet, int mode = 0)
-    {
-        w->addDataPacket(packet, mode);
-        if (w->filterActive)
-            w->addFilteredDataPacket(packet, mode);
-    }
-
     bool filterActive() const { return w->filterActive; }
     const std::vector<DataPacket>& filteredPackets() const { return w->filteredPackets; }
     const std::vector<DataRecordRef>& filteredRecords() const { return w->filteredRecords; }

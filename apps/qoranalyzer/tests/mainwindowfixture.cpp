@@ -110,7 +110,7 @@ QString MainWindowFixture::tempPath(const QString& name) const
 
 void MainWindowFixture::feed(const DataPacket& packet, int mode)
 {
-    mw->addDataPacket(packet, mode);
+    mw->ingestPacket(packet, mode);
 }
 
 void MainWindowFixture::load(const QString& path)

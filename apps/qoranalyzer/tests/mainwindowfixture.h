@@ -30,7 +30,8 @@
 // is process-wide: a process sees only what its first window loaded, so
 // gtest_discover_tests (one process per test) keeps the cases apart.
 //
-// Packets: feed() hands a packet to the ingestion road (mode 0 = live,
+// Packets: feed() hands a packet to the ingestion road as an input does
+// (stored, shown, and filtered while a filter is active; mode 0 = live,
 // 1 = file, 2 = none); load() runs the file loop on a recording; writeRex()
 // and friends build recordings in a temporary folder.
 

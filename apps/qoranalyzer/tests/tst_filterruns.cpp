@@ -166,8 +166,8 @@ TEST_F(FilterRuns, NewPacketsPassTheActiveFilter)
 {
     apply("tracknum=798");
     ASSERT_EQ(probe->filteredPackets().size(), 1u);
-    probe->feed(packetOf(octets(kD48), 1000), 0);
-    probe->feed(packetOf(octets(kD48b), 1250), 0);
+    f.feed(packetOf(octets(kD48), 1000), 0);
+    f.feed(packetOf(octets(kD48b), 1250), 0);
     EXPECT_EQ(f.packets().size(), 6u);
     EXPECT_EQ(f.trackModel().rowCount(), 4);
     EXPECT_EQ(probe->filteredPackets().size(), 2u);
@@ -248,7 +248,7 @@ TEST_F(FilterRuns, KindIsFixedWhenApplied)
 {
     apply("tracknum=798");
     f.ui()->actLuaFilter->setChecked(true);  // toggled while the keyword filter is active
-    probe->feed(packetOf(octets(kD48), 1000), 0);
+    f.feed(packetOf(octets(kD48), 1000), 0);
     EXPECT_EQ(probe->filteredPackets().size(), 2u);
     clear();
     EXPECT_FALSE(probe->filterEdit()->lineEdit()->styleSheet().contains("yellow"));
@@ -265,12 +265,12 @@ TEST_F(FilterRuns, LuaFilterAppliedFromTheEditor)
 
     // Test in the editor while the filter is active: the filter keeps its state.
     probe->filterWindow()->findChild<QPushButton*>("btnTest")->click();
-    probe->feed(packetOf(octets(kD48), 1000), 0);
+    f.feed(packetOf(octets(kD48), 1000), 0);
     EXPECT_EQ(probe->filteredPackets().size(), 2u);
 
     clear();
     EXPECT_FALSE(probe->filterActive());
-    probe->feed(packetOf(octets(kD48), 2000), 0);
+    f.feed(packetOf(octets(kD48), 2000), 0);
     EXPECT_EQ(probe->filteredPackets().size(), 2u);
 }
 

@@ -449,10 +449,14 @@ TEST(MainWindowReference, DamagedDatabaseKeepsTheGoodCache)
         EXPECT_EQ(f.trackModel().item(0, 0)->text(), "ZWE");
         before = file.readAll();
     }
+    // The cache still holds the fixture's data, not the damaged database's.
     Skylex::LibSkylex fresh;
     EXPECT_TRUE(fresh.loadFromDataFile(QFileInfo(cache)));
     EXPECT_TRUE(fresh.getICAOAddrDict().isInited());
     EXPECT_FALSE(before.isEmpty());
+    const Skylex::ICAOAddrInfo info = fresh.getICAOAddrDict().getICAOAddrInfo(Skylex::ICAOAddr(0x0049F4));
+    ASSERT_TRUE(info.isValid());
+    EXPECT_EQ(info.country().isoCode3(), "ZWE");
 }
 
 TEST(MainWindowReference, WithoutReferenceDataTheWindowStillRuns)

@@ -112,6 +112,11 @@ long peakResidentKiB()
     return statusKiB("VmHWM:");
 }
 
+long mappedKiB()
+{
+    return statusKiB("VmSize:");
+}
+
 bool resetPeakResident()
 {
     QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));

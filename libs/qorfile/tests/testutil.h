@@ -55,6 +55,9 @@ bool isRoot();
 // start or the last resetPeakResident() (VmHWM); 0 where /proc has none.
 long residentKiB();
 long peakResidentKiB();
+// The address space this process has mapped, in KiB (VmSize); 0 where /proc
+// has none.
+long mappedKiB();
 // Starts the peak again from the present size (Linux 4.0 and later); false
 // where that cannot be done (the peak then counts from the start).
 bool resetPeakResident();

@@ -487,13 +487,7 @@ namespace {
 // process: status 0 when the first packet came out and the reading ended.
 [[noreturn]] void readUnderMemoryLimit(const QString& rex)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    long vmKiB = 0;
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmSize:"))
-                vmKiB = line.mid(7).trimmed().split(' ').first().toLong();
-    }
+    const long vmKiB = testutil::mappedKiB();
     const rlim_t limit = rlim_t(vmKiB + 40 * 1024) * 1024;
     const struct rlimit rl = {limit, limit};
     if (vmKiB == 0 || setrlimit(RLIMIT_AS, &rl) != 0)

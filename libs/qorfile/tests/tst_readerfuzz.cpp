@@ -223,8 +223,7 @@ bool packetsInFile(const std::vector<DataPacket>& packets, const QByteArray& byt
 // Files made of each fixture: QORFILE_FUZZ_ITERATIONS, else 300.
 int fuzzIterations()
 {
-    return qEnvironmentVariableIsSet("QORFILE_FUZZ_ITERATIONS") ? qEnvironmentVariableIntValue("QORFILE_FUZZ_ITERATIONS")
-                                                                 : 300;
+    return testutil::envInt("QORFILE_FUZZ_ITERATIONS", 300);
 }
 
 } // namespace

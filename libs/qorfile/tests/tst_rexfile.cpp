@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 using Qor::RecFile;
@@ -151,6 +152,60 @@ TEST_F(RexFile, WriterProducesEdgeTimesAndEscapedNameByteForByte)
         "    </datagrams>\n"
         "</recording>\n";
     EXPECT_EQ(text, QByteArray(expected));
+}
+
+// The writer finds the date of each timestamp by its own arithmetic: over
+// instants drawn from the years 1 to 9999 (and the days around the turns of
+// centuries), every timestamp holds the date and time QDate and QTime give,
+// and reads back as the same instant.
+TEST_F(RexFile, TimestampsAcrossTheYearsMatchQtsCalendar)
+{
+    std::vector<QDateTime> times;
+    const qint64 first = utc(1, 1, 1, 0, 0, 0).toMSecsSinceEpoch();
+    const qint64 last = utc(9999, 12, 31, 23, 59, 59, 999).toMSecsSinceEpoch();
+    std::mt19937_64 random(20261216);
+    for (int i = 0; i < 4000; ++i)
+        times.push_back(QDateTime::fromMSecsSinceEpoch(first + qint64(random() % quint64(last - first + 1)), Qt::UTC));
+    // The first and the last millisecond of the days around February 29th
+    // and the new year.
+    for (const int year : {100, 400, 1600, 1700, 1900, 2000, 2100, 2400, 9600}) {
+        for (const QDate day : {QDate(year, 1, 1), QDate(year, 2, 28), QDate(year, 3, 1)}) {
+            const QDateTime start(day, QTime(0, 0), Qt::UTC);
+            times.push_back(start);
+            times.push_back(start.addMSecs(-1));
+        }
+    }
+    const QString file = path(QStringLiteral("years.rex"));
+    {
+        RexFileWriter writer;
+        ASSERT_TRUE(writer.open(file, RecFile::Rex));
+        for (const QDateTime& time : times) {
+            DataPacket packet(QByteArray::fromHex("01"));
+            packet.time = time;
+            ASSERT_TRUE(writer.write(packet));
+        }
+        ASSERT_TRUE(writer.close());
+    }
+
+    const QString text = QString::fromLatin1(testutil::readFile(file));
+    const QRegularExpression timestamp(QStringLiteral("<timestamp>([^<]*)</timestamp>"));
+    QRegularExpressionMatchIterator match = timestamp.globalMatch(text);
+    for (const QDateTime& time : times) {
+        ASSERT_TRUE(match.hasNext());
+        const QDate d = time.date();
+        const QTime t = time.time();
+        const QString expected = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d.%03d", d.year(), d.month(), d.day(),
+                                                   t.hour(), t.minute(), t.second(), t.msec());
+        ASSERT_EQ(match.next().captured(1).toStdString(), expected.toStdString()) << time.toMSecsSinceEpoch();
+    }
+    EXPECT_FALSE(match.hasNext());
+
+    RexFileReader reader;
+    ASSERT_TRUE(reader.open(file, RecFile::Rex));
+    const testutil::ReadResult result = testutil::readAll(reader, int(times.size()) + 10);
+    ASSERT_EQ(result.packets.size(), times.size());
+    for (std::size_t i = 0; i < times.size(); ++i)
+        ASSERT_EQ(result.packets[i].time, times[i]) << i;
 }
 
 TEST_F(RexFile, EmptyRecordingClosesTheDatagramsElementItself)

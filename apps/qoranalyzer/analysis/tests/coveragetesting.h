@@ -3,7 +3,8 @@
 
 // What the coverage window tests share: a private home (settings and the
 // Documents folder), the window's log as lines, the settings dialog driven
-// through its widgets, and .rex recordings written by hand.
+// through its widgets, .rex recordings written by hand, and analysis files
+// read back with the sqlite3 program.
 
 #include "radarcoverageconfigwindow.h"
 #include "radarcoveragewindow.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -111,6 +113,17 @@ inline void writeRex(const QString& path, const QList<QByteArray>& datagrams)
                + QByteArray::number(d.size()) + "</size><data>" + d.toHex() + "</data></datagram>\n";
     xml += "</datagrams></recording>\n";
     file.write(xml);
+}
+
+// What the sqlite3 program prints for `sql` on `file`, trimmed.
+inline QString sqlite(const QString& file, const QString& sql)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {file, sql});
+    p.waitForFinished();
+    if (p.exitCode() != 0)
+        qWarning("sqlite3: %s", p.readAllStandardError().constData());
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
 // A CAT048 block of one plot: I048/010 (SAC 1), I048/040, I048/090.

@@ -9,23 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
-#include <QProcess>
 #include <QtCharts/QChartView>
 #include <QtCharts/QScatterSeries>
 
 using namespace coveragetesting;
 
 namespace {
-
-QString sqlite(const QString& file, const QString& sql)
-{
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {file, sql});
-    p.waitForFinished();
-    if (p.exitCode() != 0)
-        qWarning("sqlite3: %s", p.readAllStandardError().constData());
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
 
 QByteArray contents(const QString& file)
 {
@@ -402,6 +391,24 @@ private slots:
         QCOMPARE(openPicks, goesOn ? 1 : 0);
         QCOMPARE(w.analysis().layers.isEmpty(), goesOn);
         QCOMPARE(w.isConfigured(), !goesOn);
+        // The panels show the analysis the window holds, a cancelled picker or not.
+        QCOMPARE(child<QLabel>(w, "lblStatDataBlocksModeS")->text(),
+                 goesOn ? QStringLiteral("Data Blocks (CAT034/048): <b>0 / 0</b>")
+                        : QStringLiteral("Data Blocks (CAT034/048): <b>0 / 4</b>"));
+        QCOMPARE(child<QLabel>(w, "lblFeedDir")->text(), "Feed Dir: <b>" + (goesOn ? documents() : dir.path()) + "</b>");
+    }
+
+    void saveWithoutRecordings()
+    {
+        const QString file = dir.filePath("empty.sqlite");
+        RadarCoverageWindow w;
+        QVERIFY(configure(w));
+        w.analysis().dataChanged = true;
+        saveAs(w, file);
+        QVERIFY(criticals.isEmpty());
+        QCOMPARE(sqlite(file, "SELECT count(*) FROM files"), QStringLiteral("0"));
+        QCOMPARE(sqlite(file, "SELECT count(*) FROM statistic"), QStringLiteral("19"));
+        QCOMPARE(sqlite(file, "SELECT count(*) FROM cell"), QStringLiteral("0"));
     }
 
 private:

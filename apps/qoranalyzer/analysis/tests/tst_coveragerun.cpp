@@ -56,14 +56,6 @@ QStringList linesStarting(const RadarCoverageWindow& w, const QString& start)
     return found;
 }
 
-QString sqlite(const QString& file, const QString& sql)
-{
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {file, sql});
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
 QJsonArray asArray(const QJsonValue& v)
 {
     return v.isArray() ? v.toArray() : QJsonArray{v};

@@ -17,7 +17,7 @@ template <class Check>
 void feed(Check& check, const QByteArray& block, const QDateTime& time)
 {
     const DataRecordRef record = fixtures::recordRef(block, time);
-    check.check(decodeServiceMessage(record.decode()), record.time());
+    check.check(decodeServiceMessage(record), record.time());
 }
 
 } // namespace

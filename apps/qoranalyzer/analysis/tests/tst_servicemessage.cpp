@@ -71,23 +71,23 @@ void TestServiceMessage::recordItems()
 {
     const QDateTime time = fixtures::utc(QStringLiteral("2024-01-01 10:00:00.000"));
     const ServiceMessage sector = decodeServiceMessage(
-        fixtures::recordRef(fixtures::sectorCrossing(0x20, 0x465006), time).decode());
+        fixtures::recordRef(fixtures::sectorCrossing(0x20, 0x465006), time));
     QCOMPARE(sector.type.value, 2u);
     QCOMPARE(sector.sector.azimuth, 45.0);
     QCOMPARE(sector.timeOfDay.millisecond, 46u);
 
     const ServiceMessage noTime = decodeServiceMessage(
-        fixtures::recordRef(fixtures::sectorWithoutTime(0x20), time).decode());
+        fixtures::recordRef(fixtures::sectorWithoutTime(0x20), time));
     QVERIFY(noTime.sector.valid);
     QVERIFY(!noTime.timeOfDay.valid);
 
     // A time of day of 24 hours is a damaged item: no clock time.
     const ServiceMessage damaged = decodeServiceMessage(
-        fixtures::recordRef(fixtures::northMarker(0xA8C000), time).decode());
+        fixtures::recordRef(fixtures::northMarker(0xA8C000), time));
     QVERIFY(damaged.type.valid);
     QVERIFY(!damaged.timeOfDay.valid);
 
-    const ServiceMessage plot = decodeServiceMessage(fixtures::recordRef(fixtures::cat048Plot(), time).decode());
+    const ServiceMessage plot = decodeServiceMessage(fixtures::recordRef(fixtures::cat048Plot(), time));
     QVERIFY(!plot.type.valid);
     QVERIFY(!plot.sector.valid);
     QVERIFY(!plot.timeOfDay.valid);

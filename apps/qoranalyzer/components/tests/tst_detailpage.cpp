@@ -105,6 +105,11 @@ void TestDetailPage::exportInlinesThemeAndDropsKeyedMaps()
     QVERIFY(file.contains("staticmap.openstreetmap.de"));
     QVERIFY(file.contains("<p>a &lt;b&gt;</p>"));
 
+    // A page as the analyzer builds it loses its link the same way.
+    const QByteArray block = fixture::d48();
+    const QString built = DetailPage::recordPage(fixture::firstRecord(block), "style_qt.css");
+    QVERIFY(!DetailPage::exportHtml(built, "style_qt.css", theme).contains("qrc:"));
+
     // The link of another theme is not the current one's: it stays.
     const QString other = DetailPage::exportHtml(page, "style_lightgray.css", theme);
     QVERIFY(other.contains("href=\"qrc:///resource/css/style_qt.css\""));
