@@ -97,6 +97,21 @@ bool FileWriter::write(const DataPacket& packet)
     return writePacket(packet);
 }
 
+bool FileWriter::flush()
+{
+    return file.isOpen() && file.flush() && file.error() == QFileDevice::NoError;
+}
+
+qint64 FileWriter::size() const
+{
+    return file.pos();
+}
+
+QString FileWriter::errorString() const
+{
+    return file.error() == QFileDevice::NoError ? QString() : file.errorString();
+}
+
 bool FileWriter::isOpen() const
 {
     return file.isOpen();

@@ -41,6 +41,14 @@ public:
     // Appends one record; false when the writer is not open or the record
     // could not be written (full disk, lost file).
     bool write(const DataPacket& packet);
+    // Writes out what write() has buffered; false when the writer is not open
+    // or not everything written so far reached the file.
+    bool flush();
+    // Octets written so far, buffered ones included: after a successful
+    // flush(), the size of the file.
+    qint64 size() const;
+    // Why a write, flush or open of the file failed; empty when none did.
+    QString errorString() const;
     bool isOpen() const;
     // Writes the trailer and closes the file; false when the writer was not
     // open or something could not be written.

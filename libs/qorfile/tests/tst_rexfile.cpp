@@ -500,8 +500,22 @@ TEST_F(RexFile, WriteErrorsAreReported)
     EXPECT_FALSE(writer.write(packet));   // not open: nothing written
     EXPECT_FALSE(writer.close());
 
+    EXPECT_FALSE(writer.flush());
+    EXPECT_TRUE(writer.errorString().isEmpty());
+
+    // What is written and flushed is in the file, to the octet.
+    const QString file = path(QStringLiteral("flushed.rex"));
+    ASSERT_TRUE(writer.open(file, RecFile::Rex));
+    ASSERT_TRUE(writer.write(packet));
+    ASSERT_TRUE(writer.flush());
+    EXPECT_EQ(writer.size(), QFileInfo(file).size());
+    EXPECT_TRUE(writer.close());
+
     if (!QFile::exists(QStringLiteral("/dev/full")) || !writer.open(QStringLiteral("/dev/full"), RecFile::Rex))
         GTEST_SKIP() << "no writable /dev/full";
+    // The header waits in the buffer: the flush is what fails.
+    EXPECT_FALSE(writer.flush());
+    EXPECT_FALSE(writer.errorString().isEmpty());
     bool failed = false;
     for (int i = 0; i < 2000 && !failed; ++i)
         failed = !writer.write(packet);
