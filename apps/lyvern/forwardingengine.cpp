@@ -20,6 +20,9 @@ Q_LOGGING_CATEGORY(lcInput, "lyvern.input", QtWarningMsg)
 
 namespace {
 
+// A rewinding replay's passes begin at least this many ms apart.
+constexpr qint64 kMinReplayPass = 1000;
+
 // Room for bursts: the GUI thread may be busy for a while between reads.
 constexpr int kReceiveBufferSize = 4 * 1024 * 1024;
 
@@ -63,6 +66,13 @@ QString recordingNameProblem(const QString& dir, const QString& baseName)
     return QString();
 }
 
+// Why the writer failed, as the status line and the log tell it.
+QString writerProblem(const Qor::FileWriter& writer)
+{
+    const QString why = writer.errorString();
+    return why.isEmpty() ? QStringLiteral("the file cannot be created") : why;
+}
+
 } // namespace
 
 ForwardingEngine::ForwardingEngine(QObject* parent)
@@ -71,6 +81,8 @@ ForwardingEngine::ForwardingEngine(QObject* parent)
     , fileOutputXz(new QXz)
 {
     fileInputTimer.setSingleShot(true);
+    // The default coarse timer may be 5 % off: a 1 s gap would be 50 ms wrong.
+    fileInputTimer.setTimerType(Qt::PreciseTimer);
     connect(&fileInputTimer, &QTimer::timeout, this, &ForwardingEngine::procFileInput);
     connect(fileOutputXz.get(), &QXz::finished, this, &ForwardingEngine::compressionFinished);
 }
@@ -133,6 +145,10 @@ QString ForwardingEngine::statusText(int key) const
             .arg(udpMcastOutputDatagrams)
             .arg(udpMcastOutputBytes);
     case FileOutputStatus:
+        if (!fileOutputFailure.isEmpty())
+            return QStringLiteral("[File] [Name: %1] [Failed: %2] [Datagrams: %3] [Bytes: %4]")
+                .arg(fileOutputFileName, fileOutputFailure, QString::number(fileOutputDatagrams),
+                     QString::number(fileOutputBytes));
         return QStringLiteral("[File] [Name: %1] [Datagrams: %3] [Bytes: %4]")
             .arg(fileOutputFileName, QString::number(fileOutputDatagrams), QString::number(fileOutputBytes));
     default:
@@ -179,7 +195,9 @@ void ForwardingEngine::startFileOutput()
 {
     fileOutputDatagrams = 0;
     fileOutputBytes = 0;
-    fileWriteFailureLogged = false;
+    fileOutputPendingDatagrams = 0;
+    fileOutputPendingBytes = 0;
+    fileOutputFailure.clear();
     fileOutputNameMsecs = -1;
     fileOutputFileName.clear();
     fileOutputActive = true;
@@ -263,7 +281,10 @@ void ForwardingEngine::startFileInput()
     emit logLine(QStringLiteral("Replay from recording file: ") + path);
     if (fileInputReader.open(path, Qor::RecFile::Rex)) {
         fileInputPacket = readReplayPacket();
-        fileInputTimer.start(0);
+        fileInputClock.start();
+        fileInputPassStart = 0;
+        fileInputDue = 0;
+        scheduleReplayStep();
     } else {
         emit logLine(QStringLiteral("Failed to open recording file: ") + path);
     }
@@ -376,6 +397,7 @@ void ForwardingEngine::procOutput(const DataPacket& packet)
         }
     }
     if (ioConfig.fileOutputEnabled && fileOutputActive) {
+        // A recording that failed is tried again only with the next name.
         if (ioConfig.fileOutputDateTimeKeywords) {
             const QString baseName = formattedBaseName();
             if (baseName != fileOutputPeriodName) {
@@ -384,14 +406,40 @@ void ForwardingEngine::procOutput(const DataPacket& packet)
                     emit logLine(QStringLiteral("New recording file created: %1").arg(fileOutputFileName));
             }
         }
-        if (fileOutputWriter.write(packet)) {
-            ++fileOutputDatagrams;
-            fileOutputBytes += packet.data.size();
-        } else if (fileOutputActive && fileOutputWriter.isOpen() && !fileWriteFailureLogged) {
-            fileWriteFailureLogged = true;
-            emit logLine(QStringLiteral("Failed to write recording file: %1").arg(fileOutputFileName));
+        if (fileOutputWriter.isOpen()) {
+            ++fileOutputPendingDatagrams;
+            fileOutputPendingBytes += packet.data.size();
+            if (!fileOutputWriter.write(packet))
+                recordingFailed();
         }
     }
+}
+
+void ForwardingEngine::commitRecording()
+{
+    if (!fileOutputWriter.isOpen() || fileOutputPendingDatagrams == 0)
+        return;
+    if (!fileOutputWriter.flush()) {
+        recordingFailed();
+        return;
+    }
+    fileOutputFlushedSize = fileOutputWriter.size();
+    fileOutputDatagrams += fileOutputPendingDatagrams;
+    fileOutputBytes += fileOutputPendingBytes;
+    fileOutputFileDatagrams += fileOutputPendingDatagrams;
+    fileOutputPendingDatagrams = 0;
+    fileOutputPendingBytes = 0;
+}
+
+void ForwardingEngine::recordingFailed()
+{
+    const qint64 lost = fileOutputPendingDatagrams;
+    fileOutputPendingDatagrams = 0;
+    fileOutputPendingBytes = 0;
+    fileOutputFailure = writerProblem(fileOutputWriter);
+    emit logLine(QStringLiteral("Failed to write recording file: %1: %2; %3 datagrams lost, the recording is closed")
+                     .arg(fileOutputFileName, fileOutputFailure, QString::number(lost)));
+    closeRecording();
 }
 
 QString ForwardingEngine::formattedBaseName()
@@ -425,11 +473,20 @@ bool ForwardingEngine::openRecording(const QString& baseName)
          ++n)
         name = baseName + QLatin1Char('_') + QString::number(n) + kRexSuffix;
     fileOutputFileName = name;
-    fileOutputWriter.setFilePath(dir.filePath(name));
-    if (!fileOutputWriter.open()) {
-        emit logLine(QStringLiteral("Failed to open recording file for writing: %1").arg(dir.filePath(name)));
+    fileOutputFileDatagrams = 0;
+    const QString path = dir.filePath(name);
+    fileOutputWriter.setFilePath(path);
+    // The header is flushed at once: a disk that is full fails here, not later.
+    if (!fileOutputWriter.open() || !fileOutputWriter.flush()) {
+        fileOutputFailure = writerProblem(fileOutputWriter);
+        fileOutputWriter.close();
+        // The name was free: whatever the failed open left there is its own.
+        QFile::remove(path);
+        emit logLine(QStringLiteral("Failed to open recording file for writing: %1: %2").arg(path, fileOutputFailure));
         return false;
     }
+    fileOutputFailure.clear();
+    fileOutputFlushedSize = fileOutputWriter.size();
     return true;
 }
 
@@ -437,9 +494,25 @@ void ForwardingEngine::closeRecording()
 {
     if (!fileOutputWriter.isOpen())
         return;
-    fileOutputWriter.close();
+    // A failing flush comes back here through recordingFailed, and closes.
+    commitRecording();
+    if (!fileOutputWriter.isOpen())
+        return;
+    const QString path = QDir(ioConfig.fileOutputPath).filePath(fileOutputFileName);
+    const bool closed = fileOutputWriter.close();
+    if (!fileOutputFailure.isEmpty() || !closed) {
+        // Cut off whatever came after the last flush: the file then ends
+        // after a whole datagram and holds exactly those counted.
+        if (fileOutputFileDatagrams == 0) {
+            QFile::remove(path);
+            return;
+        }
+        QFile::resize(path, fileOutputFlushedSize);
+        if (fileOutputFailure.isEmpty())
+            emit logLine(QStringLiteral("Failed to finish recording file: %1").arg(fileOutputFileName));
+    }
     if (ioConfig.fileOutputCompress)
-        compressLater(QDir(ioConfig.fileOutputPath).filePath(fileOutputFileName));
+        compressLater(path);
 }
 
 void ForwardingEngine::compressLater(const QString& path)
@@ -474,13 +547,19 @@ void ForwardingEngine::compressionFinished(bool ok)
     compressNext();
 }
 
-void ForwardingEngine::takeChunk(const DataPacket& packet, qint64* datagrams, qint64& bytes)
+void ForwardingEngine::forwardChunk(const DataPacket& packet, qint64* datagrams, qint64& bytes)
 {
     procOutput(packet);
     if (datagrams)
         ++*datagrams;
     bytes += packet.data.size();
     emit chunkForwarded(packet);
+}
+
+void ForwardingEngine::takeChunk(const DataPacket& packet, qint64* datagrams, qint64& bytes)
+{
+    forwardChunk(packet, datagrams, bytes);
+    commitRecording();
 }
 
 void ForwardingEngine::drainDatagrams(QUdpSocket& socket, qint64& datagrams, qint64& bytes)
@@ -496,8 +575,10 @@ void ForwardingEngine::drainDatagrams(QUdpSocket& socket, qint64& datagrams, qin
                                    << ": Size=" << size;
         DataPacket packet;
         packet.data = QByteArray(buffer, static_cast<int>(size));
-        takeChunk(packet, &datagrams, bytes);
+        forwardChunk(packet, &datagrams, bytes);
     }
+    // One flush for the whole batch.
+    commitRecording();
 }
 
 void ForwardingEngine::procUdpMcastInput()
@@ -582,17 +663,33 @@ void ForwardingEngine::procFileInput()
         delay = INT_MAX;
     }
     fileInputPacket = next;
-    fileInputTimer.start(static_cast<int>(delay));
+    fileInputDue += delay;
+    scheduleReplayStep();
+}
+
+void ForwardingEngine::scheduleReplayStep()
+{
+    const qint64 wait = fileInputDue - fileInputClock.elapsed();
+    fileInputTimer.start(static_cast<int>(std::clamp<qint64>(wait, 0, INT_MAX)));
 }
 
 void ForwardingEngine::procFileInputFileEndReached(const QString& currentFileName)
 {
     emit logLine(QStringLiteral("End of playback file reached: ") + currentFileName);
-    if (ioConfig.fileInputRewind) {
-        emit logLine(QStringLiteral("Rewind"));
+    if (!ioConfig.fileInputRewind) {
         stop();
-        start();
-    } else {
-        stop();
+        return;
     }
+    // The outputs stay as they are: the recording goes on in the same file.
+    emit logLine(QStringLiteral("Rewind"));
+    if (!fileInputReader.open(ioConfig.fileInputPath, Qor::RecFile::Rex)) {
+        emit logLine(QStringLiteral("Failed to open recording file: ") + ioConfig.fileInputPath);
+        stop();
+        return;
+    }
+    fileInputPacket = readReplayPacket();
+    // A short recording would otherwise loop as fast as the event loop turns.
+    fileInputPassStart = std::max(fileInputDue, fileInputPassStart + kMinReplayPass);
+    fileInputDue = fileInputPassStart;
+    scheduleReplayStep();
 }

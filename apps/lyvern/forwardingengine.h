@@ -6,6 +6,7 @@
 #include "datapacket.h"
 #include "rexfile.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSerialPort>
 #include <QStringList>
@@ -28,6 +29,17 @@ enum OutputStatusKey { UdpOutputStatus = 6, FileOutputStatus = 7 };
 // Recordings are never overwritten: a name that exists (as .rex or .rex.xz)
 // or waits for compression gets a suffix "_1", "_2"...; finished recordings
 // are compressed one after the other.
+//
+// A datagram counts as recorded once it has been written and flushed to the
+// file (the outputs flush after every batch of input). A write that fails
+// closes the recording, cut back to its last flushed datagram, and the log
+// tells how many were lost; a recording that cannot be opened or written is
+// tried again only when the rotation asks for a new file.
+//
+// The replay sends each packet at its recorded offset from the start of the
+// pass, against a monotonic clock, so late steps do not add up. A rewinding
+// replay keeps writing into the same recording; its passes begin at least a
+// second apart.
 class ForwardingEngine : public QObject
 {
     Q_OBJECT
@@ -46,6 +58,8 @@ public:
     bool isRunning() const { return running; }
     // A finished recording is being compressed or waits for it.
     bool isCompressing() const { return compressing; }
+    // Finished recordings being compressed or waiting for it.
+    int compressionsLeft() const { return compressQueue.size(); }
     // The configuration in effect since the last start.
     const IOConfig& config() const { return ioConfig; }
     // The status line of an input (its InputType) or output (OutputStatusKey)
@@ -74,6 +88,8 @@ private slots:
     void procTcpClientInputError(QAbstractSocket::SocketError error);
     void procTcpClientInput();
     void procFileInputFileEndReached(const QString& currentFileName);
+    // Waits for the due time of the next replay packet.
+    void scheduleReplayStep();
     void procFileInput();
     void procSerialInput();
     void compressionFinished(bool ok);
@@ -90,13 +106,21 @@ private:
 
     // Forwards one chunk to the enabled outputs.
     void procOutput(const DataPacket& packet);
-    // The outputs, the counters and the view, for a chunk of a live input.
+    // The outputs, the counters and the view for one chunk, without the flush.
+    void forwardChunk(const DataPacket& packet, qint64* datagrams, qint64& bytes);
+    // forwardChunk, then the recording flushed: for inputs that deliver one chunk at a time.
     void takeChunk(const DataPacket& packet, qint64* datagrams, qint64& bytes);
+    // Flushes the datagrams written since the last flush; on success they count.
+    void commitRecording();
+    // After a failed write or flush: the recording closed, the loss logged.
+    void recordingFailed();
     void drainDatagrams(QUdpSocket& socket, qint64& datagrams, qint64& bytes);
     // Opens the recording for the formatted base name, under a free name;
     // false (and the file output off for this run) when the name is unusable.
     bool openRecording(const QString& baseName);
     QString formattedBaseName();
+    // Closes the recording, cut back to what was flushed when it failed, and
+    // hands it to xz; a failed recording without any datagram is removed.
     void closeRecording();
     void compressLater(const QString& path);
     void compressNext();
@@ -120,6 +144,9 @@ private:
     qint64 fileInputDatagrams = 0;
     qint64 fileInputBytes = 0;
     DataPacket fileInputPacket;
+    QElapsedTimer fileInputClock;       // since the replay's start
+    qint64 fileInputDue = 0;            // when fileInputPacket leaves, on fileInputClock
+    qint64 fileInputPassStart = 0;      // when the current pass began
     // One replay chain: stop() stops it, so no step of an earlier run acts.
     QTimer fileInputTimer;
     QSerialPort serialInputPort;
@@ -131,10 +158,14 @@ private:
     bool udpSendFailureLogged = false;
 
     Qor::RexFileWriter fileOutputWriter;
-    qint64 fileOutputDatagrams = 0;
+    qint64 fileOutputDatagrams = 0;     // flushed to the file
     qint64 fileOutputBytes = 0;
+    qint64 fileOutputPendingDatagrams = 0;   // written, not yet flushed
+    qint64 fileOutputPendingBytes = 0;
+    qint64 fileOutputFlushedSize = 0;   // of the file at its last flush
+    qint64 fileOutputFileDatagrams = 0; // flushed into the current file
+    QString fileOutputFailure;          // why the recording stopped; empty while it works
     bool fileOutputActive = false;      // usable names this run
-    bool fileWriteFailureLogged = false;
     QString fileOutputFileName;         // being written, with ".rex"
     QString fileOutputPeriodName;       // formatted, compared for rotation
     QString fileOutputNameFormatted;    // the pattern formatted at fileOutputNameMsecs

@@ -15,8 +15,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
 #include <pty.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace lyverntest;
@@ -31,6 +33,31 @@ QList<SerialPortEntry> testPorts;
 QList<SerialPortEntry> listTestPorts()
 {
     return testPorts;
+}
+
+// While it lives, no file of this process grows beyond `bytes`, as on a full
+// disk: a write past the limit fails (EFBIG) and may write part of its data.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit limit = saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved); }
+
+private:
+    rlimit saved;
+};
+
+qint64 statusDatagrams(const QString& status)
+{
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("\\[Datagrams: (\\d+)\\]")).match(status);
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
 } // namespace
@@ -184,22 +211,44 @@ private slots:
         QCOMPARE(copy[3].time, kT0.addMSecs(1000));
     }
 
-    void replayRewindsIntoANewRecording()
+    void replayRewindsIntoTheSameRecording()
     {
         const QString source = dir->filePath(QStringLiteral("source.rex"));
-        QVERIFY(writeRex(source, {packet("\x01", kT0), packet("\x02", kT0.addMSecs(50))}));
+        QVERIFY(writeRex(source, {packet("\x01", kT0)}));
         config.setFileInput();
         config.fileInputPath = source;
         config.fileInputRewind = true;
         recordTo(QStringLiteral("copy"), false);
         engine->start();
-        QVERIFY(waitUntil([&] { return rx->datagrams.size() >= 4; }));
-        QCOMPARE(rx->datagrams.mid(0, 4), (QList<QByteArray>{"\x01", "\x02", "\x01", "\x02"}));
-        QVERIFY(log->has(QStringLiteral("Rewind")));
+        QTest::qWait(2500);
         engine->stop();
-        // Each pass is a recording of its own; none overwrites another.
-        QCOMPARE(readRex(dir->filePath(QStringLiteral("copy.rex"))).size(), 2);
-        QCOMPARE(readRex(dir->filePath(QStringLiteral("copy_1.rex"))).size(), 2);
+        // A one-packet recording passes once a second: at 0, 1 and 2 s.
+        QVERIFY2(rx->datagrams.size() >= 2 && rx->datagrams.size() <= 3, qPrintable(QString::number(rx->datagrams.size())));
+        QCOMPARE(rx->datagrams.first(), QByteArray("\x01"));
+        QVERIFY(rx->arrivals.last() - rx->arrivals.first() >= 900 * (rx->datagrams.size() - 1));
+        QCOMPARE(log->count(QStringLiteral("Rewind")), rx->datagrams.size());
+        QCOMPARE(log->count(QStringLiteral("Lyvern is running")), 1);
+        // Every pass went into the one recording.
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+                 (QStringList{"copy.rex", "source.rex"}));
+        QCOMPARE(readRex(dir->filePath(QStringLiteral("copy.rex"))).size(), rx->datagrams.size());
+    }
+
+    void replayDoesNotDrift()
+    {
+        // 100 packets 50 ms apart: late steps must not add up over the file.
+        QList<DataPacket> packets;
+        for (int i = 0; i < 100; ++i)
+            packets << packet(QByteArray(1, char(i)), kT0.addMSecs(50 * i));
+        const QString source = dir->filePath(QStringLiteral("paced.rex"));
+        QVERIFY(writeRex(source, packets));
+        config.setFileInput();
+        config.fileInputPath = source;
+        engine->start();
+        QVERIFY(waitUntil([&] { return !engine->isRunning(); }, 15000));
+        QCOMPARE(rx->datagrams.size(), 100);
+        const qint64 lastError = rx->arrivals.last() - rx->arrivals.first() - 99 * 50;
+        QVERIFY2(qAbs(lastError) <= 100, qPrintable(QString::number(lastError)));
     }
 
     void replaySkipsEmptyEntriesAndSurvivesOddTimes()
@@ -286,6 +335,73 @@ private slots:
         }
         QCOMPARE(readRex(dir->filePath(year + ".rex")).first().data, QByteArray("first"));
         QCOMPARE(readRex(dir->filePath(year + "_1.rex")).first().data, QByteArray("second"));
+    }
+
+    void aFullDiskCountsOnlyWhatReachedTheFile()
+    {
+        const quint16 port = udpInputOnFreePort();
+        recordTo(QStringLiteral("full"), false);
+        const FileSizeLimit limit(32 * 1024);
+        engine->start();
+        QList<QByteArray> sent;
+        for (int burst = 0; burst < 20; ++burst) {
+            for (int i = 0; i < 10; ++i) {
+                sent << bytes(100).replace(0, 1, QByteArray(1, char(sent.size())));
+                sendTo(port, sent.last());
+            }
+            QVERIFY(waitUntil([&] { return rx->datagrams.size() == sent.size(); }));
+        }
+        const QString status = engine->statusText(FileOutputStatus);
+        engine->stop();
+
+        // One failure, one line, and no other file tried.
+        const QStringList failures = log->lines.filter(QStringLiteral("Failed to write recording file: full.rex: "));
+        QCOMPARE(failures.size(), 1);
+        QVERIFY2(failures.first().endsWith(QStringLiteral(" datagrams lost, the recording is closed")),
+                 qPrintable(failures.first()));
+        QVERIFY2(status.startsWith(QStringLiteral("[File] [Name: full.rex] [Failed: ")), qPrintable(status));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"full.rex"});
+
+        // The count is what reads back, whole datagrams in order.
+        const QList<DataPacket> recorded = readRex(dir->filePath(QStringLiteral("full.rex")));
+        QVERIFY2(recorded.size() > 0 && recorded.size() < sent.size(), qPrintable(QString::number(recorded.size())));
+        QCOMPARE(statusDatagrams(status), qint64(recorded.size()));
+        for (int i = 0; i < recorded.size(); ++i)
+            QCOMPARE(recorded[i].data, sent[i]);
+    }
+
+    void failedOpensFollowTheRotation_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("keywords");
+        QTest::addColumn<int>("mostAttempts");
+        QTest::newRow("one name") << "rec" << false << 1;
+        QTest::newRow("a name each second") << "'rec'_hhmmss" << true << 4;
+    }
+
+    void failedOpensFollowTheRotation()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(bool, keywords);
+        QFETCH(int, mostAttempts);
+        const quint16 port = udpInputOnFreePort();
+        recordTo(pattern, keywords);
+        const FileSizeLimit limit(64);   // less than the header
+        engine->start();
+        for (int i = 1; i <= 12; ++i) {
+            sendTo(port, "x");
+            QVERIFY(waitUntil([&] { return rx->datagrams.size() == i; }));
+            QTest::qWait(200);
+        }
+        const int attempts = log->lines.filter(QStringLiteral("Failed to open recording file for writing: ")).size();
+        QVERIFY2(attempts >= 1 && attempts <= mostAttempts, qPrintable(log->lines.join('\n')));
+        QCOMPARE(newFiles(), 0);
+        QVERIFY2(engine->statusText(FileOutputStatus).contains(QStringLiteral("] [Failed: ")),
+                 qPrintable(engine->statusText(FileOutputStatus)));
+        QCOMPARE(statusDatagrams(engine->statusText(FileOutputStatus)), qint64(0));
+        engine->stop();
+        // Nothing half-made stays behind.
+        QVERIFY(QDir(dir->path()).entryList(QDir::Files).isEmpty());
     }
 
     void existingRecordingsKeepTheirNames_data()
