@@ -4,6 +4,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 const QString defaultConfigFileName = QStringLiteral("default.ioc");
 
 QString defaultConfigFilePath()
@@ -30,7 +32,40 @@ const InputGroup kInputGroups[] = {
     {"serial_input", SerialInput},
 };
 
-QHostAddress readAddress(const QSettings& ini, const QString& key)
+// The settings of a file as load() reads them: a value longer than any real
+// path is refused, since it would stall every view it reaches.
+class BoundedSettings
+{
+public:
+    BoundedSettings(const QString& fileName, QStringList* refused)
+        : ini(fileName, QSettings::IniFormat)
+        , refused(refused)
+    {
+    }
+    QVariant value(const QString& key, const QVariant& fallback) const
+    {
+        const QVariant value = ini.value(key, fallback);
+        // A value with commas comes as a list: its texts and the commas.
+        const QStringList texts = value.toStringList();
+        int length = std::max(0, texts.size() - 1);
+        for (const QString& text : texts)
+            length += text.size();
+        if (length <= IOConfig::maxValueLength)
+            return value;
+        if (refused)
+            *refused << ini.group() + QLatin1Char('/') + key;
+        return fallback;
+    }
+    void beginGroup(const QString& name) { ini.beginGroup(name); }
+    void endGroup() { ini.endGroup(); }
+    QSettings::Status status() const { return ini.status(); }
+
+private:
+    QSettings ini;
+    QStringList* refused;
+};
+
+QHostAddress readAddress(const BoundedSettings& ini, const QString& key)
 {
     QHostAddress address;
     address.setAddress(ini.value(key, QString()).toString());
@@ -38,7 +73,7 @@ QHostAddress readAddress(const QSettings& ini, const QString& key)
 }
 
 // Only the low 16 bits of a stored port are kept.
-quint16 readPort(const QSettings& ini, const QString& key)
+quint16 readPort(const BoundedSettings& ini, const QString& key)
 {
     return static_cast<quint16>(ini.value(key, 0).toUInt());
 }
@@ -50,9 +85,9 @@ IOConfig::IOConfig()
 {
 }
 
-bool IOConfig::load(const QString& fileName)
+bool IOConfig::load(const QString& fileName, QStringList* refused)
 {
-    QSettings ini(fileName, QSettings::IniFormat);
+    BoundedSettings ini(fileName, refused);
     const auto group = [&](int index) {
         ini.beginGroup(QLatin1String(kInputGroups[index].name));
         if (ini.value(QStringLiteral("enable"), false).toBool())

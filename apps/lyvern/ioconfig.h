@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QString>
+#include <QStringList>
 
 // The one active input of the recorder.
 enum InputType : qint32 {
@@ -36,7 +37,11 @@ public:
     // "/recording"). The input kind is the last enabled input group; with none
     // enabled it stays. A missing file loads as all defaults. False when
     // QSettings reports an access or format error.
-    bool load(const QString& fileName);
+    //
+    // A value longer than any real path (maxValueLength characters) is refused:
+    // its default is taken and "group/key" added to `refused`.
+    bool load(const QString& fileName, QStringList* refused = nullptr);
+    static constexpr int maxValueLength = 4096;
     // Writes every key and syncs; keys of the file that are not ours stay.
     // False when the sync leaves an access or format error.
     bool save(const QString& fileName) const;

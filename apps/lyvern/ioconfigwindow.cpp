@@ -116,7 +116,7 @@ IOConfigWindow::IOConfigWindow(QWidget* parent)
 
     defaultConfigPath = defaultConfigFilePath();
     if (QFileInfo::exists(defaultConfigPath)) {
-        ioConfig.load(defaultConfigPath);
+        loadFrom(defaultConfigPath);
         updateUiFromConfig();
     }
 }
@@ -228,10 +228,22 @@ void IOConfigWindow::loadConfig()
 {
     const QString path = choosePath(this, Chooser::OpenConfig, QStringLiteral("Load I/O Configuration File"),
                                     writableLocation(QStandardPaths::AppDataLocation), kConfigFilter);
-    if (!path.isEmpty() && !ioConfig.load(path))
+    if (!path.isEmpty() && !loadFrom(path))
         QMessageBox::warning(this, QStringLiteral("Error"), QStringLiteral("Failed to load configuration from ") + path,
                              QMessageBox::Ok);
     updateUiFromConfig();
+}
+
+bool IOConfigWindow::loadFrom(const QString& path)
+{
+    QStringList refused;
+    const bool ok = ioConfig.load(path, &refused);
+    // Queued: the dialog's constructor loads before anyone listens.
+    for (const QString& key : refused) {
+        const QString line = QStringLiteral("Configuration value too long, ignored: %1 in %2").arg(key, path);
+        QMetaObject::invokeMethod(this, [this, line] { emit logLine(line); }, Qt::QueuedConnection);
+    }
+    return ok;
 }
 
 void IOConfigWindow::saveConfig()

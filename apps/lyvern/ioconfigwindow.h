@@ -35,6 +35,10 @@ public:
 
     IOConfig config() const { return ioConfig; }
 
+signals:
+    // A line for the program's log, sent from the event loop.
+    void logLine(const QString& text);
+
 public slots:
     void acceptConfig();
 
@@ -48,6 +52,8 @@ private:
     void fillCombos();
     void updateConfigFromUi();
     void updateUiFromConfig();
+    // Loads the file into the record and logs each value it refused.
+    bool loadFrom(const QString& path);
 
     Ui::IOConfigWindow* ui;
     IOConfig ioConfig;

@@ -13,10 +13,14 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLayout>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
+#include <QSettings>
 
 namespace {
 
@@ -26,6 +30,8 @@ QPointer<AboutWindow> aboutWindow;
 
 constexpr int kStatusInterval = 3000;
 constexpr int kMaxLogLines = 1000;
+constexpr int kShownLogLines = 15;
+const QString kGeometryKey = QStringLiteral("mainwindow/geometry");
 
 } // namespace
 
@@ -84,7 +90,33 @@ MainWindow::MainWindow(QWidget* parent)
     connect(ui->actionExit, &QAction::triggered, this, &MainWindow::exit);
     connect(&statusTimer, &QTimer::timeout, this, &MainWindow::statusTimeout);
     connect(encodings, &QActionGroup::triggered, this, &MainWindow::dataEncodingChange);
+    connect(ioConfigWindow, &IOConfigWindow::logLine, this, &MainWindow::appendLog);
+    // The last compression done, a waiting close goes on.
+    connect(&engine, &ForwardingEngine::compressionsDone, this, [this] {
+        statusTimeout();
+        if (closeRequested)
+            close();
+    });
     statusTimer.start(kStatusInterval);
+
+    sizeForLog();
+    restoreGeometry(QSettings().value(kGeometryKey).toByteArray());
+}
+
+void MainWindow::sizeForLog()
+{
+    // Lay the form out at its own size (outer layouts first) and add the
+    // height the log lacks, within the screen.
+    resize(minimumSize());
+    for (QLayout* layout : findChildren<QLayout*>())
+        layout->activate();
+    const QPlainTextEdit* log = ui->txtLog;
+    const int shown = log->height() - 2 * log->frameWidth() - 2 * int(log->document()->documentMargin());
+    const int missing = kShownLogLines * log->fontMetrics().lineSpacing() - shown;
+    QSize size(960, height() + std::max(0, missing));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize());
+    resize(size.expandedTo(minimumSize()));
 }
 
 MainWindow::~MainWindow()
@@ -130,16 +162,32 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (engine.isRunning())
         engine.stop();
-    // The program ends with the window: let the last recordings' compression
-    // finish first, or they would stay uncompressed. A program killed
-    // meanwhile still leaves each complete .rex.
-    if (engine.isCompressing() && !waitingForCompression) {
-        waitingForCompression = true;
-        QEventLoop wait;
-        connect(&engine, &ForwardingEngine::compressionsDone, &wait, &QEventLoop::quit);
-        wait.exec();
-        waitingForCompression = false;
+    // The program ends with the window: the last recordings' compression
+    // finishes first, or they would stay uncompressed. Quitting meanwhile
+    // ends xz and keeps each complete .rex.
+    if (engine.isCompressing()) {
+        const int left = engine.compressionsLeft();
+        if (!closeRequested) {
+            closeRequested = true;
+            appendLog(QStringLiteral("Exit waits for %1 recording(s) to be compressed; Exit again to quit now").arg(left));
+            statusTimeout();
+            event->ignore();
+            return;
+        }
+        QMessageBox ask(QMessageBox::Question, QStringLiteral("Exit"),
+                        QStringLiteral("%1 recording(s) still to be compressed.\nQuit now? The recordings are kept "
+                                       "as .rex files, uncompressed.")
+                            .arg(left),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        ask.setObjectName(QStringLiteral("quitNowBox"));
+        ask.setDefaultButton(QMessageBox::No);
+        // The compressions may end while the question is open.
+        if (engine.isCompressing() && ask.exec() != QMessageBox::Yes) {
+            event->ignore();
+            return;
+        }
     }
+    QSettings().setValue(kGeometryKey, saveGeometry());
     QMainWindow::closeEvent(event);
 }
 
@@ -149,7 +197,17 @@ void MainWindow::engineRunningChanged(bool running)
     if (running)
         statusTimeout();
     else
-        ui->lblSystemStatus->setText(QStringLiteral("Stopped"));
+        ui->lblSystemStatus->setText(systemStatusText());
+}
+
+QString MainWindow::systemStatusText() const
+{
+    QString text = engine.isRunning() ? QStringLiteral("Running") : QStringLiteral("Stopped");
+    if (engine.isCompressing())
+        text += QStringLiteral(" [Compressing: %1 left]").arg(engine.compressionsLeft());
+    if (closeRequested)
+        text += QStringLiteral(" [Exit when compressed]");
+    return text;
 }
 
 void MainWindow::showData(const DataPacket& packet)
@@ -183,7 +241,12 @@ void MainWindow::redrawData()
 
 void MainWindow::appendLog(const QString& text)
 {
-    const QString line = QStringLiteral("[%1] %2").arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), text);
+    // A huge text (a value from a file) would stall the view for minutes.
+    const QString shown = text.size() <= maxLogLineLength
+                              ? text
+                              : text.left(maxLogLineLength)
+                                    + QStringLiteral("... [%1 more characters]").arg(text.size() - maxLogLineLength);
+    const QString line = QStringLiteral("[%1] %2").arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), shown);
     ui->txtLog->appendPlainText(line);
     if (ui->txtLog->blockCount() > kMaxLogLines) {
         ui->txtLog->clear();
@@ -235,5 +298,5 @@ void MainWindow::statusTimeout()
             ui->lblOutputStatus->setText(engine.statusText(FileOutputStatus));
         outputTurn = turn == UdpOutputStatus ? FileOutputStatus : UdpOutputStatus;
     }
-    ui->lblSystemStatus->setText(engine.isRunning() ? QStringLiteral("Running") : QStringLiteral("Stopped"));
+    ui->lblSystemStatus->setText(systemStatusText());
 }

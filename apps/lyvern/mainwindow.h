@@ -36,8 +36,10 @@ public:
     // every chunk).
     void showData(const DataPacket& packet);
     static constexpr int redrawInterval = 100;
-    // One "[hh:mm:ss] text" line; beyond 1000 lines the log starts again.
+    // One "[hh:mm:ss] text" line, the text cut at maxLogLineLength characters;
+    // beyond 1000 lines the log starts again.
     void appendLog(const QString& text);
+    static constexpr int maxLogLineLength = 1000;
 
     static QString asciiText(const QString& text) { return ::asciiText(text); }
     static QString asciiCharText(char c) { return ::asciiCharText(c); }
@@ -56,10 +58,17 @@ private slots:
     void redrawData();
 
 protected:
-    // Closing the window finishes the recording first.
+    // Closing the window finishes the recording first and waits for the
+    // compressions still running; a second close asks whether to quit now.
+    // The size and position are kept for the next start.
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The first size: the log shows at least kShownLogLines lines.
+    void sizeForLog();
+    // "Running" or "Stopped", and the compressions still to do.
+    QString systemStatusText() const;
+
     Ui::MainWindow* ui;
     ForwardingEngine engine;
     DataEncoding dataEncoding = Hex;
@@ -70,7 +79,7 @@ private:
     QTimer statusTimer;
     QTimer redrawTimer;
     QElapsedTimer sinceRedraw;
-    bool waitingForCompression = false;  // a close waits for xz already
+    bool closeRequested = false;   // the window closes once xz is done
 };
 
 #endif

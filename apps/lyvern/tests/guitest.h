@@ -38,23 +38,28 @@ inline void writeDefault(const QString& text)
     writeFile(defaultConfigFilePath(), text.toUtf8());
 }
 
-// Closes the next message box that opens (within about 5 s) and keeps its
+// Answers the next message box that opens (within about 5 s) and keeps its
 // title and text.
 class BoxCatcher
 {
 public:
-    BoxCatcher() { poll(100); }
+    explicit BoxCatcher(int answer = QMessageBox::Ok)
+        : answer(answer)
+    {
+        poll(100);
+    }
     QString title;
     QString text;
 
 private:
+    int answer;
     void poll(int triesLeft)
     {
         QTimer::singleShot(50, [this, triesLeft] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 title = box->windowTitle();
                 text = box->text();
-                box->done(QMessageBox::Ok);
+                box->done(answer);
             } else if (triesLeft > 0) {
                 poll(triesLeft - 1);
             }

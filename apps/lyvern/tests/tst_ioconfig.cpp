@@ -188,6 +188,23 @@ private slots:
         QVERIFY(!IOConfig().load(broken));
     }
 
+    void valuesLongerThanAPathAreRefused()
+    {
+        const QString path = dir.filePath(QStringLiteral("long.ioc"));
+        const QByteArray longest(IOConfig::maxValueLength, 'p');
+        writeFile(path, "[file_input]\nfile=/" + longest + "\n[serial_input]\nname=" + longest
+                            + "\n[file_output]\npath=a," + longest + "\nname_pattern=n\n");
+        IOConfig config;
+        QStringList refused;
+        QVERIFY(config.load(path, &refused));
+        // One character too many, also as a list (a value with a comma).
+        QCOMPARE(refused, (QStringList{"file_input/file", "file_output/path"}));
+        QCOMPARE(config.fileInputPath, QString());
+        QCOMPARE(config.serialInputPortName, QString::fromLatin1(longest));
+        QCOMPARE(config.fileOutputPath, QDir::currentPath() + QStringLiteral("/recording"));
+        QCOMPARE(config.fileOutputNamePattern, QStringLiteral("n"));
+    }
+
     void unknownKeysSurviveASave()
     {
         const QString path = dir.filePath(QStringLiteral("extra.ioc"));

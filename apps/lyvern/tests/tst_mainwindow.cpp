@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -29,6 +32,7 @@ private slots:
     void init()
     {
         QVERIFY(removeDefaultConfig());
+        QSettings().clear();
     }
 
     void startsAsForANewUser()
@@ -251,16 +255,94 @@ private slots:
         window->start();
         sendTo(port, "kept");
         QVERIFY(waitUntil([&] { return window->forwardingEngine().statusText(FileOutputStatus).contains("Datagrams: 1"); }));
-        QVERIFY(window->close());
+        // The close waits for xz, and the window then closes by itself.
+        window->close();
         QVERIFY(!window->forwardingEngine().isRunning());
-        // The close returns only once the recording is compressed: the
-        // program ends right after it.
+        QVERIFY(waitUntil([&] { return !window->isVisible(); }, 20000));
         const QString rex = dir.filePath("closed.rex");
         QVERIFY(!QFileInfo::exists(rex));
-        QVERIFY(!window->forwardingEngine().isCompressing());
         const QByteArray xml = xzDecompress(rex + ".xz");
         QVERIFY(wellFormed(xml));
         QVERIFY(xml.contains("<data>6b657074</data>"));   // "kept"
+    }
+
+    void aSecondExitQuitsWithoutWaitingAndKeepsTheRecording()
+    {
+        if (QStandardPaths::findExecutable("xz").isEmpty())
+            QSKIP("xz not installed");
+        const quint16 port = freeUdpPort();
+        QTemporaryDir dir;
+        writeDefault(QStringLiteral("[udp_input]\nenable=true\nport=%1\n[file_output]\nenable=true\npath=%2\n"
+                                    "name_pattern=slow\napply_datetime_keywords=false\ncompress=true\n")
+                         .arg(port)
+                         .arg(dir.path()));
+        auto window = std::make_unique<MainWindow>();
+        window->show();
+        window->start();
+        // Random octets, which take xz a few seconds.
+        for (int i = 0; i < 40; ++i) {
+            QByteArray data(60000, Qt::Uninitialized);
+            QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(data.data()), data.size() / 4);
+            sendTo(port, data);
+        }
+        QVERIFY(waitUntil([&] { return window->forwardingEngine().statusText(FileOutputStatus).contains("Datagrams: 40"); }));
+
+        action(*window, "actionExit")->trigger();
+        QVERIFY(window->isVisible());
+        QVERIFY2(window->forwardingEngine().isCompressing(), "xz finished before the second Exit: nothing was tested");
+        QCOMPARE(label(*window, "lblSystemStatus"), QStringLiteral("Stopped [Compressing: 1 left] [Exit when compressed]"));
+        QVERIFY(logLines(*window).contains("Exit waits for 1 recording(s) to be compressed; Exit again to quit now"));
+
+        {
+            const BoxCatcher no(QMessageBox::No);
+            action(*window, "actionExit")->trigger();
+            QVERIFY(no.text.startsWith("1 recording(s) still to be compressed."));
+            QVERIFY(window->isVisible());
+        }
+        const BoxCatcher yes(QMessageBox::Yes);
+        action(*window, "actionExit")->trigger();
+        QVERIFY(!window->isVisible());
+        window.reset();   // the program ends: xz with it
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"slow.rex"});
+        QCOMPARE(readRex(dir.filePath("slow.rex")).size(), 40);
+    }
+
+    void aHugeValueKeepsTheWindowResponsive()
+    {
+        writeDefault(QStringLiteral("[file_input]\nenable=true\nfile=/tmp/%1.rex\n").arg(QString(10 * 1024 * 1024, 'a')));
+        QElapsedTimer clock;
+        clock.start();
+        MainWindow window;
+        window.show();
+        window.start();
+        window.appendLog(QString(10 * 1024 * 1024, 'b'));
+        QCoreApplication::processEvents();
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        const QStringList lines = logLines(window);
+        QVERIFY(lines.contains("Configuration value too long, ignored: file_input/file in " + defaultConfigFilePath()));
+        QVERIFY(lines.contains("Replay from recording file: "));
+        QCOMPARE(lines.filter(QString(MainWindow::maxLogLineLength, 'b') + "... [10484760 more characters]").size(), 1);
+    }
+
+    void opensBigEnoughForTheLogAndKeepsItsPlace()
+    {
+        {
+            MainWindow window;
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            const auto* log = window.findChild<QPlainTextEdit*>("txtLog");
+            const int lines = log->viewport()->height() / log->fontMetrics().lineSpacing();
+            // A small screen (the offscreen one is 800 x 600) is filled instead.
+            const int screenHeight = window.screen()->availableSize().height();
+            QVERIFY2(lines >= 15 || window.frameGeometry().height() >= screenHeight,
+                     qPrintable(QStringLiteral("%1 lines, %2 px").arg(lines).arg(window.height())));
+            window.setGeometry(QRect(40, 50, 1100, 760));
+            window.close();
+        }
+        MainWindow again;
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QCOMPARE(again.geometry(), QRect(40, 50, 1100, 760));
     }
 
 private:
