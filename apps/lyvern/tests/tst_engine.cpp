@@ -244,8 +244,14 @@ private slots:
         QVERIFY(writeRex(source, packets));
         config.setFileInput();
         config.fileInputPath = source;
+        // A busy window: the event loop is held 15 ms out of every 35, so
+        // many steps come late.
+        QTimer busy;
+        connect(&busy, &QTimer::timeout, [] { QTest::qSleep(15); });
+        busy.start(35);
         engine->start();
         QVERIFY(waitUntil([&] { return !engine->isRunning(); }, 15000));
+        busy.stop();
         QCOMPARE(rx->datagrams.size(), 100);
         const qint64 lastError = rx->arrivals.last() - rx->arrivals.first() - 99 * 50;
         QVERIFY2(qAbs(lastError) <= 100, qPrintable(QString::number(lastError)));
