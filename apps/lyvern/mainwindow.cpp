@@ -15,12 +15,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLayout>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QSettings>
+#include <QTextLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -99,24 +101,35 @@ MainWindow::MainWindow(QWidget* parent)
     });
     statusTimer.start(kStatusInterval);
 
-    sizeForLog();
-    restoreGeometry(QSettings().value(kGeometryKey).toByteArray());
+    // A size of the user's comes back as it was; the first start is sized
+    // for the log when shown.
+    resize(960, height());
+    sizedForLog = restoreGeometry(QSettings().value(kGeometryKey).toByteArray());
 }
 
-void MainWindow::sizeForLog()
+void MainWindow::showEvent(QShowEvent* event)
 {
-    // Lay the form out at its own size (outer layouts first) and add the
-    // height the log lacks, within the screen.
-    resize(minimumSize());
-    for (QLayout* layout : findChildren<QLayout*>())
-        layout->activate();
+    QMainWindow::showEvent(event);
+    if (sizedForLog)
+        return;
+    sizedForLog = true;
+    // Only laid out now can the log tell how much height it lacks.
     const QPlainTextEdit* log = ui->txtLog;
-    const int shown = log->height() - 2 * log->frameWidth() - 2 * int(log->document()->documentMargin());
-    const int missing = kShownLogLines * log->fontMetrics().lineSpacing() - shown;
-    QSize size(960, height() + std::max(0, missing));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableSize());
-    resize(size.expandedTo(minimumSize()));
+    // A line's height as the view lays it out, which may pass the font's spacing.
+    QTextLayout sample(QStringLiteral("0"), log->font());
+    sample.beginLayout();
+    QTextLine line = sample.createLine();
+    line.setLineWidth(log->width());
+    const int lineHeight = int(std::ceil(line.height()));
+    sample.endLayout();
+    const int shown = log->viewport()->height() - 2 * int(log->document()->documentMargin());
+    const int missing = kShownLogLines * lineHeight - shown;
+    if (missing <= 0)
+        return;
+    QSize size(width(), height() + missing);
+    if (const QScreen* screen = this->screen())
+        size = size.boundedTo(screen->availableSize() - (frameGeometry().size() - geometry().size()));
+    resize(size);
 }
 
 MainWindow::~MainWindow()

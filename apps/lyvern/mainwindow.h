@@ -62,10 +62,10 @@ protected:
     // compressions still running; a second close asks whether to quit now.
     // The size and position are kept for the next start.
     void closeEvent(QCloseEvent* event) override;
+    // The first start grows the window until the log shows kShownLogLines lines.
+    void showEvent(QShowEvent* event) override;
 
 private:
-    // The first size: the log shows at least kShownLogLines lines.
-    void sizeForLog();
     // "Running" or "Stopped", and the compressions still to do.
     QString systemStatusText() const;
 
@@ -79,6 +79,7 @@ private:
     QTimer statusTimer;
     QTimer redrawTimer;
     QElapsedTimer sinceRedraw;
+    bool sizedForLog = false;      // restored, or grown at the first show
     bool closeRequested = false;   // the window closes once xz is done
 };
 

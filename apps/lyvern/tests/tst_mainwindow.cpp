@@ -331,7 +331,9 @@ private slots:
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             const auto* log = window.findChild<QPlainTextEdit*>("txtLog");
-            const int lines = log->viewport()->height() / log->fontMetrics().lineSpacing();
+            // Lines of text that fit wholly below the top margin, at the height the view gives a line.
+            const int margin = int(log->document()->documentMargin());
+            const int lines = (log->viewport()->height() - margin) / log->cursorRect().height();
             // A small screen (the offscreen one is 800 x 600) is filled instead.
             const int screenHeight = window.screen()->availableSize().height();
             QVERIFY2(lines >= 15 || window.frameGeometry().height() >= screenHeight,
