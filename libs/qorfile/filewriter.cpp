@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace Qor {
 
 namespace {
@@ -73,6 +75,7 @@ bool FileWriter::open()
 {
     if (file.isOpen())
         close();
+    systemError.clear();
     if (fileType == Unknown)
         return false;
     const QFileInfo info(path);
@@ -94,12 +97,29 @@ bool FileWriter::write(const DataPacket& packet)
 {
     if (!file.isOpen())
         return false;
-    return writePacket(packet);
+    errno = 0;
+    if (writePacket(packet))
+        return true;
+    noteSystemError();
+    return false;
 }
 
 bool FileWriter::flush()
 {
-    return file.isOpen() && file.flush() && file.error() == QFileDevice::NoError;
+    if (!file.isOpen())
+        return false;
+    errno = 0;
+    if (file.flush() && file.error() == QFileDevice::NoError)
+        return true;
+    noteSystemError();
+    return false;
+}
+
+void FileWriter::noteSystemError()
+{
+    // A write cut short (a disk that fills up) leaves Qt without a reason.
+    if (errno != 0)
+        systemError = qt_error_string(errno);
 }
 
 qint64 FileWriter::size() const
@@ -109,6 +129,8 @@ qint64 FileWriter::size() const
 
 QString FileWriter::errorString() const
 {
+    if (!systemError.isEmpty())
+        return systemError;
     return file.error() == QFileDevice::NoError ? QString() : file.errorString();
 }
 

@@ -65,6 +65,11 @@ protected:
     QFile file;
 
 private:
+    // Keeps the system's reason for a failed write or flush.
+    void noteSystemError();
+
+    QString systemError;
+
     // Everything that can be refused before the file is touched: the format
     // (fileType must still be the writer's own) and any companion file.
     virtual bool checkFile() const = 0;

@@ -365,7 +365,7 @@ private slots:
         QCOMPARE(failures.size(), 1);
         QVERIFY2(failures.first().endsWith(QStringLiteral(" datagrams lost, the recording is closed")),
                  qPrintable(failures.first()));
-        QVERIFY2(status.startsWith(QStringLiteral("[File] [Name: full.rex] [Failed: ")), qPrintable(status));
+        QVERIFY2(status.startsWith(QStringLiteral("[File] [Name: full.rex] [Failed: File too large] ")), qPrintable(status));
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"full.rex"});
 
         // The count is what reads back, whole datagrams in order.
