@@ -182,6 +182,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         const int left = engine.compressionsLeft();
         if (!closeRequested) {
             closeRequested = true;
+            // A new run would be stopped by the close that follows.
+            ui->actionStart->setEnabled(false);
             appendLog(QStringLiteral("Exit waits for %1 recording(s) to be compressed; Exit again to quit now").arg(left));
             statusTimeout();
             event->ignore();

@@ -246,13 +246,7 @@ private slots:
             QSKIP("xz not installed");
         const quint16 port = freeUdpPort();
         QTemporaryDir dir;
-        writeDefault(QStringLiteral("[udp_input]\nenable=true\nport=%1\n[file_output]\nenable=true\npath=%2\n"
-                                    "name_pattern=closed\napply_datetime_keywords=false\ncompress=true\n")
-                         .arg(port)
-                         .arg(dir.path()));
-        auto window = std::make_unique<MainWindow>();
-        window->show();
-        window->start();
+        auto window = recordingWindow(port, dir.path(), "closed");
         sendTo(port, "kept");
         QVERIFY(waitUntil([&] { return window->forwardingEngine().statusText(FileOutputStatus).contains("Datagrams: 1"); }));
         // The close waits for xz, and the window then closes by itself.
@@ -272,13 +266,7 @@ private slots:
             QSKIP("xz not installed");
         const quint16 port = freeUdpPort();
         QTemporaryDir dir;
-        writeDefault(QStringLiteral("[udp_input]\nenable=true\nport=%1\n[file_output]\nenable=true\npath=%2\n"
-                                    "name_pattern=slow\napply_datetime_keywords=false\ncompress=true\n")
-                         .arg(port)
-                         .arg(dir.path()));
-        auto window = std::make_unique<MainWindow>();
-        window->show();
-        window->start();
+        auto window = recordingWindow(port, dir.path(), "slow");
         // Random octets, which take xz a few seconds.
         for (int i = 0; i < 40; ++i) {
             QByteArray data(60000, Qt::Uninitialized);
@@ -292,6 +280,7 @@ private slots:
         QVERIFY2(window->forwardingEngine().isCompressing(), "xz finished before the second Exit: nothing was tested");
         QCOMPARE(label(*window, "lblSystemStatus"), QStringLiteral("Stopped [Compressing: 1 left] [Exit when compressed]"));
         QVERIFY(logLines(*window).contains("Exit waits for 1 recording(s) to be compressed; Exit again to quit now"));
+        QVERIFY(!action(*window, "actionStart")->isEnabled());
 
         {
             const BoxCatcher no(QMessageBox::No);
@@ -348,6 +337,20 @@ private slots:
     }
 
 private:
+    // A shown window that records its UDP input on `port` into `dir` as
+    // "<name>.rex", compressed once finished.
+    static std::unique_ptr<MainWindow> recordingWindow(quint16 port, const QString& dir, const char* name)
+    {
+        writeDefault(QStringLiteral("[udp_input]\nenable=true\nport=%1\n[file_output]\nenable=true\npath=%2\n"
+                                    "name_pattern=%3\napply_datetime_keywords=false\ncompress=true\n")
+                         .arg(port)
+                         .arg(dir, QLatin1String(name)));
+        auto window = std::make_unique<MainWindow>();
+        window->show();
+        window->start();
+        return window;
+    }
+
     static QAction* action(MainWindow& window, const char* name)
     {
         auto* found = window.findChild<QAction*>(QLatin1String(name));
