@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
@@ -64,6 +65,7 @@ quint64 MainWindow::startInput()
     clearData();
     resetPacketTables(true, true);
     resetTrackTables(true, true);
+    showDatagramsLost();
     return ++inputSerial;
 }
 
@@ -124,8 +126,7 @@ void MainWindow::openMcast()
 
     startInput();
     setWindowTitle(QStringLiteral("Mcast %1:%2").arg(dialog->groupAddress.toString()).arg(dialog->port));
-    if (!mcastSocket.bind(QHostAddress::AnyIPv4, dialog->port, QUdpSocket::ShareAddress)
-        || !mcastSocket.joinMulticastGroup(dialog->groupAddress)) {
+    if (!mcastSocket.open(dialog->groupAddress, dialog->port)) {
         const QString reason = mcastSocket.errorString();
         stopMcast();
         QMessageBox::warning(this, tr("Warning"),
@@ -134,9 +135,13 @@ void MainWindow::openMcast()
                              QMessageBox::Ok);
         return;
     }
+    // The kernel caps the buffer at net.core.rmem_max unless we may force it.
+    if (mcastSocket.receiveBufferSize() < 2 * McastReceiver::kReceiveBufferSize)
+        qWarning() << "Receive buffer limited to" << mcastSocket.receiveBufferSize()
+                   << "octets: raise net.core.rmem_max for a fast feed.";
     reading = true;
     readingFile = false;
-    connect(&mcastSocket, &QUdpSocket::readyRead, this, &MainWindow::readMcastInput, Qt::UniqueConnection);
+    connect(&mcastSocket, &McastReceiver::readyRead, this, &MainWindow::readMcastInput, Qt::UniqueConnection);
 }
 
 void MainWindow::readMcastInput()
@@ -147,15 +152,23 @@ void MainWindow::readMcastInput()
     }
     const quint64 serial = inputSerial;
     int count = 0;
-    while (mcastSocket.hasPendingDatagrams() && reading && serial == inputSerial) {
-        DataPacket packet;  // stamped with the time of receipt
-        packet.data.resize(int(qMax<qint64>(0, mcastSocket.pendingDatagramSize())));
-        if (mcastSocket.readDatagram(packet.data.data(), packet.data.size()) < 0)
-            break;
+    DataPacket packet;
+    // Everything waiting is taken now: the kernel queue only grows while
+    // we are away.
+    while (reading && serial == inputSerial && mcastSocket.read(&packet)) {
         ++count;
         ingestPacket(packet, 0);
     }
+    if (serial == inputSerial)
+        showDatagramsLost();
     qDebug() << "Read " << count << "UDP packets.";
+}
+
+void MainWindow::showDatagramsLost()
+{
+    const quint32 lost = mcastSocket.isOpen() ? mcastSocket.dropped() : 0;
+    lostStatus->setText(tr("Datagrams lost: %1").arg(lost));
+    lostStatus->setVisible(lost > 0);
 }
 
 void MainWindow::closeInput()
@@ -167,6 +180,6 @@ void MainWindow::closeInput()
 
 void MainWindow::stopMcast()
 {
-    disconnect(&mcastSocket, &QUdpSocket::readyRead, this, &MainWindow::readMcastInput);
+    disconnect(&mcastSocket, &McastReceiver::readyRead, this, &MainWindow::readMcastInput);
     mcastSocket.close();
 }

@@ -188,7 +188,7 @@ bool MainWindowFixture::autoUap() const { return mw->autoUap; }
 qor_uap_t MainWindowFixture::uap() const { return mw->uap; }
 QString MainWindowFixture::cssFile() const { return mw->cssFile; }
 bool MainWindowFixture::noUpdateTrackView() const { return mw->noUpdateTrackView; }
-QUdpSocket& MainWindowFixture::mcastSocket() const { return mw->mcastSocket; }
+McastReceiver& MainWindowFixture::mcastSocket() const { return mw->mcastSocket; }
 RadarCoverageWindow* MainWindowFixture::coverageWindow() const { return mw->coverageWindow; }
 const DataFrame* MainWindowFixture::currentFrame() const { return mw->currentFrame.get(); }
 size_t MainWindowFixture::currentBlockCount() const { return mw->currentBlocks.size(); }

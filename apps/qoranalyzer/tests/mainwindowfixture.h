@@ -126,7 +126,7 @@ public:
     qor_uap_t uap() const;
     QString cssFile() const;
     bool noUpdateTrackView() const;
-    QUdpSocket& mcastSocket() const;
+    McastReceiver& mcastSocket() const;
     RadarCoverageWindow* coverageWindow() const;
     const DataFrame* currentFrame() const;
     size_t currentBlockCount() const;

@@ -1,11 +1,12 @@
 // Live input: the multicast dialog, datagrams on the loopback, restarts,
-// failures, and hostile datagrams.
+// failures, hostile datagrams, and datagrams lost to a full buffer.
 #include "mainwindowfixture.h"
 #include "modalhelper.h"
 #include "mcastwindow.h"
 #include "ui_mainwindow.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRandomGenerator>
@@ -13,6 +14,8 @@
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
+
+#include <sys/socket.h>
 
 namespace {
 
@@ -67,7 +70,7 @@ TEST(LiveInput, DatagramsBecomePacketsStampedOnReceipt)
 
     // Stop: nothing more is taken, and the socket is closed at once.
     f.ui()->actStopProc->trigger();
-    EXPECT_EQ(f.mcastSocket().state(), QAbstractSocket::UnconnectedState);
+    EXPECT_FALSE(f.mcastSocket().isOpen());
     send(port, octets(kD48));
     QTest::qWait(200);
     EXPECT_EQ(f.packetModel().rowCount(), 1);
@@ -102,7 +105,7 @@ TEST(LiveInput, ARestartListensOnTheNewPortOnly)
     QTest::qWait(200);
     EXPECT_EQ(f.packetModel().rowCount(), 1);
     EXPECT_EQ(f.trackModel().item(0, 4)->text(), "798");
-    EXPECT_EQ(f.mcastSocket().state(), QAbstractSocket::UnconnectedState);
+    EXPECT_FALSE(f.mcastSocket().isOpen());
 }
 
 TEST(LiveInput, APortInUseGivesAWarningAndStaysIdle)
@@ -122,7 +125,7 @@ TEST(LiveInput, APortInUseGivesAWarningAndStaysIdle)
     EXPECT_TRUE(text.contains("239.1.1.1")) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::number(port))) << text.toStdString();
     EXPECT_FALSE(f.reading());
-    EXPECT_EQ(f.mcastSocket().state(), QAbstractSocket::UnconnectedState);
+    EXPECT_FALSE(f.mcastSocket().isOpen());
 }
 
 TEST(LiveInput, RandomAndMutatedDatagramsDoNotHurt)
@@ -157,4 +160,38 @@ TEST(LiveInput, RandomAndMutatedDatagramsDoNotHurt)
     EXPECT_GT(f.packetModel().rowCount(), sent / 2);
     f.selectPacket(f.packetModel().rowCount() - 1);
     f.ui()->actStopProc->trigger();
+}
+
+TEST(LiveInput, DatagramsLostToAFullBufferShowInTheStatusBar)
+{
+    MainWindowFixture f;
+    const quint16 port = freePort();
+    answerMcastDialog("239.1.1.1", QString::number(port));
+    f.ui()->actOpenMcast->trigger();
+    ASSERT_TRUE(f.reading());
+    auto* lost = f.window()->findChild<QLabel*>("lostStatus");
+    ASSERT_TRUE(lost);
+    EXPECT_FALSE(lost->isVisibleTo(f.window()));
+
+    // The kernel's smallest buffer, and a burst while the window is busy
+    // (this thread sends and reads nothing meanwhile).
+    const int tiny = 1;
+    ASSERT_EQ(setsockopt(f.mcastSocket().socketDescriptor(), SOL_SOCKET, SO_RCVBUF, &tiny, sizeof tiny), 0);
+    const int burst = 300;
+    for (int i = 0; i < burst; ++i)
+        send(port, octets(kD48));
+    ASSERT_TRUE(waitForRows(f, 1));
+    QTest::qWait(300);
+    EXPECT_FALSE(lost->isVisibleTo(f.window()));  // no datagram has brought the count yet
+    send(port, octets(kD48b));  // the kernel reports the drops with the next datagram
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lost->isVisibleTo(f.window()); }, 3000));
+    const int dropped = burst + 1 - f.packetModel().rowCount();
+    EXPECT_GT(dropped, 0);
+    EXPECT_EQ(lost->text(), QString("Datagrams lost: %1").arg(dropped));
+
+    // Stopping keeps the figure in view; the next input starts from none.
+    f.ui()->actStopProc->trigger();
+    EXPECT_TRUE(lost->isVisibleTo(f.window()));
+    f.load(f.writeRex("r.rex", {packetOf(octets(kD48))}));
+    EXPECT_FALSE(lost->isVisibleTo(f.window()));
 }
