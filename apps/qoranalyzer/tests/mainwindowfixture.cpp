@@ -1,6 +1,8 @@
 #include "mainwindowfixture.h"
 
 #include "appidentity.h"
+#include "mcastwindow.h"
+#include "modalhelper.h"
 #include "ui_mainwindow.h"
 
 #include <libskylex.h>
@@ -10,6 +12,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTableView>
 #include <QtEndian>
@@ -111,6 +114,16 @@ QString MainWindowFixture::tempPath(const QString& name) const
 void MainWindowFixture::feed(const DataPacket& packet, int mode)
 {
     mw->ingestPacket(packet, mode);
+}
+
+void MainWindowFixture::openMcast(const QString& group, quint16 port)
+{
+    onNextModal<McastWindow>([group, port](McastWindow* dialog) {
+        dialog->findChild<QLineEdit*>("edtAddr")->setText(group);
+        dialog->findChild<QLineEdit*>("edtPort")->setText(QString::number(port));
+        dialog->accept();
+    });
+    ui()->actOpenMcast->trigger();
 }
 
 void MainWindowFixture::load(const QString& path)

@@ -2,12 +2,10 @@
 // failures, hostile datagrams, and datagrams lost to a full buffer.
 #include "mainwindowfixture.h"
 #include "modalhelper.h"
-#include "mcastwindow.h"
 #include "ui_mainwindow.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include <QTest>
@@ -18,16 +16,6 @@
 #include <sys/socket.h>
 
 namespace {
-
-// Answers the multicast dialog with the group and port, then OK.
-void answerMcastDialog(const QString& group, const QString& port)
-{
-    onNextModal<McastWindow>([group, port](McastWindow* dialog) {
-        dialog->findChild<QLineEdit*>("edtAddr")->setText(group);
-        dialog->findChild<QLineEdit*>("edtPort")->setText(port);
-        dialog->accept();
-    });
-}
 
 quint16 freePort()
 {
@@ -53,8 +41,7 @@ TEST(LiveInput, DatagramsBecomePacketsStampedOnReceipt)
 {
     MainWindowFixture f;
     const quint16 port = freePort();
-    answerMcastDialog("239.001.001.001", QString::number(port));
-    f.ui()->actOpenMcast->trigger();
+    f.openMcast("239.001.001.001", port);
     ASSERT_TRUE(f.reading());
     EXPECT_FALSE(f.readingFile());
     EXPECT_EQ(f.window()->windowTitle().section(" - ", 0, 0), QString("Mcast 239.1.1.1:%1").arg(port));
@@ -80,15 +67,13 @@ TEST(LiveInput, ARestartListensOnTheNewPortOnly)
 {
     MainWindowFixture f;
     const quint16 first = freePort();
-    answerMcastDialog("239.1.1.1", QString::number(first));
-    f.ui()->actOpenMcast->trigger();
+    f.openMcast("239.1.1.1", first);
     f.ui()->actStopProc->trigger();
 
     quint16 second = freePort();
     while (second == first)
         second = freePort();
-    answerMcastDialog("239.1.1.2", QString::number(second));
-    f.ui()->actOpenMcast->trigger();
+    f.openMcast("239.1.1.2", second);
     ASSERT_TRUE(f.reading());
     EXPECT_EQ(f.mcastSocket().localPort(), second);
     send(first, octets(kD48));
@@ -114,13 +99,12 @@ TEST(LiveInput, APortInUseGivesAWarningAndStaysIdle)
     ASSERT_TRUE(holder.bind(QHostAddress(QHostAddress::AnyIPv4), 0));
     const quint16 port = holder.localPort();
     MainWindowFixture f;
-    answerMcastDialog("239.1.1.1", QString::number(port));
     QString text;
     onNextModal<QMessageBox>([&text](QMessageBox* box) {
         text = box->windowTitle() + ": " + box->text();
         box->close();
     });
-    f.ui()->actOpenMcast->trigger();
+    f.openMcast("239.1.1.1", port);
     EXPECT_TRUE(text.startsWith("Warning: ")) << text.toStdString();
     EXPECT_TRUE(text.contains("239.1.1.1")) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::number(port))) << text.toStdString();
@@ -132,8 +116,7 @@ TEST(LiveInput, RandomAndMutatedDatagramsDoNotHurt)
 {
     MainWindowFixture f;
     const quint16 port = freePort();
-    answerMcastDialog("239.1.1.1", QString::number(port));
-    f.ui()->actOpenMcast->trigger();
+    f.openMcast("239.1.1.1", port);
     ASSERT_TRUE(f.reading());
     QRandomGenerator random(1998);
     const QByteArray seeds[] = {octets(kD48) + octets(kD34), octets(kD62), octets(kD02), octets(kD48b)};
@@ -166,8 +149,7 @@ TEST(LiveInput, DatagramsLostToAFullBufferShowInTheStatusBar)
 {
     MainWindowFixture f;
     const quint16 port = freePort();
-    answerMcastDialog("239.1.1.1", QString::number(port));
-    f.ui()->actOpenMcast->trigger();
+    f.openMcast("239.1.1.1", port);
     ASSERT_TRUE(f.reading());
     auto* lost = f.window()->findChild<QLabel*>("lostStatus");
     ASSERT_TRUE(lost);
