@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -24,6 +25,9 @@ namespace {
 using Qor::RecFile;
 
 const QString kLastFilePathKey = QStringLiteral("lastFilePath");
+// Live input reads for at most this long before the window gets its turn;
+// the datagrams still waiting are announced again right after.
+constexpr qint64 kLiveReadBudgetMs = 50;
 
 // Formats whose recordings always carry one framing, and its selector.
 struct FramePreset { RecFile::Format format; QAction* Ui::MainWindow::*frame; };
@@ -153,9 +157,12 @@ void MainWindow::readMcastInput()
     const quint64 serial = inputSerial;
     int count = 0;
     DataPacket packet;
-    // Everything waiting is taken now: the kernel queue only grows while
-    // we are away.
-    while (reading && serial == inputSerial && mcastSocket.read(&packet)) {
+    // Everything waiting is taken, unless a feed faster than ingestion
+    // would keep the window from ever painting or taking a Stop.
+    QElapsedTimer budget;
+    budget.start();
+    while (reading && serial == inputSerial && budget.elapsed() < kLiveReadBudgetMs
+           && mcastSocket.read(&packet)) {
         ++count;
         ingestPacket(packet, 0);
     }

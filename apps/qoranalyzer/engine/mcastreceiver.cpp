@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 
 #include <arpa/inet.h>
+#include <linux/sock_diag.h>
 #include <cerrno>
 #include <cstring>
 #include <netinet/in.h>
@@ -113,6 +114,16 @@ int McastReceiver::receiveBufferSize() const
     if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, &length) != 0)
         return 0;
     return size;
+}
+
+quint32 McastReceiver::dropped() const
+{
+    quint32 memory[SK_MEMINFO_VARS] = {};
+    socklen_t length = sizeof memory;
+    if (fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_MEMINFO, memory, &length) == 0
+        && length > SK_MEMINFO_DROPS * sizeof(quint32))
+        drops = qMax(drops, memory[SK_MEMINFO_DROPS]);
+    return drops;
 }
 
 bool McastReceiver::read(DataPacket* packet)

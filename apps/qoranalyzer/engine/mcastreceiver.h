@@ -17,9 +17,11 @@ class QSocketNotifier;
 // Each datagram carries the kernel's time of receipt, so a reader that runs
 // late still stamps every datagram with its own arrival. The socket asks for
 // a large receive buffer (see open) and for the kernel's count of datagrams
-// dropped on it because that buffer was full (Linux SO_RXQ_OVFL): the count
-// starts at zero with the socket and comes along with the next datagram
-// received after a drop.
+// dropped on it because that buffer was full. The count starts at zero with
+// the socket; the kernel hands it over with each datagram queued after a
+// drop (Linux SO_RXQ_OVFL), so a reader that runs behind would learn of a
+// drop only once it has read the whole queue before it. dropped() therefore
+// asks the socket for its current count as well (SO_MEMINFO).
 //
 // readyRead is emitted while datagrams wait, and not again from inside a
 // slot connected to it: a slot that yields to the event loop is not entered
@@ -55,8 +57,9 @@ public:
     // The receive buffer the kernel granted, in octets (the kernel counts
     // its own bookkeeping in it, so about half of it holds payload).
     int receiveBufferSize() const;
-    // Datagrams the kernel dropped on this socket, as last reported.
-    quint32 dropped() const { return drops; }
+    // Datagrams the kernel dropped on this socket since open; after close,
+    // the last count seen.
+    quint32 dropped() const;
     QString errorString() const { return error; }
 
     // Takes the next waiting datagram into packet: its octets, and its time
@@ -75,7 +78,7 @@ private:
     int fd = -1;
     std::unique_ptr<QSocketNotifier> notifier;
     QByteArray buffer;  // one datagram of any size, reused
-    quint32 drops = 0;
+    mutable quint32 drops = 0;  // the highest count seen
     QString error;
 };
 

@@ -163,11 +163,9 @@ TEST(LiveInput, DatagramsLostToAFullBufferShowInTheStatusBar)
     for (int i = 0; i < burst; ++i)
         send(port, octets(kD48));
     ASSERT_TRUE(waitForRows(f, 1));
-    QTest::qWait(300);
-    EXPECT_FALSE(lost->isVisibleTo(f.window()));  // no datagram has brought the count yet
-    send(port, octets(kD48b));  // the kernel reports the drops with the next datagram
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lost->isVisibleTo(f.window()); }, 3000));
-    const int dropped = burst + 1 - f.packetModel().rowCount();
+    QTest::qWait(300);  // the few queued datagrams are taken
+    ASSERT_TRUE(lost->isVisibleTo(f.window()));
+    const int dropped = burst - f.packetModel().rowCount();
     EXPECT_GT(dropped, 0);
     EXPECT_EQ(lost->text(), QString("Datagrams lost: %1").arg(dropped));
 

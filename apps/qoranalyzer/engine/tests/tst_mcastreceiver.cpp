@@ -36,6 +36,24 @@ bool readWithin(McastReceiver& receiver, DataPacket* packet, int ms = 2000)
     return true;
 }
 
+// Sends count datagrams at once to a receiver with the kernel's smallest
+// buffer, so most are dropped.
+void overflow(McastReceiver& receiver, int count)
+{
+    ASSERT_TRUE(receiver.open(kGroup, 0, 1));
+    for (int i = 0; i < count; ++i)
+        send(receiver.localPort(), QByteArray(200, char(i)));
+}
+
+int readAll(McastReceiver& receiver)
+{
+    DataPacket packet;
+    int received = 0;
+    while (receiver.read(&packet))
+        ++received;
+    return received;
+}
+
 } // namespace
 
 TEST(McastReceiver, DatagramsComeWholeInOrderStampedOnReceipt)
@@ -105,25 +123,27 @@ TEST(McastReceiver, ReadyReadIsNotEnteredAgainFromItsOwnSlot)
 
 TEST(McastReceiver, DropsOnAFullBufferAreCountedExactly)
 {
-    McastReceiver receiver;
-    ASSERT_TRUE(receiver.open(kGroup, 0, 1));  // the kernel's smallest buffer
-    const quint16 port = receiver.localPort();
     const int sent = 200;
-    for (int i = 0; i < sent; ++i)
-        send(port, QByteArray(200, char(i)));
-
-    DataPacket packet;
-    int received = 0;
-    while (receiver.read(&packet))
-        ++received;
-    ASSERT_GT(received, 0);
-    ASSERT_LT(received, sent);
-    // The count comes with the next datagram queued after the drops.
-    send(port, QByteArray(1, 'x'));
-    ASSERT_TRUE(readWithin(receiver, &packet));
-    EXPECT_EQ(packet.data, QByteArray(1, 'x'));
-    EXPECT_EQ(received + receiver.dropped(), quint32(sent));
-
+    McastReceiver receiver;
+    {
+        SCOPED_TRACE("reported with the next datagram queued after the drops");
+        overflow(receiver, sent);
+        const int received = readAll(receiver);
+        ASSERT_GT(received, 0);
+        send(receiver.localPort(), QByteArray(1, 'x'));
+        DataPacket packet;
+        ASSERT_TRUE(readWithin(receiver, &packet));
+        EXPECT_EQ(packet.data, QByteArray(1, 'x'));
+        receiver.close();  // what dropped() knows now came with that datagram
+        EXPECT_EQ(received + receiver.dropped(), quint32(sent));
+    }
+    {
+        SCOPED_TRACE("known at once, before the datagrams queued ahead are read");
+        overflow(receiver, sent);
+        const quint32 dropped = receiver.dropped();
+        EXPECT_GT(dropped, 0u);
+        EXPECT_EQ(readAll(receiver) + dropped, quint32(sent));
+    }
     // A new socket counts from zero.
     ASSERT_TRUE(receiver.open(kGroup, 0));
     EXPECT_EQ(receiver.dropped(), 0u);
