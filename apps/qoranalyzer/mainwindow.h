@@ -147,7 +147,8 @@ private:
     quint64 startInput();
     void stopMcast();
     // The status bar's count of datagrams the kernel dropped since the
-    // live input started; hidden while there are none.
+    // live input started (kept in view after it stops); hidden while there
+    // are none, and by the next input.
     void showDatagramsLost();
 
     // Views.

@@ -69,7 +69,7 @@ quint64 MainWindow::startInput()
     clearData();
     resetPacketTables(true, true);
     resetTrackTables(true, true);
-    showDatagramsLost();
+    lostStatus->hide();
     return ++inputSerial;
 }
 
@@ -173,7 +173,7 @@ void MainWindow::readMcastInput()
 
 void MainWindow::showDatagramsLost()
 {
-    const quint32 lost = mcastSocket.isOpen() ? mcastSocket.dropped() : 0;
+    const quint32 lost = mcastSocket.dropped();
     lostStatus->setText(tr("Datagrams lost: %1").arg(lost));
     lostStatus->setVisible(lost > 0);
 }
@@ -189,4 +189,5 @@ void MainWindow::stopMcast()
 {
     disconnect(&mcastSocket, &McastReceiver::readyRead, this, &MainWindow::readMcastInput);
     mcastSocket.close();
+    showDatagramsLost();  // the final count, also of drops no datagram read has brought
 }

@@ -83,8 +83,10 @@ void McastReceiver::close()
         notifier->setEnabled(false);
         notifier.release()->deleteLater();
     }
-    if (fd >= 0)
+    if (fd >= 0) {
+        dropped();  // the count stays readable after the socket is gone
         ::close(fd);  // leaves the group as well
+    }
     fd = -1;
 }
 

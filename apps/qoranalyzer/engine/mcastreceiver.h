@@ -48,7 +48,7 @@ public:
     // Closes any socket opened before. False, with errorString(), when the
     // socket cannot be made, bound or joined; nothing stays open then.
     bool open(const QHostAddress& group, quint16 port, int receiveBuffer = kReceiveBufferSize);
-    // Leaves the group and closes the socket; the drop count is kept.
+    // Leaves the group and closes the socket; dropped() keeps its count.
     void close();
 
     bool isOpen() const { return fd >= 0; }
@@ -58,7 +58,7 @@ public:
     // its own bookkeeping in it, so about half of it holds payload).
     int receiveBufferSize() const;
     // Datagrams the kernel dropped on this socket since open; after close,
-    // the last count seen.
+    // the count at the close.
     quint32 dropped() const;
     QString errorString() const { return error; }
 

@@ -183,6 +183,7 @@ int main(int argc, char** argv)
             return 1;
         }
         std::vector<DataPacket> kept;
+        kept.reserve(size_t(rate) * size_t(seconds));
         QObject::connect(&receiver, &McastReceiver::readyRead, [&] {
             DataPacket packet;
             while (receiver.read(&packet))

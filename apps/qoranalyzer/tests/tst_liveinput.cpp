@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
@@ -147,31 +148,49 @@ TEST(LiveInput, RandomAndMutatedDatagramsDoNotHurt)
 
 TEST(LiveInput, DatagramsLostToAFullBufferShowInTheStatusBar)
 {
-    MainWindowFixture f;
-    const quint16 port = freePort();
-    f.openMcast("239.1.1.1", port);
-    ASSERT_TRUE(f.reading());
-    auto* lost = f.window()->findChild<QLabel*>("lostStatus");
-    ASSERT_TRUE(lost);
-    EXPECT_FALSE(lost->isVisibleTo(f.window()));
+    // Stopped once the window has taken what reached it, or at once while
+    // it is still taking the burst.
+    for (const bool stopAtOnce : {false, true}) {
+        SCOPED_TRACE(stopAtOnce ? "stopped at once" : "stopped after the burst was taken");
+        MainWindowFixture f;
+        const quint16 port = freePort();
+        f.openMcast("239.1.1.1", port);
+        ASSERT_TRUE(f.reading());
+        auto* lost = f.window()->findChild<QLabel*>("lostStatus");
+        ASSERT_TRUE(lost);
+        EXPECT_FALSE(lost->isVisibleTo(f.window()));
 
-    // The kernel's smallest buffer, and a burst while the window is busy
-    // (this thread sends and reads nothing meanwhile).
-    const int tiny = 1;
-    ASSERT_EQ(setsockopt(f.mcastSocket().socketDescriptor(), SOL_SOCKET, SO_RCVBUF, &tiny, sizeof tiny), 0);
-    const int burst = 300;
-    for (int i = 0; i < burst; ++i)
-        send(port, octets(kD48));
-    ASSERT_TRUE(waitForRows(f, 1));
-    QTest::qWait(300);  // the few queued datagrams are taken
-    ASSERT_TRUE(lost->isVisibleTo(f.window()));
-    const int dropped = burst - f.packetModel().rowCount();
-    EXPECT_GT(dropped, 0);
-    EXPECT_EQ(lost->text(), QString("Datagrams lost: %1").arg(dropped));
+        // The kernel's smallest buffer, and a burst while the window is busy
+        // (this thread sends and reads nothing meanwhile).
+        const int tiny = 1;
+        ASSERT_EQ(setsockopt(f.mcastSocket().socketDescriptor(), SOL_SOCKET, SO_RCVBUF, &tiny, sizeof tiny), 0);
+        const int burst = 300;
+        for (int i = 0; i < burst; ++i)
+            send(port, octets(kD48));
+        if (stopAtOnce) {
+            QTimer::singleShot(0, f.ui()->actStopProc, &QAction::trigger);
+            QTest::qWait(300);
+            ASSERT_FALSE(f.reading());
+        } else {
+            ASSERT_TRUE(waitForRows(f, 1));
+            QTest::qWait(300);  // the few queued datagrams are taken
+        }
+        ASSERT_TRUE(lost->isVisibleTo(f.window()));
+        const int rows = f.packetModel().rowCount();
+        const int dropped = lost->text().section(": ", 1).toInt();
+        EXPECT_EQ(lost->text(), QString("Datagrams lost: %1").arg(dropped));
+        EXPECT_GT(dropped, 0);
+        // The few still queued at a stop are neither shown nor dropped.
+        if (stopAtOnce)
+            EXPECT_LE(dropped, burst - rows);
+        else
+            EXPECT_EQ(dropped, burst - rows);
 
-    // Stopping keeps the figure in view; the next input starts from none.
-    f.ui()->actStopProc->trigger();
-    EXPECT_TRUE(lost->isVisibleTo(f.window()));
-    f.load(f.writeRex("r.rex", {packetOf(octets(kD48))}));
-    EXPECT_FALSE(lost->isVisibleTo(f.window()));
+        // Stopping keeps the figure in view; the next input starts from none.
+        f.ui()->actStopProc->trigger();
+        EXPECT_TRUE(lost->isVisibleTo(f.window()));
+        EXPECT_EQ(lost->text(), QString("Datagrams lost: %1").arg(dropped));
+        f.load(f.writeRex("r.rex", {packetOf(octets(kD48))}));
+        EXPECT_FALSE(lost->isVisibleTo(f.window()));
+    }
 }
