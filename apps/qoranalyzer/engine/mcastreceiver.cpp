@@ -79,9 +79,13 @@ bool McastReceiver::open(const QHostAddress& group, quint16 port, int receiveBuf
 void McastReceiver::close()
 {
     if (notifier) {
-        // The notifier may be the one whose signal is running right now.
+        // A slot of readyRead may close: the notifier's own signal is
+        // running then, so it goes once that has returned.
         notifier->setEnabled(false);
-        notifier.release()->deleteLater();
+        if (announcing)
+            notifier.release()->deleteLater();
+        else
+            notifier.reset();
     }
     if (fd >= 0) {
         dropped();  // the count stays readable after the socket is gone
@@ -94,7 +98,9 @@ void McastReceiver::announce()
 {
     QSocketNotifier* const current = notifier.get();
     current->setEnabled(false);
+    announcing = true;
     emit readyRead();
+    announcing = false;
     // A slot may have closed or reopened the socket meanwhile.
     if (notifier.get() == current)
         current->setEnabled(true);

@@ -77,6 +77,7 @@ private:
 
     int fd = -1;
     std::unique_ptr<QSocketNotifier> notifier;
+    bool announcing = false;  // readyRead is being emitted
     QByteArray buffer;  // one datagram of any size, reused
     mutable quint32 drops = 0;  // the highest count seen
     QString error;
