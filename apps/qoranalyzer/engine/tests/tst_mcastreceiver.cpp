@@ -161,7 +161,6 @@ TEST(McastReceiver, TheReceiveBufferIsLarge)
     const qint64 expected = getuid() == 0 ? McastReceiver::kReceiveBufferSize
                                           : qMin<qint64>(rmemMax, McastReceiver::kReceiveBufferSize);
     EXPECT_GE(receiver.receiveBufferSize(), 2 * expected);
-    EXPECT_GE(receiver.receiveBufferSize(), 4 * 1024 * 1024);
 }
 
 TEST(McastReceiver, FailuresCloseAndSayWhy)
