@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 namespace {
 
 const QHostAddress kGroup(QStringLiteral("239.1.1.1"));
@@ -153,13 +151,12 @@ TEST(McastReceiver, TheReceiveBufferIsLarge)
 {
     McastReceiver receiver;
     ASSERT_TRUE(receiver.open(kGroup, 0));
-    // Granted whole as root; else capped at rmem_max. The kernel reports
-    // twice the size it was given.
+    // Granted whole where the process may force it (CAP_NET_ADMIN), else
+    // capped at rmem_max; never less. The kernel reports twice the size.
     QFile limit(QStringLiteral("/proc/sys/net/core/rmem_max"));
     ASSERT_TRUE(limit.open(QIODevice::ReadOnly));
     const qint64 rmemMax = limit.readAll().trimmed().toLongLong();
-    const qint64 expected = getuid() == 0 ? McastReceiver::kReceiveBufferSize
-                                          : qMin<qint64>(rmemMax, McastReceiver::kReceiveBufferSize);
+    const qint64 expected = qMin<qint64>(rmemMax, McastReceiver::kReceiveBufferSize);
     EXPECT_GE(receiver.receiveBufferSize(), 2 * expected);
 }
 
