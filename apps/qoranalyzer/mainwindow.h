@@ -5,6 +5,7 @@
 #include "datarecordref.h"
 #include "frametype.h"
 #include "keywordfilter.h"
+#include "mcastreceiver.h"
 
 #include <datapacket.h>
 #include <qorcodec.h>
@@ -15,7 +16,6 @@
 #include <QModelIndex>
 #include <QStandardItemModel>
 #include <QString>
-#include <QUdpSocket>
 
 #include <memory>
 #include <vector>
@@ -146,6 +146,10 @@ private:
     // input serial; returns it.
     quint64 startInput();
     void stopMcast();
+    // The status bar's count of datagrams the kernel dropped since the
+    // live input started (kept in view after it stops); hidden while there
+    // are none, and by the next input.
+    void showDatagramsLost();
 
     // Views.
     void usePacketModels();
@@ -165,9 +169,10 @@ private:
     std::vector<DataRecordRef> records;
     bool reading = false;
     bool readingFile = false;
-    QUdpSocket mcastSocket;
+    McastReceiver mcastSocket;
     QComboBox* filterEdit = nullptr;
     QLabel* filterStatus = nullptr;
+    QLabel* lostStatus = nullptr;
     std::vector<DataPacket> filteredPackets;
     std::vector<DataRecordRef> filteredRecords;
     bool filterActive = false;

@@ -103,6 +103,10 @@ void MainWindow::initActions()
     filterStatus->setObjectName(QStringLiteral("filterStatus"));
     filterStatus->setMargin(3);
     f.tbFilter->addWidget(filterStatus);
+    lostStatus = new QLabel(this);
+    lostStatus->setObjectName(QStringLiteral("lostStatus"));
+    lostStatus->hide();
+    f.statusbar->addPermanentWidget(lostStatus);
 
     f.tblTreeViewDataPacket->setModel(&packetModel);
     connect(f.tblTreeViewDataPacket->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -11,8 +11,10 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
@@ -23,6 +25,9 @@ namespace {
 using Qor::RecFile;
 
 const QString kLastFilePathKey = QStringLiteral("lastFilePath");
+// Live input reads for at most this long before the window gets its turn;
+// the datagrams still waiting are announced again right after.
+constexpr qint64 kLiveReadBudgetMs = 50;
 
 // Formats whose recordings always carry one framing, and its selector.
 struct FramePreset { RecFile::Format format; QAction* Ui::MainWindow::*frame; };
@@ -64,6 +69,7 @@ quint64 MainWindow::startInput()
     clearData();
     resetPacketTables(true, true);
     resetTrackTables(true, true);
+    lostStatus->hide();
     return ++inputSerial;
 }
 
@@ -124,8 +130,7 @@ void MainWindow::openMcast()
 
     startInput();
     setWindowTitle(QStringLiteral("Mcast %1:%2").arg(dialog->groupAddress.toString()).arg(dialog->port));
-    if (!mcastSocket.bind(QHostAddress::AnyIPv4, dialog->port, QUdpSocket::ShareAddress)
-        || !mcastSocket.joinMulticastGroup(dialog->groupAddress)) {
+    if (!mcastSocket.open(dialog->groupAddress, dialog->port)) {
         const QString reason = mcastSocket.errorString();
         stopMcast();
         QMessageBox::warning(this, tr("Warning"),
@@ -134,9 +139,13 @@ void MainWindow::openMcast()
                              QMessageBox::Ok);
         return;
     }
+    // The kernel caps the buffer at net.core.rmem_max unless we may force it.
+    if (mcastSocket.receiveBufferSize() < 2 * McastReceiver::kReceiveBufferSize)
+        qWarning() << "Receive buffer limited to" << mcastSocket.receiveBufferSize()
+                   << "octets: raise net.core.rmem_max for a fast feed.";
     reading = true;
     readingFile = false;
-    connect(&mcastSocket, &QUdpSocket::readyRead, this, &MainWindow::readMcastInput, Qt::UniqueConnection);
+    connect(&mcastSocket, &McastReceiver::readyRead, this, &MainWindow::readMcastInput, Qt::UniqueConnection);
 }
 
 void MainWindow::readMcastInput()
@@ -147,15 +156,26 @@ void MainWindow::readMcastInput()
     }
     const quint64 serial = inputSerial;
     int count = 0;
-    while (mcastSocket.hasPendingDatagrams() && reading && serial == inputSerial) {
-        DataPacket packet;  // stamped with the time of receipt
-        packet.data.resize(int(qMax<qint64>(0, mcastSocket.pendingDatagramSize())));
-        if (mcastSocket.readDatagram(packet.data.data(), packet.data.size()) < 0)
-            break;
+    DataPacket packet;
+    // Everything waiting is taken, unless a feed faster than ingestion
+    // would keep the window from ever painting or taking a Stop.
+    QElapsedTimer budget;
+    budget.start();
+    while (reading && serial == inputSerial && budget.elapsed() < kLiveReadBudgetMs
+           && mcastSocket.read(&packet)) {
         ++count;
         ingestPacket(packet, 0);
     }
+    if (serial == inputSerial)
+        showDatagramsLost();
     qDebug() << "Read " << count << "UDP packets.";
+}
+
+void MainWindow::showDatagramsLost()
+{
+    const quint32 lost = mcastSocket.dropped();
+    lostStatus->setText(tr("Datagrams lost: %1").arg(lost));
+    lostStatus->setVisible(lost > 0);
 }
 
 void MainWindow::closeInput()
@@ -167,6 +187,7 @@ void MainWindow::closeInput()
 
 void MainWindow::stopMcast()
 {
-    disconnect(&mcastSocket, &QUdpSocket::readyRead, this, &MainWindow::readMcastInput);
+    disconnect(&mcastSocket, &McastReceiver::readyRead, this, &MainWindow::readMcastInput);
     mcastSocket.close();
+    showDatagramsLost();  // the final count, also of drops no datagram read has brought
 }

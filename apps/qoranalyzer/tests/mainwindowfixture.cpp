@@ -1,6 +1,8 @@
 #include "mainwindowfixture.h"
 
 #include "appidentity.h"
+#include "mcastwindow.h"
+#include "modalhelper.h"
 #include "ui_mainwindow.h"
 
 #include <libskylex.h>
@@ -10,6 +12,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTableView>
 #include <QtEndian>
@@ -113,6 +116,16 @@ void MainWindowFixture::feed(const DataPacket& packet, int mode)
     mw->ingestPacket(packet, mode);
 }
 
+void MainWindowFixture::openMcast(const QString& group, quint16 port)
+{
+    onNextModal<McastWindow>([group, port](McastWindow* dialog) {
+        dialog->findChild<QLineEdit*>("edtAddr")->setText(group);
+        dialog->findChild<QLineEdit*>("edtPort")->setText(QString::number(port));
+        dialog->accept();
+    });
+    ui()->actOpenMcast->trigger();
+}
+
 void MainWindowFixture::load(const QString& path)
 {
     mw->loadFile(QFileInfo(path));
@@ -188,7 +201,7 @@ bool MainWindowFixture::autoUap() const { return mw->autoUap; }
 qor_uap_t MainWindowFixture::uap() const { return mw->uap; }
 QString MainWindowFixture::cssFile() const { return mw->cssFile; }
 bool MainWindowFixture::noUpdateTrackView() const { return mw->noUpdateTrackView; }
-QUdpSocket& MainWindowFixture::mcastSocket() const { return mw->mcastSocket; }
+McastReceiver& MainWindowFixture::mcastSocket() const { return mw->mcastSocket; }
 RadarCoverageWindow* MainWindowFixture::coverageWindow() const { return mw->coverageWindow; }
 const DataFrame* MainWindowFixture::currentFrame() const { return mw->currentFrame.get(); }
 size_t MainWindowFixture::currentBlockCount() const { return mw->currentBlocks.size(); }

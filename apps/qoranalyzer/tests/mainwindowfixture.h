@@ -99,6 +99,9 @@ public:
 
     void feed(const DataPacket& packet, int mode = 0);
     void load(const QString& path);
+    // Starts live input as the user does: the multicast dialog answered
+    // with the group (as typed) and port, then OK.
+    void openMcast(const QString& group, quint16 port);
     // Selects a row of the packet table (as a click would).
     void selectPacket(int row);
     // Puts the filtered (or the unfiltered) models on the tables, as a
@@ -126,7 +129,7 @@ public:
     qor_uap_t uap() const;
     QString cssFile() const;
     bool noUpdateTrackView() const;
-    QUdpSocket& mcastSocket() const;
+    McastReceiver& mcastSocket() const;
     RadarCoverageWindow* coverageWindow() const;
     const DataFrame* currentFrame() const;
     size_t currentBlockCount() const;

@@ -1,30 +1,22 @@
 // Live input: the multicast dialog, datagrams on the loopback, restarts,
-// failures, and hostile datagrams.
+// failures, hostile datagrams, and datagrams lost to a full buffer.
 #include "mainwindowfixture.h"
 #include "modalhelper.h"
-#include "mcastwindow.h"
 #include "ui_mainwindow.h"
 
 #include <QElapsedTimer>
-#include <QLineEdit>
+#include <QLabel>
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
-namespace {
+#include <sys/socket.h>
 
-// Answers the multicast dialog with the group and port, then OK.
-void answerMcastDialog(const QString& group, const QString& port)
-{
-    onNextModal<McastWindow>([group, port](McastWindow* dialog) {
-        dialog->findChild<QLineEdit*>("edtAddr")->setText(group);
-        dialog->findChild<QLineEdit*>("edtPort")->setText(port);
-        dialog->accept();
-    });
-}
+namespace {
 
 quint16 freePort()
 {
@@ -50,8 +42,7 @@ TEST(LiveInput, DatagramsBecomePacketsStampedOnReceipt)
 {
     MainWindowFixture f;
     const quint16 port = freePort();
-    answerMcastDialog("239.001.001.001", QString::number(port));
-    f.ui()->actOpenMcast->trigger();
+    f.openMcast("239.001.001.001", port);
     ASSERT_TRUE(f.reading());
     EXPECT_FALSE(f.readingFile());
     EXPECT_EQ(f.window()->windowTitle().section(" - ", 0, 0), QString("Mcast 239.1.1.1:%1").arg(port));
@@ -67,7 +58,7 @@ TEST(LiveInput, DatagramsBecomePacketsStampedOnReceipt)
 
     // Stop: nothing more is taken, and the socket is closed at once.
     f.ui()->actStopProc->trigger();
-    EXPECT_EQ(f.mcastSocket().state(), QAbstractSocket::UnconnectedState);
+    EXPECT_FALSE(f.mcastSocket().isOpen());
     send(port, octets(kD48));
     QTest::qWait(200);
     EXPECT_EQ(f.packetModel().rowCount(), 1);
@@ -77,15 +68,13 @@ TEST(LiveInput, ARestartListensOnTheNewPortOnly)
 {
     MainWindowFixture f;
     const quint16 first = freePort();
-    answerMcastDialog("239.1.1.1", QString::number(first));
-    f.ui()->actOpenMcast->trigger();
+    f.openMcast("239.1.1.1", first);
     f.ui()->actStopProc->trigger();
 
     quint16 second = freePort();
     while (second == first)
         second = freePort();
-    answerMcastDialog("239.1.1.2", QString::number(second));
-    f.ui()->actOpenMcast->trigger();
+    f.openMcast("239.1.1.2", second);
     ASSERT_TRUE(f.reading());
     EXPECT_EQ(f.mcastSocket().localPort(), second);
     send(first, octets(kD48));
@@ -102,7 +91,7 @@ TEST(LiveInput, ARestartListensOnTheNewPortOnly)
     QTest::qWait(200);
     EXPECT_EQ(f.packetModel().rowCount(), 1);
     EXPECT_EQ(f.trackModel().item(0, 4)->text(), "798");
-    EXPECT_EQ(f.mcastSocket().state(), QAbstractSocket::UnconnectedState);
+    EXPECT_FALSE(f.mcastSocket().isOpen());
 }
 
 TEST(LiveInput, APortInUseGivesAWarningAndStaysIdle)
@@ -111,26 +100,24 @@ TEST(LiveInput, APortInUseGivesAWarningAndStaysIdle)
     ASSERT_TRUE(holder.bind(QHostAddress(QHostAddress::AnyIPv4), 0));
     const quint16 port = holder.localPort();
     MainWindowFixture f;
-    answerMcastDialog("239.1.1.1", QString::number(port));
     QString text;
     onNextModal<QMessageBox>([&text](QMessageBox* box) {
         text = box->windowTitle() + ": " + box->text();
         box->close();
     });
-    f.ui()->actOpenMcast->trigger();
+    f.openMcast("239.1.1.1", port);
     EXPECT_TRUE(text.startsWith("Warning: ")) << text.toStdString();
     EXPECT_TRUE(text.contains("239.1.1.1")) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::number(port))) << text.toStdString();
     EXPECT_FALSE(f.reading());
-    EXPECT_EQ(f.mcastSocket().state(), QAbstractSocket::UnconnectedState);
+    EXPECT_FALSE(f.mcastSocket().isOpen());
 }
 
 TEST(LiveInput, RandomAndMutatedDatagramsDoNotHurt)
 {
     MainWindowFixture f;
     const quint16 port = freePort();
-    answerMcastDialog("239.1.1.1", QString::number(port));
-    f.ui()->actOpenMcast->trigger();
+    f.openMcast("239.1.1.1", port);
     ASSERT_TRUE(f.reading());
     QRandomGenerator random(1998);
     const QByteArray seeds[] = {octets(kD48) + octets(kD34), octets(kD62), octets(kD02), octets(kD48b)};
@@ -157,4 +144,53 @@ TEST(LiveInput, RandomAndMutatedDatagramsDoNotHurt)
     EXPECT_GT(f.packetModel().rowCount(), sent / 2);
     f.selectPacket(f.packetModel().rowCount() - 1);
     f.ui()->actStopProc->trigger();
+}
+
+TEST(LiveInput, DatagramsLostToAFullBufferShowInTheStatusBar)
+{
+    // Stopped once the window has taken what reached it, or at once while
+    // it is still taking the burst.
+    for (const bool stopAtOnce : {false, true}) {
+        SCOPED_TRACE(stopAtOnce ? "stopped at once" : "stopped after the burst was taken");
+        MainWindowFixture f;
+        const quint16 port = freePort();
+        f.openMcast("239.1.1.1", port);
+        ASSERT_TRUE(f.reading());
+        auto* lost = f.window()->findChild<QLabel*>("lostStatus");
+        ASSERT_TRUE(lost);
+        EXPECT_FALSE(lost->isVisibleTo(f.window()));
+
+        // The kernel's smallest buffer, and a burst while the window is busy
+        // (this thread sends and reads nothing meanwhile).
+        const int tiny = 1;
+        ASSERT_EQ(setsockopt(f.mcastSocket().socketDescriptor(), SOL_SOCKET, SO_RCVBUF, &tiny, sizeof tiny), 0);
+        const int burst = 300;
+        for (int i = 0; i < burst; ++i)
+            send(port, octets(kD48));
+        if (stopAtOnce) {
+            QTimer::singleShot(0, f.ui()->actStopProc, &QAction::trigger);
+            QTest::qWait(300);
+            ASSERT_FALSE(f.reading());
+        } else {
+            ASSERT_TRUE(waitForRows(f, 1));
+            QTest::qWait(300);  // the few queued datagrams are taken
+        }
+        ASSERT_TRUE(lost->isVisibleTo(f.window()));
+        const int rows = f.packetModel().rowCount();
+        const int dropped = lost->text().section(": ", 1).toInt();
+        EXPECT_EQ(lost->text(), QString("Datagrams lost: %1").arg(dropped));
+        EXPECT_GT(dropped, 0);
+        // The few still queued at a stop are neither shown nor dropped.
+        if (stopAtOnce)
+            EXPECT_LE(dropped, burst - rows);
+        else
+            EXPECT_EQ(dropped, burst - rows);
+
+        // Stopping keeps the figure in view; the next input starts from none.
+        f.ui()->actStopProc->trigger();
+        EXPECT_TRUE(lost->isVisibleTo(f.window()));
+        EXPECT_EQ(lost->text(), QString("Datagrams lost: %1").arg(dropped));
+        f.load(f.writeRex("r.rex", {packetOf(octets(kD48))}));
+        EXPECT_FALSE(lost->isVisibleTo(f.window()));
+    }
 }

@@ -1,0 +1,171 @@
+#include "mcastreceiver.h"
+
+#include <datapacket.h>
+
+#include <QDateTime>
+#include <QSocketNotifier>
+
+#include <arpa/inet.h>
+#include <linux/sock_diag.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace {
+constexpr int kLargestDatagram = 65536;
+
+template <typename T>
+bool setOption(int fd, int level, int name, T value)
+{
+    return ::setsockopt(fd, level, name, &value, sizeof value) == 0;
+}
+}
+
+McastReceiver::McastReceiver(QObject* parent) : QObject(parent) {}
+
+McastReceiver::~McastReceiver()
+{
+    close();
+}
+
+bool McastReceiver::fail(const char* step)
+{
+    const int code = errno;
+    error = QStringLiteral("%1: %2").arg(QLatin1String(step), qt_error_string(code));
+    close();
+    return false;
+}
+
+bool McastReceiver::open(const QHostAddress& group, quint16 port, int receiveBuffer)
+{
+    close();
+    drops = 0;
+    error.clear();
+    fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return fail("socket");
+    // Without the forced size the kernel silently caps the buffer at
+    // net.core.rmem_max; that smaller buffer still works.
+    if (!setOption(fd, SOL_SOCKET, SO_RCVBUFFORCE, receiveBuffer))
+        setOption(fd, SOL_SOCKET, SO_RCVBUF, receiveBuffer);
+    if (!setOption(fd, SOL_SOCKET, SO_REUSEADDR, 1) || !setOption(fd, SOL_SOCKET, SO_RXQ_OVFL, 1)
+        || !setOption(fd, SOL_SOCKET, SO_TIMESTAMP, 1))
+        return fail("setsockopt");
+
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return fail("bind");
+    ip_mreqn membership {};
+    membership.imr_multiaddr.s_addr = htonl(group.toIPv4Address());
+    if (group.protocol() != QAbstractSocket::IPv4Protocol) {
+        errno = EAFNOSUPPORT;
+        return fail("join");
+    }
+    if (!setOption(fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, membership))
+        return fail("join");
+
+    buffer.resize(kLargestDatagram);
+    notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(notifier.get(), &QSocketNotifier::activated, this, &McastReceiver::announce);
+    return true;
+}
+
+void McastReceiver::close()
+{
+    if (notifier) {
+        // A slot of readyRead may close: the notifier's own signal is
+        // running then, so it goes once that has returned.
+        notifier->setEnabled(false);
+        if (announcing)
+            notifier.release()->deleteLater();
+        else
+            notifier.reset();
+    }
+    if (fd >= 0) {
+        dropped();  // the count stays readable after the socket is gone
+        ::close(fd);  // leaves the group as well
+    }
+    fd = -1;
+}
+
+void McastReceiver::announce()
+{
+    QSocketNotifier* const current = notifier.get();
+    current->setEnabled(false);
+    announcing = true;
+    emit readyRead();
+    announcing = false;
+    // A slot may have closed or reopened the socket meanwhile.
+    if (notifier.get() == current)
+        current->setEnabled(true);
+}
+
+quint16 McastReceiver::localPort() const
+{
+    sockaddr_in address {};
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return 0;
+    return ntohs(address.sin_port);
+}
+
+int McastReceiver::receiveBufferSize() const
+{
+    int size = 0;
+    socklen_t length = sizeof size;
+    if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, &length) != 0)
+        return 0;
+    return size;
+}
+
+quint32 McastReceiver::dropped() const
+{
+    quint32 memory[SK_MEMINFO_VARS] = {};
+    socklen_t length = sizeof memory;
+    if (fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_MEMINFO, memory, &length) == 0
+        && length > SK_MEMINFO_DROPS * sizeof(quint32))
+        drops = qMax(drops, memory[SK_MEMINFO_DROPS]);
+    return drops;
+}
+
+bool McastReceiver::read(DataPacket* packet)
+{
+    if (fd < 0)
+        return false;
+    iovec part {buffer.data(), size_t(buffer.size())};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timeval)) + CMSG_SPACE(sizeof(quint32))];
+    msghdr message {};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t size;
+    do
+        size = ::recvmsg(fd, &message, 0);
+    while (size < 0 && errno == EINTR);
+    if (size < 0)
+        return false;
+
+    qint64 receivedMs = -1;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level != SOL_SOCKET)
+            continue;
+        if (c->cmsg_type == SO_TIMESTAMP) {
+            timeval stamp;
+            memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+            receivedMs = qint64(stamp.tv_sec) * 1000 + stamp.tv_usec / 1000;
+        } else if (c->cmsg_type == SO_RXQ_OVFL) {
+            memcpy(&drops, CMSG_DATA(c), sizeof drops);
+        }
+    }
+    packet->data = QByteArray(buffer.constData(), int(size));
+    packet->time = receivedMs >= 0 ? QDateTime::fromMSecsSinceEpoch(receivedMs, Qt::UTC)
+                                   : QDateTime::currentDateTimeUtc();
+    return true;
+}

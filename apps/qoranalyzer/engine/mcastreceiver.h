@@ -1,0 +1,86 @@
+#ifndef QORANALYZER_MCASTRECEIVER_H
+#define QORANALYZER_MCASTRECEIVER_H
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class DataPacket;
+class QSocketNotifier;
+
+// Receives one IPv4 multicast group on one UDP port, for a live input that
+// must keep up with a fast feed and say when it could not.
+//
+// Each datagram carries the kernel's time of receipt, so a reader that runs
+// late still stamps every datagram with its own arrival. The socket asks for
+// a large receive buffer (see open) and for the kernel's count of datagrams
+// dropped on it because that buffer was full. The count starts at zero with
+// the socket; the kernel hands it over with each datagram queued after a
+// drop (Linux SO_RXQ_OVFL), so a reader that runs behind would learn of a
+// drop only once it has read the whole queue before it. dropped() therefore
+// asks the socket for its current count as well (SO_MEMINFO).
+//
+// readyRead is emitted while datagrams wait, and not again from inside a
+// slot connected to it: a slot that yields to the event loop is not entered
+// twice. A slot should read until read() returns false; what it leaves is
+// announced again once it returns.
+class McastReceiver : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The receive buffer asked for. The kernel charges about 1 KiB per
+    // small datagram against it, so this holds a few tenths of a second of
+    // a 20,000 datagram/s feed while the reader is busy elsewhere.
+    static constexpr int kReceiveBufferSize = 8 * 1024 * 1024;
+
+    explicit McastReceiver(QObject* parent = nullptr);
+    ~McastReceiver() override;
+
+    // Binds a new socket to any IPv4 address on port (shared with other
+    // listeners of that port) and joins group on the default interface.
+    // The receive buffer is forced to receiveBuffer octets where the
+    // process may (CAP_NET_ADMIN); otherwise the kernel caps it at
+    // net.core.rmem_max, and receiveBufferSize() tells what was granted.
+    // Closes any socket opened before. False, with errorString(), when the
+    // socket cannot be made, bound or joined; nothing stays open then.
+    bool open(const QHostAddress& group, quint16 port, int receiveBuffer = kReceiveBufferSize);
+    // Leaves the group and closes the socket; dropped() keeps its count.
+    void close();
+
+    bool isOpen() const { return fd >= 0; }
+    int socketDescriptor() const { return fd; }
+    quint16 localPort() const;
+    // The receive buffer the kernel granted, in octets (the kernel counts
+    // its own bookkeeping in it, so about half of it holds payload).
+    int receiveBufferSize() const;
+    // Datagrams the kernel dropped on this socket since open; after close,
+    // the count at the close.
+    quint32 dropped() const;
+    QString errorString() const { return error; }
+
+    // Takes the next waiting datagram into packet: its octets, and its time
+    // of receipt in UTC. False when none waits (or the socket is closed).
+    // An empty datagram is a packet with empty data.
+    bool read(DataPacket* packet);
+
+signals:
+    void readyRead();
+
+private:
+    void announce();
+    // Closes, and keeps the failed step with errno's text.
+    bool fail(const char* step);
+
+    int fd = -1;
+    std::unique_ptr<QSocketNotifier> notifier;
+    bool announcing = false;  // readyRead is being emitted
+    QByteArray buffer;  // one datagram of any size, reused
+    mutable quint32 drops = 0;  // the highest count seen
+    QString error;
+};
+
+#endif
