@@ -4,9 +4,10 @@
 #include "radarcoveragewindow.h"
 
 #include "coveragedialogs.h"
+#include "savedfile.h"
 #include "ui_radarcoveragewindow.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QPainter>
 #include <QStandardPaths>
 #include <QSvgGenerator>
@@ -132,17 +133,16 @@ void RadarCoverageWindow::saveChartSvg()
     if (name.isEmpty())
         return;
     chartStartPath() = name;
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
+    QBuffer svg;
+    svg.open(QIODevice::WriteOnly);
     const QSize size = ui->ctvCoverageChart->size();
     QSvgGenerator generator;
-    generator.setOutputDevice(&file);
+    generator.setOutputDevice(&svg);
     generator.setSize(size);
     generator.setViewBox(QRect(QPoint(0, 0), size));
     QPainter painter(&generator);
     painter.setRenderHint(QPainter::Antialiasing);
     ui->ctvCoverageChart->scene()->render(&painter);
     painter.end();
-    file.close();
+    SavedFile::save(this, tr("Save File Failed"), name, svg.data());
 }
