@@ -116,6 +116,28 @@ void RadarCoverageWindow::updateChart()
     scatter->replace(points);
 }
 
+void RadarCoverageWindow::showLayerWithData()
+{
+    const auto& layers = model.layers;
+    if (layers.isEmpty() || layers.contains(displayLayer)) {
+        updateChart();
+        return;
+    }
+    auto best = layers.cbegin();
+    for (auto layer = layers.cbegin(); layer != layers.cend(); ++layer) {
+        if (layer->vectors.size() > best->vectors.size())
+            best = layer;
+    }
+    QComboBox* list = ui->cboCoverageChartLayer;
+    const int index = list->findData(best.key());
+    if (index >= 0 && index != list->currentIndex()) {
+        list->setCurrentIndex(index);  // draws it through selectDisplayLayer
+        return;
+    }
+    displayLayer = best.key();
+    updateChart();
+}
+
 void RadarCoverageWindow::selectDisplayLayer(int index)
 {
     displayLayer = ui->cboCoverageChartLayer->itemData(index).toInt();

@@ -141,6 +141,28 @@ private slots:
         QVERIFY(!w.isConfigured());
     }
 
+    // A fresh account has no Documents folder: the home folder is offered
+    // instead, and the settings dialog accepts it as it stands.
+    void feedDirectoryWithoutDocuments()
+    {
+        const QString away = privateHome().path() + QStringLiteral("/Documents.away");
+        QVERIFY(QDir().rename(documents(), away));
+        // Back in place however the test ends: the other tests need it.
+        struct Restore { QString from, to; ~Restore() { QDir().rename(from, to); } } restore{away, documents()};
+        QStringList starts;
+        CoverageDialogs::directory = [&](QWidget*, const QString&, const QString& start) {
+            starts << start;
+            return QString();
+        };
+        {
+            RadarCoverageWindow w;
+            QCOMPARE(text(w, "lblFeedDir"), "Feed Dir: <b>" + privateHome().path() + "</b>");
+            QVERIFY(configure(w, [](RadarCoverageConfigWindow& d) { child<QPushButton>(d, "btnFeedDir")->click(); }));
+            QCOMPARE(w.analysis().config.feedDirectory.absolutePath(), privateHome().path());
+        }
+        QCOMPARE(starts, QStringList{privateHome().path()});
+    }
+
     void feedDirectoryDefault()
     {
         QDir(privateHome().path()).mkpath(QStringLiteral("feedA"));
