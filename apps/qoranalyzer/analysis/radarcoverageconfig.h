@@ -23,11 +23,9 @@ struct RadarCoverageConfig
     int maxLevel = 420;             // FL
     int layerLevel = 10;            // FL per coverage layer
 
-    // The ranges the settings dialog enforces (the feed directory aside). A
-    // configuration read from an analysis file may lie outside them.
-    static constexpr int kMinLayer = 1, kMaxLayer = 100;
-    static constexpr int kLowestLevel = 0, kHighestLevel = 420;
-    static constexpr unsigned int kMinCoverage = 1, kMaxCoverage = 300;
+    // The largest values the settings dialog takes; a configuration read
+    // from an analysis file may lie beyond them.
+    static constexpr unsigned int kMaxCoverage = 300;
     static constexpr unsigned int kMaxCode = 255;
 
     // The most layers a level window may hold: the window lists every one.
