@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ccache pkg-config
+  build-essential cmake ccache pkg-config clang
   qtbase5-dev libqt5sql5-sqlite libqt5charts5-dev qtwebengine5-dev
   libqt5serialport5-dev libqt5svg5-dev qtpositioning5-dev qttools5-dev-tools
   liblua5.3-dev zlib1g-dev

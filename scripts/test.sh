@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test; then
+# Installs what is missing, builds everything, checks that the libraries
+# also pass clang's warnings and runs every test; then
 # builds the non-GUI libraries again under AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs their tests once more.
 set -euo pipefail
@@ -28,8 +29,11 @@ require_captures_used() {
   fi
 }
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 cmake --build build -j "$jobs"
+# The libraries are built with GCC; clang parses them once more (no code is
+# generated), so that what only GCC accepts is caught.
+python3 scripts/clang-syntax.py build "$jobs"
 ctest --test-dir build -j "$jobs" --timeout 600
 require_captures_used build
 

@@ -41,6 +41,16 @@ bool readPayload(QFile& file, qint64 fileSize, quint64 length, QByteArray& out)
     return false;
 }
 
+void readPayloadUpToEnd(QFile& file, qint64 fileSize, quint32 length, QByteArray& out)
+{
+    const qint64 left = qMax<qint64>(fileSize - file.pos(), 0);
+    const qint64 wanted = qMin(qMin(qint64(length), left), qint64(kMaxPayload));
+    out = QByteArray(int(wanted), Qt::Uninitialized);
+    // The file may have shrunk since it was opened.
+    const qint64 got = wanted > 0 ? file.read(out.data(), wanted) : 0;
+    out.truncate(int(qMax<qint64>(got, 0)));
+}
+
 void rewindToRecords(QFile& file, bool headerOk, qint64 offset)
 {
     if (file.isOpen() && headerOk)

@@ -26,6 +26,12 @@ bool readRecordHeader(QFile& file, bool headerOk, void* out, qint64 count);
 // left at `fileSize`).
 bool readPayload(QFile& file, qint64 fileSize, quint64 length, QByteArray& out);
 
+// Reads the payload of a record whose header declares `length` octets, of
+// which the end of the file may cut some: `out` gets the octets that remain,
+// at most `length`; nothing is allocated beyond the file's size, nor beyond
+// the bound readPayload() keeps.
+void readPayloadUpToEnd(QFile& file, qint64 fileSize, quint32 length, QByteArray& out);
+
 // Back to the first record, at `offset`; nothing when the file is closed or
 // its header was refused.
 void rewindToRecords(QFile& file, bool headerOk, qint64 offset);

@@ -94,8 +94,12 @@ DataPacket RdcuFileReader::readPacket()
     uchar header[kRecordHeaderSize];
     if (!detail::readRecordHeader(file, headerOk, header, kRecordHeaderSize))
         return packet;
-    if (!detail::readPayload(file, size, qFromLittleEndian<quint32>(header + 24), packet.data))
-        return DataPacket();
+    // A signed 32-bit count in the format: 2^31 and more is an empty payload,
+    // and the next record follows the header. A record cut short by the end
+    // of the file keeps the octets that are there.
+    const quint32 length = qFromLittleEndian<quint32>(header + 24);
+    if (length < 0x80000000u)
+        detail::readPayloadUpToEnd(file, size, length, packet.data);
 
     const qint64 seconds = qFromLittleEndian<quint32>(header);
     const qint64 micros = qFromLittleEndian<quint32>(header + 8);

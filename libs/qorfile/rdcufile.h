@@ -11,7 +11,9 @@ namespace Qor {
 // Reads the recording of an RDCU radar data recording unit: a 32-octet file
 // header with the begin and end time of the recording, then records with
 // time (UTC, to the millisecond), link, serial line and payload format.
-// Filler records come out with empty data.
+// Filler records come out with empty data; a record cut short by the end of
+// the file with the octets that are there; a declared length of 2^31 or more
+// (a negative count in the format) with none.
 class QORFILE_EXPORT RdcuFileReader : public FileReader
 {
     Q_OBJECT

@@ -27,11 +27,11 @@ struct OctetClasses {
     {
         for (int c = 0x20; c < 0x7F; ++c)
             of[c] = c == '<' || c == '&' || c == '>' ? 0 : kText;
-        of[' '] |= kBlank;
-        of['\t'] = kBlank | kText;
-        of['\n'] = kBlank | kText;
+        of[uchar(' ')] |= kBlank;
+        of[uchar('\t')] = kBlank | kText;
+        of[uchar('\n')] = kBlank | kText;
         // An XML reader reads CR LF in a text as LF: blanks only.
-        of['\r'] = kBlank;
+        of[uchar('\r')] = kBlank;
     }
 };
 constexpr OctetClasses kOctets;

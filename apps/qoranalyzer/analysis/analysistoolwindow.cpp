@@ -1,6 +1,7 @@
 #include "analysistoolwindow.h"
 
 #include "analysisconfigdialog.h"
+#include "savedfile.h"
 
 #include <filereader.h>
 #include <helpdesk.h>
@@ -8,14 +9,11 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileDialog>
 #include <QStandardPaths>
-#include <QTextCodec>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QTextStream>
 
 #include <memory>
 
@@ -203,15 +201,8 @@ void AnalysisToolWindow::saveLog()
         QStringLiteral("Log File (*.log)"));
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    QTextStream stream(&file);
     // File names in the log may hold any character.
-    stream.setCodec(QTextCodec::codecForName("UTF-8"));
-    stream << m_widgets.log->toPlainText();
-    stream.flush();
-    file.close();
+    SavedFile::save(this, QStringLiteral("Save Log File"), path, m_widgets.log->toPlainText().toUtf8());
 }
 
 void AnalysisToolWindow::showHelp()

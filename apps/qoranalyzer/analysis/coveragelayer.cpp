@@ -6,7 +6,7 @@ int CoverageLayer::hitCell(quint32 acp, quint32 distance, quint32 hits)
 {
     if (distance > coverage)
         return 0;
-    const quint32 key = cellKey(acp, distance);
+    const quint64 key = cellKey(acp, distance);
     auto it = cells.find(key);
     if (it == cells.end())
         it = cells.insert(key, CoverageCell{0, acp, distance});

@@ -33,8 +33,9 @@ public:
     // A cell with this many hits is confirmed and feeds its ACP's vector.
     static constexpr quint32 kConfirmedHits = 3;
 
-    // The key of cell (distance, acp); unique since acp < 4096.
-    static quint32 cellKey(quint32 acp, quint32 distance) { return (distance << 12) + acp; }
+    // The key of cell (distance, acp); unique since acp < 4096, for every
+    // distance a loaded maximum coverage may allow.
+    static quint64 cellKey(quint32 acp, quint32 distance) { return (quint64(distance) << 12) + acp; }
 
     // Counts `hits` in cell (distance, acp). 0: refused (distance beyond
     // `coverage`) or the cell holds no hit; 1: it holds 1 or 2 hits;
@@ -49,7 +50,7 @@ public:
     // vector with its whole-NM distance.
     void addCellHits(quint32 acp, double distance, quint32 hits);
 
-    QHash<quint32, CoverageCell> cells;
+    QHash<quint64, CoverageCell> cells;
     QMap<quint32, CoverageVector> vectors;  // ascending ACP
     quint32 coverage = 0;  // NM; the maximum coverage when the layer was made
 };

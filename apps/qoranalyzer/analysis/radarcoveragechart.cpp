@@ -4,9 +4,10 @@
 #include "radarcoveragewindow.h"
 
 #include "coveragedialogs.h"
+#include "savedfile.h"
 #include "ui_radarcoveragewindow.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QPainter>
 #include <QStandardPaths>
 #include <QSvgGenerator>
@@ -115,6 +116,28 @@ void RadarCoverageWindow::updateChart()
     scatter->replace(points);
 }
 
+void RadarCoverageWindow::showLayerWithData()
+{
+    const auto& layers = model.layers;
+    if (layers.isEmpty() || layers.contains(displayLayer)) {
+        updateChart();
+        return;
+    }
+    auto best = layers.cbegin();
+    for (auto layer = layers.cbegin(); layer != layers.cend(); ++layer) {
+        if (layer->vectors.size() > best->vectors.size())
+            best = layer;
+    }
+    QComboBox* list = ui->cboCoverageChartLayer;
+    const int index = list->findData(best.key());
+    if (index >= 0 && index != list->currentIndex()) {
+        list->setCurrentIndex(index);  // draws it through selectDisplayLayer
+        return;
+    }
+    displayLayer = best.key();
+    updateChart();
+}
+
 void RadarCoverageWindow::selectDisplayLayer(int index)
 {
     displayLayer = ui->cboCoverageChartLayer->itemData(index).toInt();
@@ -132,17 +155,16 @@ void RadarCoverageWindow::saveChartSvg()
     if (name.isEmpty())
         return;
     chartStartPath() = name;
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
+    QBuffer svg;
+    svg.open(QIODevice::WriteOnly);
     const QSize size = ui->ctvCoverageChart->size();
     QSvgGenerator generator;
-    generator.setOutputDevice(&file);
+    generator.setOutputDevice(&svg);
     generator.setSize(size);
     generator.setViewBox(QRect(QPoint(0, 0), size));
     QPainter painter(&generator);
     painter.setRenderHint(QPainter::Antialiasing);
     ui->ctvCoverageChart->scene()->render(&painter);
     painter.end();
-    file.close();
+    SavedFile::save(this, tr("Save File Failed"), name, svg.data());
 }

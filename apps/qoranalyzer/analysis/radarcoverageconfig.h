@@ -4,6 +4,8 @@
 #include "frametype.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QString>
 
 // The radar and the feed one coverage analysis is bound to, with its filters.
@@ -21,11 +23,31 @@ struct RadarCoverageConfig
     int maxLevel = 420;             // FL
     int layerLevel = 10;            // FL per coverage layer
 
-    // The ranges the settings dialog enforces (the feed directory aside).
-    static constexpr int kMinLayer = 1, kMaxLayer = 100;
-    static constexpr int kLowestLevel = 0, kHighestLevel = 420;
-    static constexpr unsigned int kMinCoverage = 1, kMaxCoverage = 300;
+    // The largest values the settings dialog takes; a configuration read
+    // from an analysis file may lie beyond them.
+    static constexpr unsigned int kMaxCoverage = 300;
     static constexpr unsigned int kMaxCode = 255;
+
+    // The most layers a level window may hold: the window lists every one.
+    // Ten times FL000 to FL1000 by single levels; beyond it a file's levels
+    // would fill the list for hours.
+    static constexpr qint64 kMaxLayerCount = 10000;
+    // Layers from minLevel to maxLevel by layerLevel; 0 when layerLevel is
+    // below 1 or minLevel above maxLevel.
+    qint64 layerCount() const
+    {
+        if (layerLevel < 1 || minLevel > maxLevel)
+            return 0;
+        return (qint64(maxLevel) - minLevel) / layerLevel + 1;
+    }
+
+    // Where a new analysis looks for its recordings: the user's Documents
+    // folder, or the home folder on an account that has none.
+    static QString defaultFeedDirectory()
+    {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    }
 };
 
 #endif

@@ -5,7 +5,6 @@
 
 #include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 
 RadarCoverageConfigWindow::RadarCoverageConfigWindow(QWidget* parent)
     : QDialog(parent)
@@ -108,9 +107,8 @@ void RadarCoverageConfigWindow::selectFeedDir()
 {
     QSettings settings;
     settings.beginGroup(QStringLiteral("RadarCoverageAnalyze"));
-    const QString start = settings.value(QStringLiteral("feedDir"),
-                                         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                              .toString();
+    const QString start =
+        settings.value(QStringLiteral("feedDir"), RadarCoverageConfig::defaultFeedDirectory()).toString();
     const QString chosen = CoverageDialogs::directory(this, tr("Select Radar Coverage Analyze Feed Directory"), start);
     if (chosen.isEmpty())
         return;

@@ -303,7 +303,8 @@ bool saveAs(RadarCoverageAnalysis& analysis, const QString& path)
 
 namespace {
 
-// The configuration rows, checked before any is taken.
+// The configuration rows, taken as they stand once the file shows itself a
+// coverage analysis; only a level window that no list could show is refused.
 class ConfigurationReader
 {
 public:
@@ -321,11 +322,11 @@ public:
         else if (key == QLatin1String("radar.name"))
             c.radarName = value;
         else if (key == QLatin1String("radar.sac"))
-            sac = unsignedValue(key, value);
+            c.sac = unsignedValue(value);
         else if (key == QLatin1String("radar.sic"))
-            sic = unsignedValue(key, value);
+            c.sic = unsignedValue(value);
         else if (key == QLatin1String("radar.coverage"))
-            coverage = unsignedValue(key, value);
+            c.maxCoverage = unsignedValue(value);
         else if (key == QLatin1String("radar.modes"))
             c.modeS = value == QLatin1String("yes");
         else if (key == QLatin1String("filter.sacsic"))
@@ -335,16 +336,16 @@ public:
         else if (key == QLatin1String("feed.frame"))
             c.frameType = frameTypeFromString(value);
         else if (key == QLatin1String("filter.level.min"))
-            minLevel = signedValue(key, value);
+            c.minLevel = signedValue(value);
         else if (key == QLatin1String("filter.level.max"))
-            maxLevel = signedValue(key, value);
+            c.maxLevel = signedValue(value);
         else if (key == QLatin1String("analyze.layer"))
-            layer = signedValue(key, value);
+            c.layerLevel = signedValue(value);
         else
             a.log(tr("Unknown configuration: %1=%2").arg(key, value));
     }
 
-    // Type, schema and ranges; on success the configuration is the analysis's.
+    // Type, schema and the layer count; on success the configuration is the analysis's.
     bool finish()
     {
         const QString none = QStringLiteral("UNSPECIFIED");
@@ -356,67 +357,33 @@ public:
             a.log(tr("Database schema not supported. schema=%1").arg(schema.isEmpty() ? none : schema));
             return false;
         }
-        using R = RadarCoverageConfig;
-        const bool layerOk = layer.value >= R::kMinLayer && layer.value <= R::kMaxLayer;
-        const auto levelOk = [&](qint64 level) {
-            return level >= R::kLowestLevel && level <= R::kHighestLevel && (!layerOk || level % layer.value == 0);
-        };
-        const struct { const Field& field; bool ok; } checks[] = {
-            {sac, sac.value <= R::kMaxCode},
-            {sic, sic.value <= R::kMaxCode},
-            {coverage, coverage.value >= R::kMinCoverage && coverage.value <= R::kMaxCoverage},
-            {layer, layerOk},
-            {minLevel, levelOk(minLevel.value) && minLevel.value <= maxLevel.value},
-            {maxLevel, levelOk(maxLevel.value)},
-        };
-        for (const auto& check : checks) {
-            if (!check.ok) {
-                a.log(tr("Configuration value out of range: %1=%2").arg(check.field.key, check.field.text));
-                return false;
-            }
+        if (c.layerCount() > RadarCoverageConfig::kMaxLayerCount) {
+            a.log(tr("Too many coverage layers: FL%1 to FL%2 by %3, at most %4.")
+                      .arg(c.minLevel).arg(c.maxLevel).arg(c.layerLevel).arg(RadarCoverageConfig::kMaxLayerCount));
+            return false;
         }
-        c.sac = unsigned(sac.value);
-        c.sic = unsigned(sic.value);
-        c.maxCoverage = unsigned(coverage.value);
-        c.minLevel = int(minLevel.value);
-        c.maxLevel = int(maxLevel.value);
-        c.layerLevel = int(layer.value);
         a.config = c;
         return true;
     }
 
 private:
-    // A numeric value with the text it came from; an absent key keeps the default.
-    struct Field
-    {
-        qint64 value;
-        QString key;
-        QString text;
-    };
-
-    // Text that does not parse gives 0; a value beyond 64 bits is out of every range.
-    static Field unsignedValue(const QString& key, const QString& text)
+    // Text that does not parse gives 0.
+    static unsigned int unsignedValue(const QString& text)
     {
         bool ok = false;
-        const quint64 v = text.toULongLong(&ok);
-        return {ok ? (v > quint64(LLONG_MAX) ? LLONG_MAX : qint64(v)) : 0, key, text};
+        const unsigned int v = text.toUInt(&ok);
+        return ok ? v : 0;
     }
-    static Field signedValue(const QString& key, const QString& text)
+    static int signedValue(const QString& text)
     {
         bool ok = false;
-        const qint64 v = text.toLongLong(&ok);
-        return {ok ? v : 0, key, text};
+        const int v = text.toInt(&ok);
+        return ok ? v : 0;
     }
 
     RadarCoverageAnalysis& a;
     RadarCoverageConfig c;
     QString type, schema;
-    Field sac{c.sac, QStringLiteral("radar.sac"), QString::number(c.sac)};
-    Field sic{c.sic, QStringLiteral("radar.sic"), QString::number(c.sic)};
-    Field coverage{c.maxCoverage, QStringLiteral("radar.coverage"), QString::number(c.maxCoverage)};
-    Field minLevel{c.minLevel, QStringLiteral("filter.level.min"), QString::number(c.minLevel)};
-    Field maxLevel{c.maxLevel, QStringLiteral("filter.level.max"), QString::number(c.maxLevel)};
-    Field layer{c.layerLevel, QStringLiteral("analyze.layer"), QString::number(c.layerLevel)};
 };
 
 // A cell column as a whole number within [0, max]; false drops the row.
@@ -462,10 +429,14 @@ bool readTables(RadarCoverageAnalysis& a, const QSqlDatabase& db)
         const auto& entries = RadarCoverageCounters::kEntries;
         const auto* entry = std::find_if(std::begin(entries), std::end(entries),
                                          [&](const auto& e) { return key == QLatin1String(e.key); });
+        bool ok = false;
+        const quint64 count = value.toULongLong(&ok);
         if (entry == std::end(entries))
             a.log(tr("Unknown statistic: %1=%2").arg(key, value));
+        else if (!ok)
+            a.log(tr("Unreadable statistic, left at 0: %1=%2").arg(key, value));
         else
-            a.counters.*(entry->counter) = value.toULongLong();
+            a.counters.*(entry->counter) = count;
     }
 
     turn();

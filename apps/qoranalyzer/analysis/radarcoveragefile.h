@@ -25,10 +25,12 @@ bool save(RadarCoverageAnalysis& analysis, const QString& path);
 bool saveAs(RadarCoverageAnalysis& analysis, const QString& path);
 
 // Reads configuration, files, statistic and cell tables into an analysis
-// the caller has reset. The configuration is taken only when it is a
-// coverage analysis of schema 1 whose values lie in the ranges the settings
-// dialog allows; vectors are rebuilt from the cells. Clears both flags on
-// success. On failure the caller resets the analysis.
+// the caller has reset. The configuration is taken as it stands, also
+// outside the ranges of the settings dialog, when it is a coverage analysis
+// of schema 1 whose level window holds at most
+// RadarCoverageConfig::kMaxLayerCount layers. A statistic that cannot be
+// read stays 0 and is logged. Vectors are rebuilt from the cells. Clears
+// both flags on success. On failure the caller resets the analysis.
 bool load(RadarCoverageAnalysis& analysis, const QString& path);
 
 // An existing file that may be written; false for an empty path.

@@ -62,7 +62,7 @@ void RadarCoverageWindow::openAnalyze()
         updateConfigInfo();
         updateStatistics();
         initChart();
-        updateChart();
+        showLayerWithData();
     } else {
         const QString path = analyzeFile.absoluteFilePath();
         CoverageDialogs::critical(this, tr("Open File Failed"), tr("Failed to open analyze file\n%1").arg(path));

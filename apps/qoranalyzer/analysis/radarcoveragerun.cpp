@@ -106,7 +106,7 @@ void RadarCoverageWindow::finishRun()
     const qint64 seconds = analyzeStartTime.msecsTo(analyzeEndTime) / 1000;
     showLog(tr("Analyze time %1.").arg(analyzeTimeText(seconds)));
     showLog(tr("%1 plots/tracks processed per second.").arg(plotRate(model.counters.plotTotal, seconds)));
-    updateChart();
+    showLayerWithData();
     setRunning(false);
     if (!stopRequested && RadarCoverageFile::isWritable(analyzeFile.filePath())) {
         showLog(tr("Autosave analyze to file %1...").arg(analyzeFile.absoluteFilePath()));

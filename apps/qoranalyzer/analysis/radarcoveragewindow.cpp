@@ -6,7 +6,6 @@
 #include <helpdesk.h>
 
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTime>
 #include <QtCharts/QPolarChart>
 
@@ -15,11 +14,6 @@ namespace {
 QString percent(quint64 value, quint64 base)
 {
     return QString::number(base == 0 ? 0.0 : double(value) / double(base) * 100.0, 'f', 2);
-}
-
-QString documentsPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
 }  // namespace
@@ -108,7 +102,8 @@ void RadarCoverageWindow::loadDefaultConfig()
     configured = false;
     QSettings settings;
     settings.beginGroup(QStringLiteral("RadarCoverage"));
-    model.loadDefaultConfig(QDir(settings.value(QStringLiteral("feedDir"), documentsPath()).toString()));
+    model.loadDefaultConfig(
+        QDir(settings.value(QStringLiteral("feedDir"), RadarCoverageConfig::defaultFeedDirectory()).toString()));
 }
 
 void RadarCoverageWindow::clearAnalyze()

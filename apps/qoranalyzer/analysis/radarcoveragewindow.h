@@ -60,6 +60,10 @@ public:
     // Rebuilds chart, layer list and live update; draws the displayed layer.
     void initChart();
     void updateChart();
+    // Draws the displayed layer; when it holds no data, the layer with the
+    // most coverage vectors instead (the lowest of equals), selected in the
+    // list where the list has it. After a run and an Open.
+    void showLayerWithData();
 
     // The analysis file without dialogs; true on success. A save rewrites
     // what the change flags ask for, in one transaction.

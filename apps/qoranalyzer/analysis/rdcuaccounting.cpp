@@ -13,8 +13,10 @@ int rdcuChannelOf(const DataPacket& packet)
         qDebug().noquote() << QStringLiteral("Serial port number larger than max: ")
                                   + QString::number(packet.serialLine);
         return kRdcuLineTooHigh;
-    default:
+    case DataPacket::FillerLink:
         return kRdcuOtherLink;
+    default:
+        return kRdcuNoRecord;
     }
 }
 
@@ -28,7 +30,7 @@ void RdcuViewStatistics::reset()
 
 bool RdcuViewStatistics::account(const DataPacket& packet, int channel)
 {
-    if (channel == kRdcuLineTooHigh)
+    if (channel == kRdcuLineTooHigh || channel == kRdcuNoRecord)
         return false;
     if (channel >= 0) {
         RdcuChannelStatistics& entry = channels[size_t(channel)];
@@ -50,6 +52,8 @@ void RdcuExtractCounters::reset()
 
 void RdcuExtractCounters::account(int channel)
 {
+    if (channel == kRdcuNoRecord)
+        return;
     ++messagesProcessed;
     if (channel == kRdcuLanChannel) {
         ++lanMessages;

@@ -19,11 +19,13 @@ constexpr int kRdcuLanChannel = 0;
 
 // Records outside every channel.
 enum RdcuNoChannel : int {
-    kRdcuOtherLink = -1,      // filler or no link information
+    kRdcuOtherLink = -1,      // filler
     kRdcuLineTooHigh = -2,    // a serial line of 64 or more
+    kRdcuNoRecord = -3,       // no link at all: the empty packet a reader gives
+                              // for a record header cut short, not a record
 };
 
-// The record's channel, or one of the two values above. A serial line of 64
+// The record's channel, or one of the values above. A serial line of 64
 // or more writes the debug line "Serial port number larger than max: ".
 int rdcuChannelOf(const DataPacket& packet);
 
@@ -46,7 +48,8 @@ struct RdcuViewStatistics
 
     void reset();
     // Counts a record of that channel (rdcuChannelOf). False for a serial
-    // line of 64 or more, which the viewer leaves out of every count.
+    // line of 64 or more and for what is no record, which the viewer leaves
+    // out of every count.
     bool account(const DataPacket& packet, int channel);
 };
 
@@ -60,7 +63,8 @@ struct RdcuExtractCounters
     int lanMessages = 0;
 
     void reset();
-    // Counts a record of that channel (rdcuChannelOf).
+    // Counts a record of that channel (rdcuChannelOf); what is no record
+    // counts nowhere.
     void account(int channel);
 };
 

@@ -195,7 +195,7 @@ bool RdcuExtractWindow::extractFile(const QFileInfo& input, Run& run)
         const DataPacket packet = reader.read();
         const int channel = rdcuChannelOf(packet);
         counters.account(channel);
-        if (channel == kRdcuLineTooHigh)
+        if (channel == kRdcuLineTooHigh || channel == kRdcuNoRecord)
             continue;
         if (channel > kRdcuLanChannel && run.from <= packet.time && packet.time <= run.to) {
             const int line = channel - 1;

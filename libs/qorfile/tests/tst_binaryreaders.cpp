@@ -79,6 +79,9 @@ struct Format {
     std::vector<Expected> packets;
     // A record appended to the fixture that declares more octets than follow.
     const char* truncatedTail;
+    // What that record yields: nothing (the reading ends there), or the
+    // octets that remain.
+    const char* truncatedPayload = nullptr;
 };
 
 std::vector<Format> formats()
@@ -95,7 +98,7 @@ std::vector<Format> formats()
          {{utc(2017, 6, 23, 12, 0, 0, 999), "150003", DataPacket::LanLink, 0, DataPacket::AsterixAdsbMlat},
           {utc(2017, 6, 23, 12, 0, 1, 0), "aabb", DataPacket::SerialLink, 7, DataPacket::UnknownFormat},
           {utc(2017, 6, 23, 12, 0, 2, 0), "", DataPacket::FillerLink, 0, DataPacket::FillerFormat}},
-         "c3024d59 00000000 00000000 00000000 ffffffff 00 000000 e8030000 0102030405"},
+         "c3024d59 00000000 00000000 00000000 ffffffff 00 000000 e8030000 0102030405", "0102030405"},
         {"kelatm", RecFile::KelATM, [] { return new Qor::KelATMFileReader; }, kKelatm,
          {{dayTime(0, 0, 1, 0), "300003"}, {dayTime(0, 0, 0, 5), "01"}},
          "e8030000 0001 0102"},
@@ -206,8 +209,9 @@ TEST_F(BinaryReaders, ResetGoesBackToTheFirstRecord)
     EXPECT_EQ(rdcu.read().data, hex("150003"));
 }
 
-// A record that declares more octets than the file holds is not in the file:
-// the reading ends there, and every packet before it is kept.
+// A record that declares more octets than the file holds ends the reading,
+// every packet before it kept: an RDCU record gives the octets that remain,
+// the other formats drop it.
 TEST_F(BinaryReaders, ARecordRunningPastTheEndEndsTheReading)
 {
     for (const Format& f : formats()) {
@@ -221,14 +225,16 @@ TEST_F(BinaryReaders, ARecordRunningPastTheEndEndsTheReading)
             if (*e.data)
                 expected.push_back(QByteArray(e.data));
         }
+        if (f.truncatedPayload)
+            expected.push_back(QByteArray(f.truncatedPayload));
         std::vector<QByteArray> got;
         for (const DataPacket& p : result.packets)
             got.push_back(p.data.toHex());
         EXPECT_EQ(got, expected);
         EXPECT_TRUE(reader->atEnd());
     }
-    // Lengths of 2^31 and more, read as signed counts elsewhere, end the
-    // reading too: nothing is allocated from them.
+    // A tcpdump length of 2^31 and more ends the reading too: nothing is
+    // allocated from it.
     const struct {
         const char* name;
         RecFile::Format format;
@@ -237,8 +243,6 @@ TEST_F(BinaryReaders, ARecordRunningPastTheEndEndsTheReading)
     } huge[] = {
         {"pcap", RecFile::Pcap, new Qor::PcapFileReader,
          hex(kPcap) + hex("c0024d59 00000000 00000080 00000080 0102")},
-        {"rdcu", RecFile::Rdcu, new Qor::RdcuFileReader,
-         hex(kRdcu) + hex("c3024d59 00000000 00000000 00000000 ffffffff 00 000000 ffffffff 0102")},
     };
     for (const auto& h : huge) {
         SCOPED_TRACE(h.name);
@@ -247,6 +251,50 @@ TEST_F(BinaryReaders, ARecordRunningPastTheEndEndsTheReading)
         const testutil::ReadResult result = testutil::readAll(*reader);
         EXPECT_EQ(result.packets.size(), 2u);
         EXPECT_LE(result.calls, 5);
+    }
+}
+
+// An RDCU record keeps its header's time, link and format whatever its
+// length: the octets a cut record still has, or none for a length of 2^31 and
+// more, which the format reads as a negative count; the next record follows
+// that header. No reading yields an empty packet of its own.
+TEST_F(BinaryReaders, RdcuPayloadLengths)
+{
+    const struct {
+        const char* name;
+        const char* tail;
+        std::vector<Expected> packets;   // after those of the fixture
+    } cases[] = {
+        {"cut short",
+         // 12:00:03, LAN, format 0, 1000 octets declared, 5 there
+         "c3024d59 00000000 00000000 00000000 ffffffff 00 000000 e8030000 0102030405",
+         {{utc(2017, 6, 23, 12, 0, 3, 0), "0102030405", DataPacket::LanLink, 0, DataPacket::AsterixRadar}}},
+        {"header only",
+         "c3024d59 00000000 00000000 00000000 03000000 0d 000000 05000000",
+         {{utc(2017, 6, 23, 12, 0, 3, 0), "", DataPacket::SerialLink, 3, DataPacket::Gen18}}},
+        {"2^31 and 2^32-1",
+         // 12:00:03, serial line 1, format 1, length 0x80000000; then
+         // 12:00:04, LAN, length 0xffffffff; then 12:00:05, 2 octets
+         "c3024d59 00000000 00000000 00000000 01000000 01 000000 00000080"
+         "c4024d59 00000000 00000000 00000000 ffffffff 05 000000 ffffffff"
+         "c5024d59 00000000 00000000 00000000 ffffffff 00 000000 02000000 0a0b",
+         {{utc(2017, 6, 23, 12, 0, 3, 0), "", DataPacket::SerialLink, 1, DataPacket::Aircat},
+          {utc(2017, 6, 23, 12, 0, 4, 0), "", DataPacket::LanLink, 0, DataPacket::AleniaMp2},
+          {utc(2017, 6, 23, 12, 0, 5, 0), "0a0b", DataPacket::LanLink, 0, DataPacket::AsterixRadar}}},
+    };
+    const Format rdcu = formats()[2];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Qor::RdcuFileReader reader;
+        ASSERT_TRUE(reader.open(write(QStringLiteral("20170623120000000001"), hex(kRdcu) + hex(c.tail)),
+                                RecFile::Rdcu));
+        std::vector<Expected> expected = rdcu.packets;
+        expected.insert(expected.end(), c.packets.begin(), c.packets.end());
+        const std::vector<DataPacket> all = testutil::readEvery(reader, 20);
+        ASSERT_EQ(all.size(), expected.size());
+        for (size_t i = 0; i < all.size(); ++i)
+            expectPacket(all[i], expected[i], "packet " + std::to_string(i));
+        EXPECT_TRUE(reader.atEnd());
     }
 }
 

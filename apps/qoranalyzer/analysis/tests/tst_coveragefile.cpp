@@ -174,25 +174,24 @@ private slots:
         bad("no db.type", "DELETE FROM configuration WHERE key='db.type'", "Database type error. type=UNSPECIFIED");
         bad("schema 2", "UPDATE configuration SET value='2' WHERE key='db.schema'", "Database schema not supported. schema=2");
         bad("no configuration", "DROP TABLE configuration", "Error occurs when loading configuraiton, operation abort.");
-        bad("layer 0", "UPDATE configuration SET value='0' WHERE key='analyze.layer'",
-            "Configuration value out of range: analyze.layer=0");
-        bad("layer -5", "UPDATE configuration SET value='-5' WHERE key='analyze.layer'",
-            "Configuration value out of range: analyze.layer=-5");
-        bad("layer 101", "UPDATE configuration SET value='101' WHERE key='analyze.layer'",
-            "Configuration value out of range: analyze.layer=101");
-        bad("min 5 with layer 10", "UPDATE configuration SET value='5' WHERE key='filter.level.min'",
-            "Configuration value out of range: filter.level.min=5");
-        bad("min above max", "UPDATE configuration SET value='300' WHERE key='filter.level.max';"
-                             "UPDATE configuration SET value='400' WHERE key='filter.level.min'",
-            "Configuration value out of range: filter.level.min=400");
-        bad("max 430", "UPDATE configuration SET value='430' WHERE key='filter.level.max'",
-            "Configuration value out of range: filter.level.max=430");
-        bad("coverage 0", "UPDATE configuration SET value='0' WHERE key='radar.coverage'",
-            "Configuration value out of range: radar.coverage=0");
-        bad("coverage 4294967295", "UPDATE configuration SET value='4294967295' WHERE key='radar.coverage'",
-            "Configuration value out of range: radar.coverage=4294967295");
-        bad("SAC 256", "UPDATE configuration SET value='256' WHERE key='radar.sac'",
-            "Configuration value out of range: radar.sac=256");
+        // The layer list's bound: 10000 layers load, 10001 do not, nor a
+        // window over every int.
+        good("10000 layers", "UPDATE configuration SET value='9999' WHERE key='filter.level.max';"
+                             "UPDATE configuration SET value='1' WHERE key='analyze.layer'",
+             "Loading configuration...", "lblLevelRange", "Level Range: <b>0 - 9999</b> FL");
+        bad("10001 layers", "UPDATE configuration SET value='10000' WHERE key='filter.level.max';"
+                            "UPDATE configuration SET value='1' WHERE key='analyze.layer'",
+            "Too many coverage layers: FL0 to FL10000 by 1, at most 10000.");
+        bad("every int", "UPDATE configuration SET value='-2147483648' WHERE key='filter.level.min';"
+                         "UPDATE configuration SET value='2147483647' WHERE key='filter.level.max';"
+                         "UPDATE configuration SET value='1' WHERE key='analyze.layer'",
+            "Too many coverage layers: FL-2147483648 to FL2147483647 by 1, at most 10000.");
+        // An unreadable statistic loads as 0, and says so.
+        good("unreadable statistic",
+             "UPDATE statistic SET value='12x' WHERE key='plot.total';"
+             "UPDATE statistic SET value='18446744073709551616' WHERE key='plot.qualified'",
+             "Unreadable statistic, left at 0: plot.total=12x", "lblStatDataRecordsQualified",
+             "Data Records (Qualified/Total): <b>0 / 0 [0.00%]");
     }
     void loadTable()
     {
@@ -233,6 +232,61 @@ private slots:
         trigger(w, "actSave");
         QCOMPARE(savePicks, 1);
         QCOMPARE(contents(file), before);
+    }
+
+    // Values outside the settings dialog's ranges load as they stand; the
+    // dialog then shows them clamped, and its OK stores what it shows.
+    void loadOutsideDialogRanges_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("text");
+        const struct { const char* name; const char* key; const char* value; const char* label; const char* text; } rows[] = {
+            {"layer 0", "analyze.layer", "0", "lblLayer", "Layer: <b>0</b> FL"},
+            {"layer -5", "analyze.layer", "-5", "lblLayer", "Layer: <b>-5</b> FL"},
+            {"layer 101", "analyze.layer", "101", "lblLayer", "Layer: <b>101</b> FL"},
+            {"min 5 with layer 10", "filter.level.min", "5", "lblLevelRange", "Level Range: <b>5 - 420</b> FL"},
+            {"min above max", "filter.level.min", "500", "lblLevelRange", "Level Range: <b>500 - 420</b> FL"},
+            {"max 430", "filter.level.max", "430", "lblLevelRange", "Level Range: <b>0 - 430</b> FL"},
+            {"coverage 0", "radar.coverage", "0", "lblRadarMaxCoverage", "Maximum Coverage: <b>0</b> NM"},
+            {"coverage 4294967295", "radar.coverage", "4294967295", "lblRadarMaxCoverage",
+             "Maximum Coverage: <b>4294967295</b> NM"},
+            {"SAC 256", "radar.sac", "256", "lblRadarSacSic", "SAC/SIC: <b>256/255</b> Verify: <b>NO</b>"},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r.name) << QStringLiteral("UPDATE configuration SET value='%1' WHERE key='%2'").arg(r.value, r.key)
+                                  << r.label << r.text;
+    }
+    void loadOutsideDialogRanges()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, label);
+        QFETCH(QString, text);
+        const QString file = copyOfReference(edit);
+        RadarCoverageWindow w;
+        open(w, file);
+        QVERIFY2(criticals.isEmpty(), qPrintable(logLines(w).join('\n')));
+        QCOMPARE(w.currentFile().absoluteFilePath(), file);
+        QCOMPARE(child<QLabel>(w, label.toLatin1().constData())->text(), text);
+    }
+
+    void loadedCoverageOf500()
+    {
+        const QString file = copyOfReference("UPDATE configuration SET value='500' WHERE key='radar.coverage'");
+        RadarCoverageWindow w;
+        open(w, file);
+        QVERIFY(criticals.isEmpty());
+        QCOMPARE(w.analysis().config.maxCoverage, 500u);
+        QCOMPARE(child<QLabel>(w, "lblRadarMaxCoverage")->text(), QStringLiteral("Maximum Coverage: <b>500</b> NM"));
+        // The chart opens on the layer that has data.
+        QCOMPARE(child<QComboBox>(w, "cboCoverageChartLayer")->currentText(), QStringLiteral("FL350"));
+        auto* view = child<QtCharts::QChartView>(w, "ctvCoverageChart");
+        QCOMPARE(qobject_cast<QtCharts::QScatterSeries*>(view->chart()->series().first())->points(),
+                 QList<QPointF>{QPointF(1024, 120.0)});
+        int shown = 0;
+        QVERIFY(configure(w, [&](RadarCoverageConfigWindow& d) { shown = child<QSpinBox>(d, "spnMaxCoverage")->value(); }));
+        QCOMPARE(shown, 300);
+        QCOMPARE(w.analysis().config.maxCoverage, 300u);
     }
 
     // The standard critical box itself, closed by its OK button.

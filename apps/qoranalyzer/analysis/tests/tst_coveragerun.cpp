@@ -17,6 +17,8 @@
 #include <QSpinBox>
 #include <QComboBox>
 #include <QStandardPaths>
+#include <QtCharts/QChartView>
+#include <QtCharts/QScatterSeries>
 
 #include <cmath>
 #include <unistd.h>
@@ -119,10 +121,14 @@ private slots:
             "Coverage layer FL350: 1 cells, 1 vectors.",
             "Analyze time 00:00:00.",
             "0 plots/tracks processed per second.",
-            "Selected layer FL210 for coverage display doesn't exist",
             "Analyze finish.",
         };
         QCOMPARE(logLines(w), expected);
+        // The chart turns from FL210, which has no data, to the layer that has.
+        QCOMPARE(child<QComboBox>(w, "cboCoverageChartLayer")->currentText(), QStringLiteral("FL350"));
+        auto* view = child<QtCharts::QChartView>(w, "ctvCoverageChart");
+        QCOMPARE(qobject_cast<QtCharts::QScatterSeries*>(view->chart()->series().first())->points(),
+                 QList<QPointF>{QPointF(1024, 120.875)});
         QVERIFY(finished.wait(1000));
         QCOMPARE(finished.size(), 1);
 

@@ -2,6 +2,8 @@
 // texts expected are those of the window's panels, worked out by hand.
 #include "coveragedialogs.h"
 #include "coveragetesting.h"
+#include "filesizelimit.h"
+#include "savedfile.h"
 
 #include <helpdesk.h>
 
@@ -96,6 +98,8 @@ private slots:
         };
         asked = 0;
         QSettings().clear();
+        warnings.clear();
+        SavedFile::warning = [this](QWidget*, const QString& title, const QString& text) { warnings << title << text; };
     }
 
     void newWindowTexts_data()
@@ -135,6 +139,28 @@ private slots:
         QVERIFY(!w.windowIcon().isNull());
         QVERIFY(!QIcon(QStringLiteral(":/resource/icons/filetype_svg.svg")).pixmap(16, 16).isNull());
         QVERIFY(!w.isConfigured());
+    }
+
+    // A fresh account has no Documents folder: the home folder is offered
+    // instead, and the settings dialog accepts it as it stands.
+    void feedDirectoryWithoutDocuments()
+    {
+        const QString away = privateHome().path() + QStringLiteral("/Documents.away");
+        QVERIFY(QDir().rename(documents(), away));
+        // Back in place however the test ends: the other tests need it.
+        struct Restore { QString from, to; ~Restore() { QDir().rename(from, to); } } restore{away, documents()};
+        QStringList starts;
+        CoverageDialogs::directory = [&](QWidget*, const QString&, const QString& start) {
+            starts << start;
+            return QString();
+        };
+        {
+            RadarCoverageWindow w;
+            QCOMPARE(text(w, "lblFeedDir"), "Feed Dir: <b>" + privateHome().path() + "</b>");
+            QVERIFY(configure(w, [](RadarCoverageConfigWindow& d) { child<QPushButton>(d, "btnFeedDir")->click(); }));
+            QCOMPARE(w.analysis().config.feedDirectory.absolutePath(), privateHome().path());
+        }
+        QCOMPARE(starts, QStringList{privateHome().path()});
     }
 
     void feedDirectoryDefault()
@@ -506,6 +532,24 @@ private slots:
         QCOMPARE(starts.value(1), privateHome().path() + QStringLiteral("/chart.svg"));
         QCOMPARE(starts.value(2), privateHome().path() + QStringLiteral("/chart.svg"));
         QVERIFY(QFile::exists(second));
+        QVERIFY(warnings.isEmpty());
+
+        // On a full disk (no file beyond 64 octets) the chart saved before
+        // stays whole, no temporary file is left, and the user is told.
+        QFile saved(second);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray before = saved.readAll();
+        saved.close();
+        {
+            FileSizeLimit limit(64);
+            QVERIFY(limit.isActive());
+            child<QPushButton>(w, "btnSaveChart")->click();
+        }
+        QCOMPARE(warnings.value(0), QStringLiteral("Save File Failed"));
+        QVERIFY2(warnings.value(1).startsWith("Failed to save file\n" + second + "\n"), qPrintable(warnings.value(1)));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), before);
+        QCOMPARE(QDir(privateHome().path()).entryList({"second.svg*"}, QDir::Files), QStringList{"second.svg"});
     }
 
     void dialogValidation_data()
@@ -627,6 +671,7 @@ private slots:
 private:
     int asked = 0;
     QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    QStringList warnings;  // title and text of each failed save
 };
 
 COVERAGE_TEST_MAIN(TestCoverageWindow)

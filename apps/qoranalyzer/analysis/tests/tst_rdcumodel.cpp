@@ -137,7 +137,7 @@ void TestRdcuModel::channelOf_data()
     QTest::newRow("line 64") << int(DataPacket::SerialLink) << 64u << int(kRdcuLineTooHigh);
     QTest::newRow("line 255") << int(DataPacket::SerialLink) << 255u << int(kRdcuLineTooHigh);
     QTest::newRow("filler") << int(DataPacket::FillerLink) << 0u << int(kRdcuOtherLink);
-    QTest::newRow("no link") << int(DataPacket::NoLink) << 0u << int(kRdcuOtherLink);
+    QTest::newRow("no link") << int(DataPacket::NoLink) << 0u << int(kRdcuNoRecord);
 }
 
 void TestRdcuModel::channelOf()

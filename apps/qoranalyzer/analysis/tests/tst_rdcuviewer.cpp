@@ -74,6 +74,8 @@ private slots:
     void failedOpeningKeepsTable();
     void copiesAreRemoved();
     void beginEqualsEnd();
+    void cutRecording_data();
+    void cutRecording();
     void refreshBeforeBegin();
     void extraction_data();
     void extraction();
@@ -340,6 +342,39 @@ void TestRdcuViewer::beginEqualsEnd()
         QCOMPARE(rowTexts(&window, 2)[2], QString("2"));
         QCOMPARE(child<QStatusBar>(&window, "statusBar")->currentMessage(), QString("Done"));
     }
+}
+
+void TestRdcuViewer::cutRecording_data()
+{
+    QTest::addColumn<QByteArray>("tail");        // after F
+    QTest::addColumn<QStringList>("lineFive");   // the row of serial line 4
+    QTest::addColumn<QString>("messages");
+    QTest::addColumn<QString>("serial");
+    const QString r6 = "2017-06-20 10:45:00";
+    // A record of line 4 at 10:50:00 declaring 100 octets, 3 of them there:
+    // a message with what it has.
+    QTest::newRow("payload cut") << RdcuTest::record(RdcuTest::k10h + 3000, 0, 4, 0, QByteArray(100, 'x')).left(28 + 3)
+                                 << QStringList{"Serial Line 5", "ASTERIX RADAR", "2", r6, "2017-06-20 10:50:00"}
+                                 << "6" << "4";
+    // 10 octets of a record header: no record, nothing counted.
+    QTest::newRow("header cut") << RdcuTest::record(RdcuTest::k10h + 3000, 0, 4, 0, "ab").left(10)
+                                << QStringList{"Serial Line 5", "ASTERIX RADAR", "1", r6, r6} << "5" << "3";
+}
+
+void TestRdcuViewer::cutRecording()
+{
+    QFETCH(QByteArray, tail);
+    QFETCH(QStringList, lineFive);
+    QFETCH(QString, messages);
+    QFETCH(QString, serial);
+    const QString path = work.filePath("20170620102017062012");
+    QVERIFY(RdcuTest::writeFile(path, RdcuTest::fixtureF() + tail));
+    RdcuViewWindow window(nullptr);
+    open(window, path);
+    QCOMPARE(rowTexts(&window, 5), lineFive);
+    QCOMPARE(text(&window, "lblNumMessage"), messages);
+    QCOMPARE(text(&window, "lblNumSerialMessage"), serial);
+    QCOMPARE(text(&window, "lblNumLanMessage"), QString("1"));
 }
 
 void TestRdcuViewer::refreshBeforeBegin()

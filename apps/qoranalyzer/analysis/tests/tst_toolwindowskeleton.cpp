@@ -1,10 +1,12 @@
 // What the north-marker and delay windows share: settings check, run,
 // statistics report, Stop, one run at a time, log saving, file choice, help.
+#include "filesizelimit.h"
 #include "toolwindowdriver.h"
 
 #include <analysisconfigdialog.h>
 #include <messagedelaywindow.h>
 #include <radarnorthmarkerwindow.h>
+#include <savedfile.h>
 
 #include <QAction>
 #include <QApplication>
@@ -273,6 +275,37 @@ void TestToolWindowSkeleton::saveLog()
     QFile::remove(target);
     w->findChild<QAction*>("actLog")->trigger();
     QVERIFY(!QFile::exists(target));
+
+    // A save that fails keeps what the target held and says so: a full disk
+    // (writes beyond 16 octets fail), a folder that is not there.
+    QStringList warnings;
+    SavedFile::warning = [&](QWidget*, const QString& title, const QString& text) { warnings << title << text; };
+    for (const bool full : {true, false}) {
+        const QString chosen = full ? target : m_dir->filePath("missing/saved.log");
+        AnalysisToolWindow::setSaveFileDialog([&](QWidget*, const QString&, const QString&, const QString&) { return chosen; });
+        if (full) {
+            file.close();
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("old content");
+            file.close();
+        }
+        warnings.clear();
+        {
+            FileSizeLimit limit(16);
+            QVERIFY(limit.isActive());
+            w->findChild<QAction*>("actLog")->trigger();
+        }
+        QCOMPARE(warnings.value(0), QStringLiteral("Save Log File"));
+        QVERIFY2(warnings.value(1).startsWith("Failed to save file\n" + chosen + "\n"), qPrintable(warnings.value(1)));
+        // No temporary file is left beside the target.
+        QCOMPARE(QDir(m_dir->path()).entryList({"saved.log*"}, QDir::Files), QStringList{"saved.log"});
+        QCOMPARE(QFileInfo::exists(chosen), full);
+        if (full) {
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("old content"));
+            file.close();
+        }
+    }
 }
 
 void TestToolWindowSkeleton::fileChoiceRemembered()
