@@ -7,6 +7,7 @@ add_library(qoranalyzer_coverage_model STATIC
   ${coverage_dir}/coveragelayer.h ${coverage_dir}/coveragelayer.cpp
   ${coverage_dir}/radarcoverageconfig.h
   ${coverage_dir}/radarcoveragecounters.h ${coverage_dir}/radarcoveragecounters.cpp
+  ${coverage_dir}/datablocks.h
   ${coverage_dir}/radarcoverageanalysis.h ${coverage_dir}/radarcoverageanalysis.cpp
   ${coverage_dir}/radarcoveragefile.h ${coverage_dir}/radarcoveragefile.cpp
 )

@@ -12,9 +12,11 @@
 class DataPacket;
 
 // One packet of a tool-window run: counts it, unwraps its frame, decodes its
-// first data block only (later blocks of the payload are not looked at) and
-// hands every record of that block, as a DataRecordRef numbered with the
-// packet count, to the window's check.
+// data blocks up to the first incomplete one and hands every record of
+// those blocks, as a DataRecordRef numbered with the packet count, to the
+// window's check. A packet from which no complete block can be read is bad.
+// Empty packets are no datagrams (readers yield them at their end and
+// between the recordings of an index): they are not counted at all.
 class PacketPass
 {
 public:

@@ -5,6 +5,8 @@ set(_toolwindows ${CMAKE_CURRENT_LIST_DIR})
 add_library(qoranalyzer_toolwindows_model STATIC
   ${_toolwindows}/analysislog.h
   ${_toolwindows}/servicemessage.h ${_toolwindows}/servicemessage.cpp
+  ${_toolwindows}/radarlog.h ${_toolwindows}/radarlog.cpp
+  ${_toolwindows}/datablocks.h
   ${_toolwindows}/northmarkercheck.h ${_toolwindows}/northmarkercheck.cpp
   ${_toolwindows}/sectorcrossingcheck.h ${_toolwindows}/sectorcrossingcheck.cpp
   ${_toolwindows}/messagedelaymeasurement.h ${_toolwindows}/messagedelaymeasurement.cpp
