@@ -1,5 +1,5 @@
 // The delay measurement, record by record, and the delay axis it asks for.
-#include "toolwindowfixtures.h"
+#include "checkfixture.h"
 
 #include <messagedelaymeasurement.h>
 
@@ -26,51 +26,31 @@ private slots:
 
 namespace {
 
-struct Measured
-{
-    QStringList log;
-    RadarLog sources{[this](const QString& line) { log << line; }};
-    MessageDelayMeasurement measurement{sources};
-
-    // The log holds its lines until a second radar is met or the reading ends.
-    const QStringList& lines()
-    {
-        sources.release();
-        return log;
-    }
-
-    // The first record of `block`, received at `rx`.
-    void measure(const QByteArray& block, const QDateTime& rx)
-    {
-        const DataRecordRef record = fixtures::recordRef(block, rx);
-        const ServiceMessage message = decodeServiceMessage(record);
-        measurement.measure(message, record.time(), sources.meet(message.source));
-    }
-};
+using Measured = fixtures::CheckFixture<MessageDelayMeasurement, &MessageDelayMeasurement::measure>;
 
 } // namespace
 
 void TestMessageDelayMeasurement::workedExample()
 {
     Measured m;
-    m.measurement.configure(200, 10000);
-    m.measurement.reset();
+    m.check.configure(200, 10000);
+    m.check.reset();
     // Time of Day 0x465006 = 10:00:00.046 (6 * 1000 / 128 = 46 ms).
     const QByteArray record = fixtures::timeOfDayOnly(0x465006);
     for (const char* rx : {"10:00:00.246", "10:00:00.247", "10:00:10.047", "10:00:00.045"})
-        m.measure(record, utc(QStringLiteral("2024-01-01 ") + rx));
+        m.feed(record, utc(QStringLiteral("2024-01-01 ") + rx));
     QCOMPARE(m.lines(), QStringList({
         "Delay warning: Tx 10:00:00.046 Rx 10:00:00.247 Delay 201 msec",
         "Delay discard: Tx 10:00:00.046 Rx 10:00:10.047 Delay 10001 msec",
         "Delay discard: Tx 10:00:00.046 Rx 10:00:00.045 Delay -1 msec",
     }));
-    QCOMPARE(m.measurement.sampledCount(), 2u);
-    QCOMPARE(m.measurement.warningCount(), 1u);
-    QCOMPARE(m.measurement.minDelay(), 200.0);
-    QCOMPARE(m.measurement.maxDelay(), 201.0);
-    QCOMPARE(m.measurement.averageDelay(), 200.5);
-    QCOMPARE(m.measurement.delays(), QVector<double>({200, 201}));
-    QCOMPARE(m.measurement.txTimes().value(1), utc("2024-01-01 10:00:00.046"));
+    QCOMPARE(m.check.sampledCount(), 2u);
+    QCOMPARE(m.check.warningCount(), 1u);
+    QCOMPARE(m.check.minDelay(), 200.0);
+    QCOMPARE(m.check.maxDelay(), 201.0);
+    QCOMPARE(m.check.averageDelay(), 200.5);
+    QCOMPARE(m.check.delays(), QVector<double>({200, 201}));
+    QCOMPARE(m.check.txTimes().value(1), utc("2024-01-01 10:00:00.046"));
 }
 
 void TestMessageDelayMeasurement::bounds_data()
@@ -98,18 +78,18 @@ void TestMessageDelayMeasurement::bounds()
     QFETCH(int, warnings);
     QFETCH(double, average);
     Measured m;
-    m.measurement.configure(200, maxAllowed);
-    m.measurement.reset();
+    m.check.configure(200, maxAllowed);
+    m.check.reset();
     for (const QString& rx : received)
-        m.measure(fixtures::timeOfDayOnly(tod(10, 0, 0, 0)), utc(QStringLiteral("2024-01-01 ") + rx));
+        m.feed(fixtures::timeOfDayOnly(tod(10, 0, 0, 0)), utc(QStringLiteral("2024-01-01 ") + rx));
     if (received.isEmpty()) {
-        m.measure(fixtures::timeOfDayOnly(tod(23, 59, 59, 875)), utc("2024-01-02 00:00:00.125"));
+        m.feed(fixtures::timeOfDayOnly(tod(23, 59, 59, 875)), utc("2024-01-02 00:00:00.125"));
         QCOMPARE(m.lines(), QStringList({"Delay warning: Tx 23:59:59.875 Rx 00:00:00.125 Delay 250 msec"}));
-        QCOMPARE(m.measurement.txTimes().value(0), utc("2024-01-01 23:59:59.875"));
+        QCOMPARE(m.check.txTimes().value(0), utc("2024-01-01 23:59:59.875"));
     }
-    QCOMPARE(int(m.measurement.sampledCount()), sampled);
-    QCOMPARE(int(m.measurement.warningCount()), warnings);
-    QCOMPARE(m.measurement.averageDelay(), average);
+    QCOMPARE(int(m.check.sampledCount()), sampled);
+    QCOMPARE(int(m.check.warningCount()), warnings);
+    QCOMPARE(m.check.averageDelay(), average);
 }
 
 void TestMessageDelayMeasurement::skippedWithoutLine_data()
@@ -128,11 +108,11 @@ void TestMessageDelayMeasurement::skippedWithoutLine()
     QFETCH(QByteArray, record);
     QFETCH(QDateTime, rx);
     Measured m;
-    m.measurement.reset();
-    m.measure(record, rx);
+    m.check.reset();
+    m.feed(record, rx);
     QVERIFY(m.lines().isEmpty());
-    QCOMPARE(m.measurement.sampledCount(), 0u);
-    QCOMPARE(m.measurement.minDelay(), -1.0);
+    QCOMPARE(m.check.sampledCount(), 0u);
+    QCOMPARE(m.check.minDelay(), -1.0);
 }
 
 void TestMessageDelayMeasurement::axis_data()
@@ -152,47 +132,47 @@ void TestMessageDelayMeasurement::axis()
     QFETCH(int, delay);
     QFETCH(int, ticks);
     Measured m;
-    m.measurement.configure(200000000, 200000000);
-    m.measurement.reset();
-    QCOMPARE(m.measurement.axisMaximum(), 1.0);  // nothing accepted: 0 to 1
-    QCOMPARE(m.measurement.axisTickCount(), 5);
+    m.check.configure(200000000, 200000000);
+    m.check.reset();
+    QCOMPARE(m.check.axisMaximum(), 1.0);  // nothing accepted: 0 to 1
+    QCOMPARE(m.check.axisTickCount(), 5);
     const QDateTime tx = utc("2024-01-01 00:00:00.000");
-    m.measure(fixtures::timeOfDayOnly(0), tx.addMSecs(delay));
-    QCOMPARE(m.measurement.axisMaximum(), double(delay));
-    QCOMPARE(m.measurement.axisTickCount(), ticks);
+    m.feed(fixtures::timeOfDayOnly(0), tx.addMSecs(delay));
+    QCOMPARE(m.check.axisMaximum(), double(delay));
+    QCOMPARE(m.check.axisTickCount(), ticks);
 }
 
 void TestMessageDelayMeasurement::resetKeepsNothing()
 {
     Measured m;
-    m.measurement.reset();
-    m.measure(fixtures::timeOfDayOnly(tod(10, 0, 0, 0)), utc("2024-01-01 10:00:00.300"));
-    m.measurement.reset();
-    m.measure(fixtures::timeOfDayOnly(tod(10, 0, 0, 0)), utc("2024-01-01 10:00:00.100"));
-    QCOMPARE(m.measurement.sampledCount(), 1u);
-    QCOMPARE(m.measurement.warningCount(), 0u);
-    QCOMPARE(m.measurement.averageDelay(), 100.0);
-    QCOMPARE(m.measurement.maxDelay(), 100.0);
-    QCOMPARE(m.measurement.delays().size(), 1);
+    m.check.reset();
+    m.feed(fixtures::timeOfDayOnly(tod(10, 0, 0, 0)), utc("2024-01-01 10:00:00.300"));
+    m.check.reset();
+    m.feed(fixtures::timeOfDayOnly(tod(10, 0, 0, 0)), utc("2024-01-01 10:00:00.100"));
+    QCOMPARE(m.check.sampledCount(), 1u);
+    QCOMPARE(m.check.warningCount(), 0u);
+    QCOMPARE(m.check.averageDelay(), 100.0);
+    QCOMPARE(m.check.maxDelay(), 100.0);
+    QCOMPARE(m.check.delays().size(), 1);
 }
 
 void TestMessageDelayMeasurement::severalRadars()
 {
     Measured m;
-    m.measurement.configure(200, 10000);
-    m.measurement.reset();
+    m.check.configure(200, 10000);
+    m.check.reset();
     const QByteArray sent = fixtures::timeOfDayOnly(tod(10, 0, 0, 0));
     // Once a second radar is met, every line of the run names its radar,
     // those written before included.
-    m.measure(sent, utc("2024-01-01 10:00:00.300"));
-    m.measure(fixtures::fromRadar(sent, 25, 13), utc("2024-01-01 10:00:00.400"));
-    m.measure(sent, utc("2024-01-01 09:59:59.000"));
+    m.feed(sent, utc("2024-01-01 10:00:00.300"));
+    m.feed(fixtures::fromRadar(sent, 25, 13), utc("2024-01-01 10:00:00.400"));
+    m.feed(sent, utc("2024-01-01 09:59:59.000"));
     QCOMPARE(m.lines(), QStringList({
         "SAC:001 SIC:002 Delay warning: Tx 10:00:00.000 Rx 10:00:00.300 Delay 300 msec",
         "SAC:025 SIC:013 Delay warning: Tx 10:00:00.000 Rx 10:00:00.400 Delay 400 msec",
         "SAC:001 SIC:002 Delay discard: Tx 10:00:00.000 Rx 09:59:59.000 Delay -1000 msec",
     }));
-    QCOMPARE(m.measurement.sampledCount(), 2u);
+    QCOMPARE(m.check.sampledCount(), 2u);
 }
 
 QTEST_GUILESS_MAIN(TestMessageDelayMeasurement)

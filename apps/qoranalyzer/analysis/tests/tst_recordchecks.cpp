@@ -1,5 +1,5 @@
 // The north-marker and sector-crossing checks, record by record.
-#include "toolwindowfixtures.h"
+#include "checkfixture.h"
 
 #include <northmarkercheck.h>
 #include <sectorcrossingcheck.h>
@@ -11,30 +11,8 @@ using fixtures::utc;
 
 namespace {
 
-// A check with its log and the radars it has met. The log holds its lines
-// until a second radar is met or the reading ends: lines() ends it.
-template <class Check>
-struct Checked
-{
-    QStringList log;
-    RadarLog sources{[this](const QString& line) { log << line; }};
-    Check check{sources};
-
-    const QStringList& lines()
-    {
-        sources.release();
-        return log;
-    }
-
-    // The first record of `block`, carried by a packet of time `time`,
-    // decoded and numbered as the window does it for its checks.
-    void feed(const QByteArray& block, const QDateTime& time)
-    {
-        const DataRecordRef record = fixtures::recordRef(block, time);
-        const ServiceMessage message = decodeServiceMessage(record);
-        check.check(message, record.time(), message.service ? sources.meet(message.source) : 0);
-    }
-};
+using NorthMarkers = fixtures::CheckFixture<NorthMarkerCheck, &NorthMarkerCheck::check>;
+using Sectors = fixtures::CheckFixture<SectorCrossingCheck, &SectorCrossingCheck::check>;
 
 } // namespace
 
@@ -55,7 +33,7 @@ private slots:
 
 void TestRecordChecks::northMarkerGaps()
 {
-    Checked<NorthMarkerCheck> c;
+    NorthMarkers c;
     NorthMarkerCheck& check = c.check;
     check.configure(5, 1);  // period 5 s, 20 % -> threshold 6000 ms
     check.reset();
@@ -80,7 +58,7 @@ void TestRecordChecks::northMarkerGaps()
 
 void TestRecordChecks::northMarkerMidnight()
 {
-    Checked<NorthMarkerCheck> c;
+    NorthMarkers c;
     c.check.configure(5, 1);
     c.check.reset();
     // The marker of 00:00:00.000 comes in a packet stamped just before
@@ -113,7 +91,7 @@ void TestRecordChecks::northMarkerIgnores()
 {
     QFETCH(QByteArray, record);
     QFETCH(QString, stamp);
-    Checked<NorthMarkerCheck> c;
+    NorthMarkers c;
     NorthMarkerCheck& check = c.check;
     check.configure(5, 1);
     check.reset();
@@ -143,7 +121,7 @@ void TestRecordChecks::sectorBreaks()
 {
     QFETCH(int, sectorCount);
     QFETCH(QStringList, breaks);
-    Checked<SectorCrossingCheck> c;
+    Sectors c;
     SectorCrossingCheck& check = c.check;
     check.configure(sectorCount);
     check.reset();
@@ -164,7 +142,7 @@ void TestRecordChecks::sectorBreaks()
 
 void TestRecordChecks::sectorWithoutTimeOfDay()
 {
-    Checked<SectorCrossingCheck> c;
+    Sectors c;
     SectorCrossingCheck& check = c.check;
     check.configure(32);
     check.reset();
@@ -179,8 +157,8 @@ void TestRecordChecks::interleavedRadars()
 {
     // Two radars, each perfect on its own, interleaved message by message;
     // radar 1/3 then skips sector 3 and a marker.
-    Checked<NorthMarkerCheck> markers;
-    Checked<SectorCrossingCheck> sectors;
+    NorthMarkers markers;
+    Sectors sectors;
     markers.check.configure(5, 1);
     markers.check.reset();
     sectors.check.configure(32);
@@ -208,8 +186,8 @@ void TestRecordChecks::interleavedRadars()
     }));
     QCOMPARE(markers.check.missing(), 1u);
     QCOMPARE(sectors.check.missing(), 1u);
-    QCOMPARE(sectors.check.missing(sectors.sources.meet({true, 1, 2})), 0u);
-    QCOMPARE(sectors.check.missing(sectors.sources.meet({true, 1, 3})), 1u);
+    QCOMPARE(sectors.check.missing(sectors.radars.meet({true, 1, 2})), 0u);
+    QCOMPARE(sectors.check.missing(sectors.radars.meet({true, 1, 3})), 1u);
 }
 
 QTEST_GUILESS_MAIN(TestRecordChecks)
