@@ -7,13 +7,12 @@ add_library(qoranalyzer_coverage_model STATIC
   ${coverage_dir}/coveragelayer.h ${coverage_dir}/coveragelayer.cpp
   ${coverage_dir}/radarcoverageconfig.h
   ${coverage_dir}/radarcoveragecounters.h ${coverage_dir}/radarcoveragecounters.cpp
-  ${coverage_dir}/datablocks.h
   ${coverage_dir}/radarcoverageanalysis.h ${coverage_dir}/radarcoverageanalysis.cpp
   ${coverage_dir}/radarcoveragefile.h ${coverage_dir}/radarcoveragefile.cpp
 )
 target_include_directories(qoranalyzer_coverage_model PUBLIC ${coverage_dir})
 target_link_libraries(qoranalyzer_coverage_model
-  PUBLIC qoranalyzer_frames Qt5::Core Qt5::Sql
+  PUBLIC qoranalyzer_frames qoranalyzer_engine Qt5::Core Qt5::Sql
   PRIVATE qor_warnings)
 
 if(BUILD_TESTING)

@@ -38,7 +38,7 @@ void MessageDelayMeasurement::measure(const ServiceMessage& message, const QDate
     const auto line = [&](const char* kind) {
         m_log.write(radar, nullptr, QStringLiteral("Delay %1: Tx %2 Rx %3 Delay %4 msec")
                                         .arg(QLatin1String(kind), clockText(tx), clockText(rx))
-                  .arg(delay));
+                                        .arg(delay));
     };
     if (delay < 0 || delay > m_maxAllowedDelay) {
         line("discard");

@@ -1,7 +1,5 @@
 #include "packetpass.h"
 
-#include "datablocks.h"
-
 #include <datapacket.h>
 
 #include <cstring>
@@ -25,7 +23,9 @@ void PacketPass::process(const DataPacket& packet)
     m_frame.reset(createDataFrame(m_frameType, packet));
     m_record.packetIndex = quint32(stats.packetCount);
     m_record.packetTime = packet.time;
-    const int blocks = forEachDataBlock(m_frame->payload, [&](const qor_datablock_t& block) {
+    int blocks = 0;
+    for (m_blocks.start(m_frame->payload, true, QOR_UAP_STANDARD); m_blocks.next(); ++blocks) {
+        const qor_datablock_t& block = m_blocks.block();
         stats.countDataBlock(block);
         for (size_t i = 0; i < block.record_count; ++i) {
             const qor_datarecord_t& record = block.records[i];
@@ -35,7 +35,7 @@ void PacketPass::process(const DataPacket& packet)
             std::memcpy(m_record.data.data(), record.data, record.length);
             m_handler(m_record);
         }
-    });
+    }
     if (blocks == 0)
         ++stats.badPacketCount;
 }

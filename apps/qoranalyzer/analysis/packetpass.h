@@ -3,6 +3,8 @@
 
 #include "packetstatistics.h"
 
+#include <blockdecoder.h>
+
 #include <dataframe.h>
 #include <datarecordref.h>
 
@@ -37,6 +39,7 @@ private:
     PacketStatistics m_statistics;
     // Decoded blocks point into the frame: it lives until the next packet.
     std::unique_ptr<DataFrame> m_frame;
+    BlockDecoder m_blocks;
     // Reused for every record, so its octets need no new buffer per record.
     DataRecordRef m_record;
 };

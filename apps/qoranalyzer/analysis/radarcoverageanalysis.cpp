@@ -1,6 +1,5 @@
 #include "radarcoverageanalysis.h"
 
-#include "datablocks.h"
 #include "dataframe.h"
 
 #include <datapacket.h>
@@ -108,7 +107,10 @@ bool RadarCoverageAnalysis::processPacket(const DataPacket& packet)
     ++counters.packetTotal;
     // Decoded blocks point into the frame's payload: it outlives them.
     const std::unique_ptr<DataFrame> frame(createDataFrame(config.frameType, packet));
-    if (forEachDataBlock(frame->payload, [this](const qor_datablock_t& block) { processDataBlock(block); }) == 0)
+    bool anyBlock = false;
+    for (blockDecoder.start(frame->payload, true, QOR_UAP_STANDARD); blockDecoder.next(); anyBlock = true)
+        processDataBlock(blockDecoder.block());
+    if (!anyBlock)
         ++counters.packetBad;
     return true;
 }

@@ -5,6 +5,7 @@
 #include "radarcoverageconfig.h"
 #include "radarcoveragecounters.h"
 
+#include <blockdecoder.h>
 #include <qorcodec.h>
 
 #include <QMap>
@@ -64,6 +65,7 @@ private:
     CoverageLayer* layerFor(int level);
 
     LogSink logSink;
+    BlockDecoder blockDecoder;  // one block structure for every packet of a run
 };
 
 // A flight level in at least three digits, as the "FL%1" texts show it: 005, 350.
