@@ -26,7 +26,7 @@ public:
     // received at `rx`. Messages without a valid Time of Day, and those whose
     // receive or transmission time is no valid date-time (Qt would measure
     // 0 ms between such times), are skipped without a line.
-    void measure(const ServiceMessage& message, const QDateTime& rx, int radar = 0);
+    void measure(const ServiceMessage& message, const QDateTime& rx, int radar);
 
     quint32 sampledCount() const { return quint32(m_delays.size()); }
     quint32 warningCount() const { return m_warnings; }

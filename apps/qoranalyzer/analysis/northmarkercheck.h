@@ -27,7 +27,7 @@ public:
     // a packet of time `packetTime`. Logs two "[NMM] ..." lines and counts
     // one per gap, however many markers fit into it. Other records change
     // nothing.
-    void check(const ServiceMessage& message, const QDateTime& packetTime, int radar = 0);
+    void check(const ServiceMessage& message, const QDateTime& packetTime, int radar);
 
     // Gaps of all radars, and of one.
     quint32 missing() const { return m_missing; }

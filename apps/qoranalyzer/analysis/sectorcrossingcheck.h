@@ -24,7 +24,7 @@ public:
     // `message` is a record of radar number `radar` (RadarLog::meet) in
     // a packet of time `packetTime`. Logs two "[SCM] ..." lines and counts
     // one per break, whatever the number of sectors missed.
-    void check(const ServiceMessage& message, const QDateTime& packetTime, int radar = 0);
+    void check(const ServiceMessage& message, const QDateTime& packetTime, int radar);
 
     // Breaks of all radars, and of one.
     quint32 missing() const { return m_missing; }
