@@ -34,7 +34,8 @@ constexpr int kEventInterval = 1000;  // packets between two turns of the event 
 
 AnalysisToolWindow::AnalysisToolWindow(QWidget* parent)
     : QMainWindow(parent)
-    , m_pass([this](const DataRecordRef& record) { checkRecord(record); })
+    , m_pass([this](const DataRecordRef& record) { handleRecord(record); })
+    , m_radars([this](const QString& line) { appendLine(line); })
 {
 }
 
@@ -66,11 +67,6 @@ void AnalysisToolWindow::appendBlankLine()
 {
     // A paragraph holding one line break.
     m_pendingLines.append(QString(QChar::LineSeparator));
-}
-
-AnalysisLog AnalysisToolWindow::logSink()
-{
-    return [this](const QString& line) { appendLine(line); };
 }
 
 void AnalysisToolWindow::flushLog()
@@ -128,6 +124,8 @@ void AnalysisToolWindow::startAnalysis()
 
     m_pass.statistics().reset();
     m_pass.setFrameType(m_frameType);
+    m_radars.reset();
+    m_otherRadarRecords = 0;
     resetChecks();
 
     if (!runLoop(path)) {
@@ -144,6 +142,10 @@ void AnalysisToolWindow::startAnalysis()
                 appendBlankLine();
             else
                 appendLine(line);
+        }
+        if (m_verifySacSic) {
+            appendBlankLine();
+            appendLine(QStringLiteral("Records of other radars skipped: %1").arg(m_otherRadarRecords));
         }
         showResults();
     }
@@ -166,18 +168,34 @@ bool AnalysisToolWindow::runLoop(const QString& path)
     setLoopActive(true);
     PacketStatistics& statistics = m_pass.statistics();
     statistics.analyzeStartTime = QDateTime::currentDateTimeUtc();
-    while (m_running && !reader->atEnd()) {
+    // Counted here, not by the statistics: these count datagrams only, and a
+    // long run of empty packets must still let the user stop it.
+    for (quint32 reads = 1; m_running && !reader->atEnd(); ++reads) {
         m_pass.process(reader->read());
-        if (statistics.packetCount % kEventInterval == 0) {
+        if (reads % kEventInterval == 0) {
             flushLog();
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         }
     }
     statistics.analyzeEndTime = QDateTime::currentDateTimeUtc();
+    m_radars.release();
     reader->close();
     reader.reset();
     setLoopActive(false);
     return true;
+}
+
+void AnalysisToolWindow::handleRecord(const DataRecordRef& record)
+{
+    const ServiceMessage message = decodeServiceMessage(record);
+    if (!message.service)
+        return;
+    if (m_verifySacSic && !(message.source.valid && message.source.sac == quint32(m_sac)
+                            && message.source.sic == quint32(m_sic))) {
+        ++m_otherRadarRecords;
+        return;
+    }
+    checkMessage(message, record.time(), m_radars.meet(message.source));
 }
 
 void AnalysisToolWindow::setLoopActive(bool active)

@@ -4,6 +4,8 @@
 #include "analysislog.h"
 #include "filenamedialog.h"
 #include "packetpass.h"
+#include "radarlog.h"
+#include "servicemessage.h"
 
 #include <QFileInfo>
 #include <QMainWindow>
@@ -16,10 +18,12 @@ class QTextEdit;
 // The skeleton of the north-marker and delay tool windows: a log pane, a
 // settings dialog created once and kept, and a run that reads one recording
 // packet by packet on the GUI thread (serving the event loop every 1000th
-// packet), hands each record of every packet's first data block to the
-// window's check, and ends with the statistics report and the window's
-// results. Subclasses build their form, then call attach(), and fill in the
-// hooks below.
+// packet), hands each service message (CAT002/CAT034 record) of every
+// complete data block to the window's check, and ends with the statistics
+// report and the window's results. With "Verify SAC/SIC" only the messages
+// of the configured radar are checked and the others counted as skipped;
+// without it each radar is checked on its own (RadarLog). Subclasses
+// build their form, then call attach(), and fill in the hooks below.
 //
 // One run at a time: Start and Analyze Settings are disabled while the run's
 // loop is on the stack. Closing the window only hides it; a run goes on.
@@ -64,20 +68,22 @@ protected:
     // when the run serves the event loop or returns.
     void appendLine(const QString& line);
     void appendBlankLine();
-    AnalysisLog logSink();
 
     // The settings every window has, as last accepted.
     int sac() const { return m_sac; }
     int sic() const { return m_sic; }
     bool verifySacSic() const { return m_verifySacSic; }
     const QString& frameName() const { return m_frameName; }
+    // The radars the current run has met, and the checks' lines.
+    RadarLog& radarLog() { return m_radars; }
 
     // Hooks of the window.
     virtual void copySettings() = 0;                  // the dialog was accepted
     virtual bool checkSettings() const { return true; }  // beyond a readable file
     virtual void echoSettings() = 0;                  // lines after "SAC/SIC: ..."
     virtual void resetChecks() = 0;                   // at the start of a run
-    virtual void checkRecord(const DataRecordRef& record) = 0;
+    // A message of radar number `radar` in a packet of time `packetTime`.
+    virtual void checkMessage(const ServiceMessage& message, const QDateTime& packetTime, int radar) = 0;
     virtual void showResults() = 0;                   // after the statistics
     virtual QString helpTopic() const = 0;
 
@@ -90,12 +96,15 @@ private slots:
 
 private:
     bool runLoop(const QString& path);
+    void handleRecord(const DataRecordRef& record);
     void setLoopActive(bool active);
     void flushLog();
 
     Widgets m_widgets = {};
     AnalysisConfigDialog* m_dialog = nullptr;
     PacketPass m_pass;
+    RadarLog m_radars;
+    quint32 m_otherRadarRecords = 0;  // skipped by "Verify SAC/SIC"
     QStringList m_pendingLines;
 
     QFileInfo m_inputFile;

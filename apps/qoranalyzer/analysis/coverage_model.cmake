@@ -12,7 +12,7 @@ add_library(qoranalyzer_coverage_model STATIC
 )
 target_include_directories(qoranalyzer_coverage_model PUBLIC ${coverage_dir})
 target_link_libraries(qoranalyzer_coverage_model
-  PUBLIC qoranalyzer_frames Qt5::Core Qt5::Sql
+  PUBLIC qoranalyzer_frames qoranalyzer_engine Qt5::Core Qt5::Sql
   PRIVATE qor_warnings)
 
 if(BUILD_TESTING)

@@ -1,9 +1,5 @@
 #include "messagedelaymeasurement.h"
 
-#include "servicemessage.h"
-
-#include <datarecordref.h>
-
 #include <algorithm>
 
 namespace {
@@ -11,8 +7,8 @@ constexpr int kMinAxisTicks = 5;
 constexpr int kMaxAxisTicks = 20;  // one per second would hang the chart for large maxima
 }
 
-MessageDelayMeasurement::MessageDelayMeasurement(AnalysisLog log)
-    : m_log(std::move(log))
+MessageDelayMeasurement::MessageDelayMeasurement(RadarLog& log)
+    : m_log(log)
 {
 }
 
@@ -31,22 +27,18 @@ void MessageDelayMeasurement::reset()
     m_delays.clear();
 }
 
-void MessageDelayMeasurement::measure(const DataRecordRef& record)
+void MessageDelayMeasurement::measure(const ServiceMessage& message, const QDateTime& rx, int radar)
 {
-    const QDateTime& rx = record.time();
-    if (!rx.isValid())
-        return;
-    const ServiceMessage message = decodeServiceMessage(record);
-    if (!message.timeOfDay.valid)
+    if (!rx.isValid() || !message.timeOfDay.valid)
         return;
     const QDateTime tx = messageTime(rx, message.timeOfDay);
     if (!tx.isValid())
         return;
     const double delay = double(tx.msecsTo(rx));
     const auto line = [&](const char* kind) {
-        m_log(QStringLiteral("Delay %1: Tx %2 Rx %3 Delay %4 msec")
-                  .arg(QLatin1String(kind), clockText(tx), clockText(rx))
-                  .arg(delay));
+        m_log.write(radar, nullptr, QStringLiteral("Delay %1: Tx %2 Rx %3 Delay %4 msec")
+                                        .arg(QLatin1String(kind), clockText(tx), clockText(rx))
+                                        .arg(delay));
     };
     if (delay < 0 || delay > m_maxAllowedDelay) {
         line("discard");

@@ -1,31 +1,32 @@
 #ifndef QORANALYZER_MESSAGEDELAYMEASUREMENT_H
 #define QORANALYZER_MESSAGEDELAYMEASUREMENT_H
 
-#include "analysislog.h"
+#include "radarlog.h"
+#include "servicemessage.h"
 
 #include <QDateTime>
 #include <QVector>
 
-class DataRecordRef;
-
 // Measures how long each CAT002/CAT034 record with a Time of Day took from
-// its sender (the time of day, placed on the packet's date) to the recorder
-// (the packet's time). Delays from 0 to the maximum are accepted and kept
-// for the chart; others are logged as discarded.
+// its sender (the time of day, on the day nearest to the packet's time) to
+// the recorder (the packet's time). Delays from 0 to the maximum are
+// accepted and kept for the chart; others are logged as discarded.
 class MessageDelayMeasurement
 {
 public:
-    explicit MessageDelayMeasurement(AnalysisLog log);
+    // Lines go to `log`, which numbers the radars; it outlives the measurement.
+    explicit MessageDelayMeasurement(RadarLog& log);
 
     // Milliseconds: an accepted delay above `warningThreshold` is logged as a
     // warning; a delay above `maxAllowedDelay` is discarded.
     void configure(int warningThreshold, int maxAllowedDelay);
     // Nothing measured; the lists keep their storage for the next run.
     void reset();
-    // Records without a valid Time of Day, and records whose packet time or
-    // transmission time is no valid date-time (Qt would measure 0 ms between
-    // such times), are skipped without a line.
-    void measure(const DataRecordRef& record);
+    // `message` is a record of radar number `radar` (RadarLog::meet)
+    // received at `rx`. Messages without a valid Time of Day, and those whose
+    // receive or transmission time is no valid date-time (Qt would measure
+    // 0 ms between such times), are skipped without a line.
+    void measure(const ServiceMessage& message, const QDateTime& rx, int radar);
 
     quint32 sampledCount() const { return quint32(m_delays.size()); }
     quint32 warningCount() const { return m_warnings; }
@@ -43,7 +44,7 @@ public:
     int axisTickCount() const;
 
 private:
-    AnalysisLog m_log;
+    RadarLog& m_log;
     int m_warningThreshold = 200;
     int m_maxAllowedDelay = 10000;
     quint32 m_warnings = 0;

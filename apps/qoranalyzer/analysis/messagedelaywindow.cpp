@@ -16,7 +16,7 @@ QT_CHARTS_USE_NAMESPACE
 MessageDelayWindow::MessageDelayWindow(QWidget* parent)
     : AnalysisToolWindow(parent)
     , ui(new Ui::MessageDelayWindow)
-    , m_delays(logSink())
+    , m_delays(radarLog())
 {
     initToolWindowIcons();
     ui->setupUi(this);
@@ -49,9 +49,9 @@ void MessageDelayWindow::resetChecks()
     m_delays.reset();
 }
 
-void MessageDelayWindow::checkRecord(const DataRecordRef& record)
+void MessageDelayWindow::checkMessage(const ServiceMessage& message, const QDateTime& packetTime, int radar)
 {
-    m_delays.measure(record);
+    m_delays.measure(message, packetTime, radar);
 }
 
 void MessageDelayWindow::showResults()

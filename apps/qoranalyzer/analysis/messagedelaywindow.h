@@ -27,7 +27,7 @@ private:
     void copySettings() override;
     void echoSettings() override;
     void resetChecks() override;
-    void checkRecord(const DataRecordRef& record) override;
+    void checkMessage(const ServiceMessage& message, const QDateTime& packetTime, int radar) override;
     void showResults() override;
     QString helpTopic() const override;
 

@@ -1,7 +1,7 @@
 #include "northmarkercheck.h"
 
-NorthMarkerCheck::NorthMarkerCheck(AnalysisLog log)
-    : m_log(std::move(log))
+NorthMarkerCheck::NorthMarkerCheck(RadarLog& log)
+    : m_log(log)
 {
 }
 
@@ -13,25 +13,34 @@ void NorthMarkerCheck::configure(double rotationPeriod, double toleranceSeconds)
 void NorthMarkerCheck::reset()
 {
     m_missing = 0;
-    m_previous = QDateTime();
+    m_radars.clear();
 }
 
-void NorthMarkerCheck::check(const ServiceMessage& message, const QDateTime& packetTime)
+quint32 NorthMarkerCheck::missing(int radar) const
+{
+    return radar >= 0 && size_t(radar) < m_radars.size() ? m_radars[size_t(radar)].missing : 0;
+}
+
+void NorthMarkerCheck::check(const ServiceMessage& message, const QDateTime& packetTime, int radar)
 {
     if (!message.type.valid || message.type.value != NorthMarkerMessage || !message.timeOfDay.valid)
         return;
+    if (size_t(radar) >= m_radars.size())
+        m_radars.resize(size_t(radar) + 1);
+    Radar& state = m_radars[size_t(radar)];
     const QDateTime time = messageTime(packetTime, message.timeOfDay);
-    if (time.isValid() && m_previous.isValid()) {
-        const qint64 gap = m_previous.msecsTo(time);
+    if (time.isValid() && state.previous.isValid()) {
+        const qint64 gap = state.previous.msecsTo(time);
         if (double(gap) >= m_thresholdMs) {
-            m_log(QStringLiteral("[NMM] North mark missing detected at %1").arg(clockText(time)));
-            m_log(QStringLiteral("[NMM] Previous:%1\tCurrent:%2\tInterval:%3")
-                      .arg(clockText(m_previous), clockText(time))
-                      .arg(gap / 1000.0));
+            m_log.write(radar, "NMM", QStringLiteral("North mark missing detected at %1").arg(clockText(time)));
+            m_log.write(radar, "NMM", QStringLiteral("Previous:%1\tCurrent:%2\tInterval:%3")
+                                          .arg(clockText(state.previous), clockText(time))
+                                          .arg(gap / 1000.0));
+            ++state.missing;
             ++m_missing;
         }
     }
     // An invalid time also becomes the previous one: the next marker is then
     // not compared either.
-    m_previous = time;
+    state.previous = time;
 }

@@ -3,6 +3,8 @@
 
 #include "packetstatistics.h"
 
+#include <blockdecoder.h>
+
 #include <dataframe.h>
 #include <datarecordref.h>
 
@@ -12,9 +14,11 @@
 class DataPacket;
 
 // One packet of a tool-window run: counts it, unwraps its frame, decodes its
-// first data block only (later blocks of the payload are not looked at) and
-// hands every record of that block, as a DataRecordRef numbered with the
-// packet count, to the window's check.
+// data blocks up to the first incomplete one and hands every record of
+// those blocks, as a DataRecordRef numbered with the packet count, to the
+// window's check. A packet from which no complete block can be read is bad.
+// Empty packets are no datagrams (readers yield them at their end and
+// between the recordings of an index): they are not counted at all.
 class PacketPass
 {
 public:
@@ -35,6 +39,7 @@ private:
     PacketStatistics m_statistics;
     // Decoded blocks point into the frame: it lives until the next packet.
     std::unique_ptr<DataFrame> m_frame;
+    BlockDecoder m_blocks;
     // Reused for every record, so its octets need no new buffer per record.
     DataRecordRef m_record;
 };

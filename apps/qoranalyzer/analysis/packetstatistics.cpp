@@ -34,8 +34,7 @@ void PacketStatistics::reset()
 {
     packetCount = 0;
     badPacketCount = 0;
-    firstPacketTime = QDateTime::currentDateTimeUtc();
-    lastPacketTime = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+    firstPacketTime = lastPacketTime = QDateTime();
     analyzeStartTime = analyzeEndTime = QDateTime();
     blockCounts.fill(0);
     recordCounts.fill(0);
@@ -45,9 +44,9 @@ void PacketStatistics::notePacketTime(const QDateTime& time)
 {
     if (!time.isValid())
         return;
-    if (time < firstPacketTime)
+    if (!firstPacketTime.isValid() || time < firstPacketTime)
         firstPacketTime = time;
-    if (time > lastPacketTime)
+    if (!lastPacketTime.isValid() || time > lastPacketTime)
         lastPacketTime = time;
 }
 
@@ -61,12 +60,14 @@ void PacketStatistics::countDataBlock(const qor_datablock_t& block)
 QStringList PacketStatistics::report() const
 {
     const qint64 seconds = std::max<qint64>(analyzeStartTime.secsTo(analyzeEndTime), 1);
-    const qint64 span = firstPacketTime.secsTo(lastPacketTime);
     QStringList lines;
-    lines << QStringLiteral("Statistics:")
-          << QStringLiteral("Data processed from %1 to %2")
-                 .arg(firstPacketTime.toString(Qt::ISODate), lastPacketTime.toString(Qt::ISODate))
-          << QStringLiteral("Data duration %1 hours").arg(std::round(span / 60.0) / 60.0, 0, 'f', 2);
+    lines << QStringLiteral("Statistics:");
+    if (firstPacketTime.isValid()) {
+        const qint64 span = firstPacketTime.secsTo(lastPacketTime);
+        lines << QStringLiteral("Data processed from %1 to %2")
+                     .arg(firstPacketTime.toString(Qt::ISODate), lastPacketTime.toString(Qt::ISODate))
+              << QStringLiteral("Data duration %1 hours").arg(std::round(span / 60.0) / 60.0, 0, 'f', 2);
+    }
     lines << QString() << QStringLiteral("Data Packets")
           << QStringLiteral("Total:\t%1").arg(packetCount)
           << QStringLiteral("Good:\t%1").arg(packetCount - badPacketCount)

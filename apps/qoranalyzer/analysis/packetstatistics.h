@@ -16,10 +16,10 @@ struct PacketStatistics
     static constexpr int kGroupCount = 6;
     static int groupOf(quint32 category);
 
-    qint32 packetCount = 0;     // empty packets included
-    qint32 badPacketCount = 0;  // empty, or the first data block not complete
-    QDateTime firstPacketTime;  // reset to the current UTC time
-    QDateTime lastPacketTime;   // reset to the epoch
+    qint32 packetCount = 0;     // datagrams: packets with data
+    qint32 badPacketCount = 0;  // datagrams without a complete data block
+    QDateTime firstPacketTime;  // invalid until a datagram with a valid time
+    QDateTime lastPacketTime;
     QDateTime analyzeStartTime;
     QDateTime analyzeEndTime;
     std::array<quint64, kGroupCount> blockCounts{};
@@ -32,6 +32,7 @@ struct PacketStatistics
 
     // The report's lines as they stand; an empty string is a blank line.
     // Rates are per second of processing (at least 1), not of recorded time.
+    // The data's time span is left out when no datagram carried a time.
     QStringList report() const;
 };
 

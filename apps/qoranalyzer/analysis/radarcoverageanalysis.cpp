@@ -100,26 +100,16 @@ void RadarCoverageAnalysis::addCell(quint32 acp, double distance, int level, qui
 
 bool RadarCoverageAnalysis::processPacket(const DataPacket& packet)
 {
-    ++counters.packetTotal;
-    if (packet.data.isEmpty()) {
-        ++counters.packetBad;
+    // Readers yield empty packets at their end and between the recordings of
+    // an index: they are no datagrams and count nowhere.
+    if (packet.data.isEmpty())
         return false;
-    }
+    ++counters.packetTotal;
     // Decoded blocks point into the frame's payload: it outlives them.
     const std::unique_ptr<DataFrame> frame(createDataFrame(config.frameType, packet));
-    const auto* data = reinterpret_cast<const uint8_t*>(frame->payload.constData());
-    const size_t size = size_t(frame->payload.size());
-    // Blocks are handled as they decode: the outcome is that of keeping them
-    // all first, without holding several block structures at once.
     bool anyBlock = false;
-    for (size_t offset = 0; offset < size;) {
-        const qor_datablock_t block = qor_datablock_smart_decode(data + offset, size - offset);
-        if (!block.complete)
-            break;
-        anyBlock = true;
-        processDataBlock(block);
-        offset += block.length;
-    }
+    for (blockDecoder.start(frame->payload, true, QOR_UAP_STANDARD); blockDecoder.next(); anyBlock = true)
+        processDataBlock(blockDecoder.block());
     if (!anyBlock)
         ++counters.packetBad;
     return true;

@@ -5,6 +5,7 @@
 #include "radarcoverageconfig.h"
 #include "radarcoveragecounters.h"
 
+#include <blockdecoder.h>
 #include <qorcodec.h>
 
 #include <QMap>
@@ -43,8 +44,9 @@ public:
     void addCell(quint32 acp, double distance, int level, quint32 hits);
 
     // One packet of a run: counted, unwrapped with the configured frame, its
-    // data blocks decoded up to the first incomplete one and processed.
-    // False for a packet without data.
+    // data blocks decoded up to the first incomplete one and processed; bad
+    // when no complete block could be read. A packet without data is no
+    // datagram: it counts nowhere, and the result is false.
     bool processPacket(const DataPacket& packet);
     // Counts a complete block and feeds its CAT001 and CAT048 records to
     // the surface through the filters.
@@ -63,6 +65,7 @@ private:
     CoverageLayer* layerFor(int level);
 
     LogSink logSink;
+    BlockDecoder blockDecoder;  // one block structure for every packet of a run
 };
 
 // A flight level in at least three digits, as the "FL%1" texts show it: 005, 350.

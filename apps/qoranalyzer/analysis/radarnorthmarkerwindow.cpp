@@ -4,8 +4,6 @@
 #include "toolwindowicons.h"
 #include "ui_radarnorthmarkerwindow.h"
 
-#include <datarecordref.h>
-
 namespace {
 
 QString yesNo(bool value)
@@ -18,8 +16,8 @@ QString yesNo(bool value)
 RadarNorthMarkerWindow::RadarNorthMarkerWindow(QWidget* parent)
     : AnalysisToolWindow(parent)
     , ui(new Ui::RadarNorthMarkerWindow)
-    , m_northMarkers(logSink())
-    , m_sectors(logSink())
+    , m_northMarkers(radarLog())
+    , m_sectors(radarLog())
 {
     initToolWindowIcons();
     ui->setupUi(this);
@@ -68,16 +66,29 @@ void RadarNorthMarkerWindow::resetChecks()
     }
 }
 
-void RadarNorthMarkerWindow::checkRecord(const DataRecordRef& record)
+void RadarNorthMarkerWindow::checkMessage(const ServiceMessage& message, const QDateTime& packetTime, int radar)
 {
-    if (!m_northMarkerCheck && !m_sectorCheck)
-        return;
-    // Both checks read the same items: the record is decoded once for them.
-    const ServiceMessage message = decodeServiceMessage(record);
     if (m_northMarkerCheck)
-        m_northMarkers.check(message, record.time());
+        m_northMarkers.check(message, packetTime, radar);
     if (m_sectorCheck)
-        m_sectors.check(message, record.time());
+        m_sectors.check(message, packetTime, radar);
+}
+
+template <class Check>
+void RadarNorthMarkerWindow::showPerRadar(const char* tag, const char* text, const Check& check)
+{
+    const RadarLog& sources = radarLog();
+    if (sources.count() < 2)
+        return;
+    for (int radar : sources.bySacSic())
+        appendLine(QStringLiteral("[%1] %2 %3: %4")
+                       .arg(QLatin1String(tag), sources.name(radar), QLatin1String(text))
+                       .arg(check.missing(radar)));
+}
+
+QString RadarNorthMarkerWindow::helpTopic() const
+{
+    return QStringLiteral("radar_north_marker_and_sector_missing");
 }
 
 void RadarNorthMarkerWindow::showResults()
@@ -86,15 +97,12 @@ void RadarNorthMarkerWindow::showResults()
         appendBlankLine();
         appendLine(QStringLiteral("North Mark Missing"));
         appendLine(QStringLiteral("[NMM] North mark missing: %1").arg(m_northMarkers.missing()));
+        showPerRadar("NMM", "North mark missing", m_northMarkers);
     }
     if (m_sectorCheck) {
         appendBlankLine();
         appendLine(QStringLiteral("Sector Missing"));
         appendLine(QStringLiteral("[SCM] Sector missing: %1").arg(m_sectors.missing()));
+        showPerRadar("SCM", "Sector missing", m_sectors);
     }
-}
-
-QString RadarNorthMarkerWindow::helpTopic() const
-{
-    return QStringLiteral("radar_north_marker_and_sector_missing");
 }

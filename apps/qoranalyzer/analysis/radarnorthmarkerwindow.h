@@ -15,7 +15,7 @@ class RadarNorthMarkerWindow;
 
 // Checks a radar's service messages in one recording: gaps between north
 // markers longer than the rotation period plus a tolerance, and breaks in
-// the sequence of sector crossings.
+// the sequence of sector crossings, each radar's messages on their own.
 class RadarNorthMarkerWindow : public AnalysisToolWindow
 {
     Q_OBJECT
@@ -29,9 +29,13 @@ private:
     bool checkSettings() const override;
     void echoSettings() override;
     void resetChecks() override;
-    void checkRecord(const DataRecordRef& record) override;
+    void checkMessage(const ServiceMessage& message, const QDateTime& packetTime, int radar) override;
     void showResults() override;
     QString helpTopic() const override;
+
+    // "[TAG] North mark missing: n" per radar, when the run met several.
+    template <class Check>
+    void showPerRadar(const char* tag, const char* text, const Check& check);
 
     std::unique_ptr<Ui::RadarNorthMarkerWindow> ui;
     RadarNorthMarkerConfigWindow* m_dialog;

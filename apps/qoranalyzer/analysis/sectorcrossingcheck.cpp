@@ -1,7 +1,7 @@
 #include "sectorcrossingcheck.h"
 
-SectorCrossingCheck::SectorCrossingCheck(AnalysisLog log)
-    : m_log(std::move(log))
+SectorCrossingCheck::SectorCrossingCheck(RadarLog& log)
+    : m_log(log)
 {
 }
 
@@ -13,25 +13,34 @@ void SectorCrossingCheck::configure(int sectorCount)
 void SectorCrossingCheck::reset()
 {
     m_missing = 0;
-    m_previous = -1;
+    m_radars.clear();
 }
 
-void SectorCrossingCheck::check(const ServiceMessage& message, const QDateTime& packetTime)
+quint32 SectorCrossingCheck::missing(int radar) const
+{
+    return radar >= 0 && size_t(radar) < m_radars.size() ? m_radars[size_t(radar)].missing : 0;
+}
+
+void SectorCrossingCheck::check(const ServiceMessage& message, const QDateTime& packetTime, int radar)
 {
     if (!message.type.valid || message.type.value != SectorCrossingMessage || !message.sector.valid)
         return;
+    if (size_t(radar) >= m_radars.size())
+        m_radars.resize(size_t(radar) + 1);
+    Radar& state = m_radars[size_t(radar)];
     const double sectorWidth = m_sectorCount == 16 ? 22.5 : 11.25;
     const int current = int(message.sector.azimuth / sectorWidth);
-    if (m_previous >= 0) {
-        const int expected = m_previous + 1 < m_sectorCount ? m_previous + 1 : 0;
+    if (state.previous >= 0) {
+        const int expected = state.previous + 1 < m_sectorCount ? state.previous + 1 : 0;
         if (current != expected) {
             const QDateTime time = messageTime(packetTime, message.timeOfDay);
             const int missing = current - expected + (current < expected ? m_sectorCount : 0);
-            m_log(QStringLiteral("[SCM] Sector cross missing detected at %1").arg(clockText(time)));
-            m_log(QStringLiteral("[SCM] Previous:%1\tCurrent:%2\tMissing:%3")
-                      .arg(m_previous).arg(current).arg(missing));
+            m_log.write(radar, "SCM", QStringLiteral("Sector cross missing detected at %1").arg(clockText(time)));
+            m_log.write(radar, "SCM", QStringLiteral("Previous:%1\tCurrent:%2\tMissing:%3")
+                                          .arg(state.previous).arg(current).arg(missing));
+            ++state.missing;
             ++m_missing;
         }
     }
-    m_previous = current;
+    state.previous = current;
 }

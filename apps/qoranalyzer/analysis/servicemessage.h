@@ -13,6 +13,8 @@ class DataRecordRef;
 // absent item, and any record of another category, leave it all zero.
 struct ServiceMessage
 {
+    bool service = false;  // a CAT002 or CAT034 record
+    qor_sacsic_t source = {false, 0, 0};  // the radar's SAC/SIC
     qor_dataitem_message_type_t type = {false, 0};
     qor_dataitem_sector_number_t sector = {false, 0, 0.0};
     // A time of day of 24 hours or more is a damaged item, no clock time:
@@ -28,8 +30,11 @@ enum ServiceMessageType : quint32 {
 // Records of other categories, most of a radar recording, are not decoded.
 ServiceMessage decodeServiceMessage(const DataRecordRef& record);
 
-// The packet's date-time (date and time spec kept) with its time of day
-// replaced by `timeOfDay`; an all-zero time of day gives midnight. Invalid
+// When a message was sent: its time of day on the day that puts it nearest
+// to the packet's time (time spec kept), so a marker sent just after
+// midnight in a packet stamped just before it lies on the next day. More
+// than 12 h after the packet time means the day before, more than 12 h
+// before it the day after. An all-zero time of day is midnight. Invalid
 // when the packet time is.
 QDateTime messageTime(const QDateTime& packetTime, const qor_dataitem_time_of_day_t& timeOfDay);
 

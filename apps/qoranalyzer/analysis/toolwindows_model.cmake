@@ -5,6 +5,7 @@ set(_toolwindows ${CMAKE_CURRENT_LIST_DIR})
 add_library(qoranalyzer_toolwindows_model STATIC
   ${_toolwindows}/analysislog.h
   ${_toolwindows}/servicemessage.h ${_toolwindows}/servicemessage.cpp
+  ${_toolwindows}/radarlog.h ${_toolwindows}/radarlog.cpp
   ${_toolwindows}/northmarkercheck.h ${_toolwindows}/northmarkercheck.cpp
   ${_toolwindows}/sectorcrossingcheck.h ${_toolwindows}/sectorcrossingcheck.cpp
   ${_toolwindows}/messagedelaymeasurement.h ${_toolwindows}/messagedelaymeasurement.cpp
@@ -13,7 +14,7 @@ add_library(qoranalyzer_toolwindows_model STATIC
 )
 target_include_directories(qoranalyzer_toolwindows_model PUBLIC ${_toolwindows})
 target_link_libraries(qoranalyzer_toolwindows_model
-  PUBLIC qoranalyzer_frames Qt5::Core
+  PUBLIC qoranalyzer_frames qoranalyzer_engine Qt5::Core
   PRIVATE qor_warnings)
 
 if(BUILD_TESTING)

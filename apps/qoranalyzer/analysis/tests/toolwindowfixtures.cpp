@@ -48,6 +48,14 @@ QByteArray cat048Plot()
     return QByteArray::fromHex("30000C940102784040000578");
 }
 
+QByteArray fromRadar(QByteArray block, quint8 sac, quint8 sic)
+{
+    // Header (3 octets) and a one-octet FSPEC, then I034/010.
+    block[4] = char(sac);
+    block[5] = char(sic);
+    return block;
+}
+
 quint32 tod(int hour, int minute, int second, int millisecond)
 {
     const quint64 ms = ((quint64(hour) * 60 + quint64(minute)) * 60 + quint64(second)) * 1000 + quint64(millisecond);

@@ -21,6 +21,9 @@ QByteArray timeOfDayOnly(quint32 tod);               // 22 00 09 A0 01 02 T1 T2 
 QByteArray messageOfType(quint8 type, quint32 tod);  // as northMarker with another type
 QByteArray cat048Plot();                             // 30 00 0C 94 ... one plot
 
+// A CAT034 fixture above sent by another radar (its SAC and SIC replaced).
+QByteArray fromRadar(QByteArray block, quint8 sac, quint8 sic);
+
 // Raw Time of Day of a clock time (1/128 s, truncated).
 quint32 tod(int hour, int minute, int second, int millisecond);
 

@@ -236,19 +236,22 @@ TEST(RadarCoverageAnalysis, LevelWindowAndRounding)
 TEST(RadarCoverageAnalysis, Payloads)
 {
     const QByteArray plot = plot048(2, 0x7840, 0x4000, 0x0578);
-    const struct { const char* what; QByteArray data; FrameType frame; quint64 bad, blocks048, blocks034, plots; } cases[] = {
-        {"block then short LEN", plot + QByteArray::fromHex("3000ff"), FrameNone, 0, 1, 0, 1},
-        {"LEN past the end", QByteArray::fromHex("3000ff94"), FrameNone, 1, 0, 0, 0},
-        {"north marker", QByteArray::fromHex("22000ae0010201465000"), FrameNone, 0, 0, 1, 0},
-        {"HDLC framed", QByteArray::fromHex("0300") + plot, FrameHdlc, 0, 1, 0, 1},
-        {"HDLC octets unframed", QByteArray::fromHex("0300") + plot, FrameNone, 1, 0, 0, 0},
-        {"empty", QByteArray(), FrameNone, 1, 0, 0, 0},
+    const QByteArray marker = QByteArray::fromHex("22000ae0010201465000");
+    // An empty packet is no datagram: a reader's empty read counts nowhere.
+    const struct { const char* what; QByteArray data; FrameType frame; quint64 total, bad, blocks048, blocks034, plots; } cases[] = {
+        {"block then short LEN", plot + QByteArray::fromHex("3000ff"), FrameNone, 1, 0, 1, 0, 1},
+        {"LEN past the end", QByteArray::fromHex("3000ff94"), FrameNone, 1, 1, 0, 0, 0},
+        {"north marker", marker, FrameNone, 1, 0, 0, 1, 0},
+        {"plot then marker", plot + marker, FrameNone, 1, 0, 1, 1, 1},
+        {"HDLC framed", QByteArray::fromHex("0300") + plot, FrameHdlc, 1, 0, 1, 0, 1},
+        {"HDLC octets unframed", QByteArray::fromHex("0300") + plot, FrameNone, 1, 1, 0, 0, 0},
+        {"empty", QByteArray(), FrameNone, 0, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
         RadarCoverageAnalysis a;
         a.config.frameType = c.frame;
         a.processPacket(DataPacket(c.data));
-        EXPECT_EQ(a.counters.packetTotal, 1u) << c.what;
+        EXPECT_EQ(a.counters.packetTotal, c.total) << c.what;
         EXPECT_EQ(a.counters.packetBad, c.bad) << c.what;
         EXPECT_EQ(a.counters.blockCat048, c.blocks048) << c.what;
         EXPECT_EQ(a.counters.recordCat048, c.blocks048) << c.what;

@@ -99,7 +99,9 @@ private slots:
         QCOMPARE(n.recordCat048, 4u);
         QCOMPARE(n.plotTotal, 4u);
         QCOMPARE(n.plotQualified, 4u);
-        QCOMPARE(n.packetTotal - n.packetBad, 4u);
+        // The empty datagram, like the reader's empty reads at the end, is none.
+        QCOMPARE(n.packetTotal, 4u);
+        QCOMPARE(n.packetBad, 0u);
         QCOMPARE(a.layers.keys(), QList<int>{350});
         const CoverageLayer& layer = a.layers[350];
         QCOMPARE(layer.cells.size(), 1);
@@ -320,7 +322,8 @@ private slots:
         configureFeed([](RadarCoverageConfigWindow& d) { child<QComboBox>(d, "cboFrame")->setCurrentIndex(2); });
         trigger(w, "actProcess");
         const RadarCoverageCounters& n = w.analysis().counters;
-        QCOMPARE(n.packetTotal - n.packetBad, 100u);
+        QCOMPARE(n.packetTotal, 100u);
+        QCOMPARE(n.packetBad, 0u);
         QCOMPARE(n.blockCat034, blocks034);
         QCOMPARE(n.blockCat048, blocks048);
         QCOMPARE(n.recordCat034, records034);

@@ -1,5 +1,5 @@
 // The delay measurement, record by record, and the delay axis it asks for.
-#include "toolwindowfixtures.h"
+#include "checkfixture.h"
 
 #include <messagedelaymeasurement.h>
 
@@ -21,39 +21,36 @@ private slots:
     void axis_data();
     void axis();
     void resetKeepsNothing();
+    void severalRadars();
 };
 
 namespace {
 
-struct Measured
-{
-    QStringList log;
-    MessageDelayMeasurement measurement{[this](const QString& line) { log << line; }};
-};
+using Measured = fixtures::CheckFixture<MessageDelayMeasurement, &MessageDelayMeasurement::measure>;
 
 } // namespace
 
 void TestMessageDelayMeasurement::workedExample()
 {
     Measured m;
-    m.measurement.configure(200, 10000);
-    m.measurement.reset();
+    m.check.configure(200, 10000);
+    m.check.reset();
     // Time of Day 0x465006 = 10:00:00.046 (6 * 1000 / 128 = 46 ms).
     const QByteArray record = fixtures::timeOfDayOnly(0x465006);
     for (const char* rx : {"10:00:00.246", "10:00:00.247", "10:00:10.047", "10:00:00.045"})
-        m.measurement.measure(fixtures::recordRef(record, utc(QStringLiteral("2024-01-01 ") + rx)));
-    QCOMPARE(m.log, QStringList({
+        m.feed(record, utc(QStringLiteral("2024-01-01 ") + rx));
+    QCOMPARE(m.lines(), QStringList({
         "Delay warning: Tx 10:00:00.046 Rx 10:00:00.247 Delay 201 msec",
         "Delay discard: Tx 10:00:00.046 Rx 10:00:10.047 Delay 10001 msec",
         "Delay discard: Tx 10:00:00.046 Rx 10:00:00.045 Delay -1 msec",
     }));
-    QCOMPARE(m.measurement.sampledCount(), 2u);
-    QCOMPARE(m.measurement.warningCount(), 1u);
-    QCOMPARE(m.measurement.minDelay(), 200.0);
-    QCOMPARE(m.measurement.maxDelay(), 201.0);
-    QCOMPARE(m.measurement.averageDelay(), 200.5);
-    QCOMPARE(m.measurement.delays(), QVector<double>({200, 201}));
-    QCOMPARE(m.measurement.txTimes().value(1), utc("2024-01-01 10:00:00.046"));
+    QCOMPARE(m.check.sampledCount(), 2u);
+    QCOMPARE(m.check.warningCount(), 1u);
+    QCOMPARE(m.check.minDelay(), 200.0);
+    QCOMPARE(m.check.maxDelay(), 201.0);
+    QCOMPARE(m.check.averageDelay(), 200.5);
+    QCOMPARE(m.check.delays(), QVector<double>({200, 201}));
+    QCOMPARE(m.check.txTimes().value(1), utc("2024-01-01 10:00:00.046"));
 }
 
 void TestMessageDelayMeasurement::bounds_data()
@@ -69,8 +66,8 @@ void TestMessageDelayMeasurement::bounds_data()
     QTest::newRow("exactly the maximum, and 0") << 10000 << QStringList({"10:00:10.000", "10:00:00.000"})
                                                 << 2 << 1 << 5000.0;
     QTest::newRow("maximum 0") << 0 << QStringList({"10:00:00.000", "10:00:00.001"}) << 1 << 0 << 0.0;
-    // 23:59:59.875 placed on the packet's date lies a day after 00:00:00.125.
-    QTest::newRow("midnight") << 10000 << QStringList() << 0 << 0 << -1.0;
+    // Sent at 23:59:59.875, received at 00:00:00.125 of the next day: 250 ms.
+    QTest::newRow("midnight") << 10000 << QStringList() << 1 << 1 << 250.0;
 }
 
 void TestMessageDelayMeasurement::bounds()
@@ -81,20 +78,18 @@ void TestMessageDelayMeasurement::bounds()
     QFETCH(int, warnings);
     QFETCH(double, average);
     Measured m;
-    m.measurement.configure(200, maxAllowed);
-    m.measurement.reset();
+    m.check.configure(200, maxAllowed);
+    m.check.reset();
     for (const QString& rx : received)
-        m.measurement.measure(fixtures::recordRef(fixtures::timeOfDayOnly(tod(10, 0, 0, 0)),
-                                                  utc(QStringLiteral("2024-01-01 ") + rx)));
+        m.feed(fixtures::timeOfDayOnly(tod(10, 0, 0, 0)), utc(QStringLiteral("2024-01-01 ") + rx));
     if (received.isEmpty()) {
-        m.measurement.measure(fixtures::recordRef(fixtures::timeOfDayOnly(tod(23, 59, 59, 875)),
-                                                  utc("2024-01-02 00:00:00.125")));
-        // -86399750 ms in the general format with 6 significant digits.
-        QCOMPARE(m.log, QStringList({"Delay discard: Tx 23:59:59.875 Rx 00:00:00.125 Delay -8.63998e+07 msec"}));
+        m.feed(fixtures::timeOfDayOnly(tod(23, 59, 59, 875)), utc("2024-01-02 00:00:00.125"));
+        QCOMPARE(m.lines(), QStringList({"Delay warning: Tx 23:59:59.875 Rx 00:00:00.125 Delay 250 msec"}));
+        QCOMPARE(m.check.txTimes().value(0), utc("2024-01-01 23:59:59.875"));
     }
-    QCOMPARE(int(m.measurement.sampledCount()), sampled);
-    QCOMPARE(int(m.measurement.warningCount()), warnings);
-    QCOMPARE(m.measurement.averageDelay(), average);
+    QCOMPARE(int(m.check.sampledCount()), sampled);
+    QCOMPARE(int(m.check.warningCount()), warnings);
+    QCOMPARE(m.check.averageDelay(), average);
 }
 
 void TestMessageDelayMeasurement::skippedWithoutLine_data()
@@ -113,23 +108,23 @@ void TestMessageDelayMeasurement::skippedWithoutLine()
     QFETCH(QByteArray, record);
     QFETCH(QDateTime, rx);
     Measured m;
-    m.measurement.reset();
-    m.measurement.measure(fixtures::recordRef(record, rx));
-    QVERIFY(m.log.isEmpty());
-    QCOMPARE(m.measurement.sampledCount(), 0u);
-    QCOMPARE(m.measurement.minDelay(), -1.0);
+    m.check.reset();
+    m.feed(record, rx);
+    QVERIFY(m.lines().isEmpty());
+    QCOMPARE(m.check.sampledCount(), 0u);
+    QCOMPARE(m.check.minDelay(), -1.0);
 }
 
 void TestMessageDelayMeasurement::axis_data()
 {
     QTest::addColumn<int>("delay");
     QTest::addColumn<int>("ticks");
-    // max(delay / 1000 + 1, 5), at most 20; a delay stays below one day.
+    // max(delay / 1000 + 1, 5), at most 20; a delay is at most half a day.
     QTest::newRow("201") << 201 << 5;
     QTest::newRow("4999") << 4999 << 5;
     QTest::newRow("5000") << 5000 << 6;
     QTest::newRow("6000") << 6000 << 7;
-    QTest::newRow("86399000") << 86399000 << 20;
+    QTest::newRow("43200000") << 43200000 << 20;
 }
 
 void TestMessageDelayMeasurement::axis()
@@ -137,28 +132,47 @@ void TestMessageDelayMeasurement::axis()
     QFETCH(int, delay);
     QFETCH(int, ticks);
     Measured m;
-    m.measurement.configure(200000000, 200000000);
-    m.measurement.reset();
-    QCOMPARE(m.measurement.axisMaximum(), 1.0);  // nothing accepted: 0 to 1
-    QCOMPARE(m.measurement.axisTickCount(), 5);
+    m.check.configure(200000000, 200000000);
+    m.check.reset();
+    QCOMPARE(m.check.axisMaximum(), 1.0);  // nothing accepted: 0 to 1
+    QCOMPARE(m.check.axisTickCount(), 5);
     const QDateTime tx = utc("2024-01-01 00:00:00.000");
-    m.measurement.measure(fixtures::recordRef(fixtures::timeOfDayOnly(0), tx.addMSecs(delay)));
-    QCOMPARE(m.measurement.axisMaximum(), double(delay));
-    QCOMPARE(m.measurement.axisTickCount(), ticks);
+    m.feed(fixtures::timeOfDayOnly(0), tx.addMSecs(delay));
+    QCOMPARE(m.check.axisMaximum(), double(delay));
+    QCOMPARE(m.check.axisTickCount(), ticks);
 }
 
 void TestMessageDelayMeasurement::resetKeepsNothing()
 {
     Measured m;
-    m.measurement.reset();
-    m.measurement.measure(fixtures::recordRef(fixtures::timeOfDayOnly(tod(10, 0, 0, 0)), utc("2024-01-01 10:00:00.300")));
-    m.measurement.reset();
-    m.measurement.measure(fixtures::recordRef(fixtures::timeOfDayOnly(tod(10, 0, 0, 0)), utc("2024-01-01 10:00:00.100")));
-    QCOMPARE(m.measurement.sampledCount(), 1u);
-    QCOMPARE(m.measurement.warningCount(), 0u);
-    QCOMPARE(m.measurement.averageDelay(), 100.0);
-    QCOMPARE(m.measurement.maxDelay(), 100.0);
-    QCOMPARE(m.measurement.delays().size(), 1);
+    m.check.reset();
+    m.feed(fixtures::timeOfDayOnly(tod(10, 0, 0, 0)), utc("2024-01-01 10:00:00.300"));
+    m.check.reset();
+    m.feed(fixtures::timeOfDayOnly(tod(10, 0, 0, 0)), utc("2024-01-01 10:00:00.100"));
+    QCOMPARE(m.check.sampledCount(), 1u);
+    QCOMPARE(m.check.warningCount(), 0u);
+    QCOMPARE(m.check.averageDelay(), 100.0);
+    QCOMPARE(m.check.maxDelay(), 100.0);
+    QCOMPARE(m.check.delays().size(), 1);
+}
+
+void TestMessageDelayMeasurement::severalRadars()
+{
+    Measured m;
+    m.check.configure(200, 10000);
+    m.check.reset();
+    const QByteArray sent = fixtures::timeOfDayOnly(tod(10, 0, 0, 0));
+    // Once a second radar is met, every line of the run names its radar,
+    // those written before included.
+    m.feed(sent, utc("2024-01-01 10:00:00.300"));
+    m.feed(fixtures::fromRadar(sent, 25, 13), utc("2024-01-01 10:00:00.400"));
+    m.feed(sent, utc("2024-01-01 09:59:59.000"));
+    QCOMPARE(m.lines(), QStringList({
+        "SAC:001 SIC:002 Delay warning: Tx 10:00:00.000 Rx 10:00:00.300 Delay 300 msec",
+        "SAC:025 SIC:013 Delay warning: Tx 10:00:00.000 Rx 10:00:00.400 Delay 400 msec",
+        "SAC:001 SIC:002 Delay discard: Tx 10:00:00.000 Rx 09:59:59.000 Delay -1000 msec",
+    }));
+    QCOMPARE(m.check.sampledCount(), 2u);
 }
 
 QTEST_GUILESS_MAIN(TestMessageDelayMeasurement)

@@ -35,6 +35,8 @@ private slots:
     void maximumNotANumber();
     void chartReplacedOrKept();
     void emptyTimestamp();
+    void severalRadars_data();
+    void severalRadars();
 
 private:
     QString configuredRun(const QList<Datagram>& datagrams, const QString& maxDelay = "10000",
@@ -166,6 +168,44 @@ void TestMessageDelayWindow::emptyTimestamp()
     QVERIFY(!log.contains("Delay discard") && !log.contains("Delay warning"));
     QVERIFY2(log.contains("\nData processed from 2024-01-01T10:00:00Z to 2024-01-01T10:00:00Z\n"), qPrintable(log));
     QVERIFY(log.contains("\nMessage sampled: 2\nMessage warning: 0\nMinimum Delay: 100 msec\n"));
+}
+
+void TestMessageDelayWindow::severalRadars_data()
+{
+    QTest::addColumn<bool>("verify");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("all radars") << false << QStringList({
+        "Verify SAC/SIC: No",
+        "SAC:001 SIC:002 Delay warning: Tx 10:00:00.000 Rx 10:00:00.300 Delay 300 msec",
+        "Message sampled: 2"});
+    QTest::newRow("verify 25/13") << true << QStringList({
+        "Verify SAC/SIC: Yes",
+        "Records of other radars skipped: 1",
+        "Message sampled: 1"});
+}
+
+void TestMessageDelayWindow::severalRadars()
+{
+    QFETCH(bool, verify);
+    QFETCH(QStringList, expected);
+    const QByteArray sent = fixtures::timeOfDayOnly(fixtures::tod(10, 0, 0, 0));
+    const QString path = m_dir.filePath("radars.rex");
+    QVERIFY(fixtures::writeRex(path, {{"2024-01-01 10:00:00.300", sent},
+                                      {"2024-01-01 10:00:00.100", fixtures::fromRadar(sent, 25, 13)}}));
+    MessageDelayWindow window(nullptr);
+    fixtures::configure(&window, [&](QDialog* d) {
+        fixtures::setText(d, "edtFile", path);
+        fixtures::setText(d, "edtSensorSAC", "25");
+        fixtures::setText(d, "edtSensorSIC", "13");
+        fixtures::setChecked(d, "chkVerifySacSic", verify);
+    });
+    QStringList found;
+    for (const QString& line : fixtures::run(&window).split('\n')) {
+        if (line.startsWith("Verify") || line.contains("Delay warning") || line.contains("Delay discard")
+            || line.startsWith("Records of other") || line.startsWith("Message sampled"))
+            found << line;
+    }
+    QCOMPARE(found, expected);
 }
 
 TOOLWINDOW_TEST_MAIN(TestMessageDelayWindow)

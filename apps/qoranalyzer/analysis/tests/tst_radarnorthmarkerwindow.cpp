@@ -27,6 +27,9 @@ private slots:
     void sectorRun_data();
     void sectorRun();
     void midnight();
+    void secondBlock();
+    void interleavedRadars_data();
+    void interleavedRadars();
     void bothChecksOff();
 
 private:
@@ -53,6 +56,9 @@ QString TestRadarNorthMarkerWindow::configuredRun(const QList<Datagram>& datagra
         fixtures::setCombo(d, "cboFrame", "None");
         fixtures::setChecked(d, "chkAnalysisNmm", true);
         fixtures::setChecked(d, "chkAnalysisScm", true);
+        fixtures::setChecked(d, "chkVerifySacSic", false);
+        fixtures::setText(d, "edtSensorSAC", "0");
+        fixtures::setText(d, "edtSensorSIC", "0");
         if (edit)
             edit(d);
     });
@@ -197,13 +203,90 @@ void TestRadarNorthMarkerWindow::sectorRun()
 
 void TestRadarNorthMarkerWindow::midnight()
 {
+    // The marker of 00:00:00.000 in a packet stamped just before midnight
+    // belongs to the next day: 5 s after the one before, 5 s before the next.
     const QString log = configuredRun({
-        {"2024-01-01 23:59:58.100", fixtures::northMarker(tod(23, 59, 58, 0))},
-        {"2024-01-01 23:59:59.900", fixtures::northMarker(tod(0, 0, 3, 0))},
-        {"2024-01-02 00:00:08.100", fixtures::northMarker(tod(0, 0, 8, 0))},
+        {"2024-01-01 23:59:55.010", fixtures::northMarker(tod(23, 59, 55, 0))},
+        {"2024-01-01 23:59:59.990", fixtures::northMarker(tod(0, 0, 0, 0))},
+        {"2024-01-02 00:00:05.010", fixtures::northMarker(tod(0, 0, 5, 0))},
     });
-    QVERIFY2(log.contains("\n[NMM] Previous:00:00:03.000\tCurrent:00:00:08.000\tInterval:86405\n"), qPrintable(log));
-    QVERIFY(log.contains("\n[NMM] North mark missing: 1\n"));
+    QVERIFY2(log.contains("\n[NMM] North mark missing: 0\n"), qPrintable(log));
+    QVERIFY(!log.contains("Interval:"));
+}
+
+void TestRadarNorthMarkerWindow::secondBlock()
+{
+    // The middle marker and sector sit in a second CAT034 block behind a
+    // CAT048 block: skipping them would make a 10 s gap and a sector break.
+    const QString log = configuredRun({
+        {"2024-01-01 10:00:00.100", fixtures::northMarker(tod(10, 0, 0, 0)) + fixtures::sectorCrossing(0x00, tod(10, 0, 0, 0))},
+        {"2024-01-01 10:00:05.100", fixtures::cat048Plot() + fixtures::northMarker(tod(10, 0, 5, 0))
+                                        + fixtures::sectorCrossing(0x08, tod(10, 0, 5, 0))},
+        {"2024-01-01 10:00:10.100", fixtures::northMarker(tod(10, 0, 10, 0)) + fixtures::sectorCrossing(0x10, tod(10, 0, 10, 0))},
+    });
+    QVERIFY2(log.contains("\n[NMM] North mark missing: 0\n"), qPrintable(log));
+    QVERIFY(log.endsWith("\n[SCM] Sector missing: 0"));
+    QVERIFY(log.contains("\nData Blocks\nTotal:\t7\nCAT001:\t0\nCAT002:\t0\nCAT008:\t0\nCAT034:\t6\nCAT048:\t1\n"));
+}
+
+void TestRadarNorthMarkerWindow::interleavedRadars_data()
+{
+    QTest::addColumn<QString>("verified");  // SAC/SIC checked, or empty
+    QTest::addColumn<QStringList>("expected");
+    // Radar 1/3 misses sector 5 of its second turn; 1/2 is perfect.
+    QTest::newRow("each radar on its own") << QString() << QStringList({
+        "[SCM] SAC:001 SIC:003 Sector cross missing detected at 10:00:06.250",
+        "[SCM] SAC:001 SIC:003 Previous:4\tCurrent:6\tMissing:1",
+        "[NMM] North mark missing: 0",
+        "[NMM] SAC:001 SIC:002 North mark missing: 0",
+        "[NMM] SAC:001 SIC:003 North mark missing: 0",
+        "[SCM] Sector missing: 1",
+        "[SCM] SAC:001 SIC:002 Sector missing: 0",
+        "[SCM] SAC:001 SIC:003 Sector missing: 1"});
+    QTest::newRow("verify 1/3") << "1/3" << QStringList({
+        "[SCM] Sector cross missing detected at 10:00:06.250",
+        "[SCM] Previous:4\tCurrent:6\tMissing:1",
+        "Records of other radars skipped: 99",
+        "[NMM] North mark missing: 0",
+        "[SCM] Sector missing: 1"});
+    QTest::newRow("verify 1/2") << "1/2" << QStringList({
+        "Records of other radars skipped: 98",
+        "[NMM] North mark missing: 0",
+        "[SCM] Sector missing: 0"});
+}
+
+void TestRadarNorthMarkerWindow::interleavedRadars()
+{
+    QFETCH(QString, verified);
+    QFETCH(QStringList, expected);
+    // Three turns of 5 s of two radars, message by message: a marker, then
+    // from 0.5 s on 32 sector crossings 125 ms apart (times in whole 1/128 s).
+    QList<Datagram> datagrams;
+    const QDateTime start = fixtures::utc("2024-01-01 10:00:00.000");
+    for (int turn = 0; turn < 3; ++turn) {
+        for (int message = 0; message <= 32; ++message) {
+            const QTime sent = start.addMSecs(turn * 5000 + (message == 0 ? 0 : 375 + message * 125)).time();
+            const quint32 at = tod(sent.hour(), sent.minute(), sent.second(), sent.msec());
+            const QByteArray block = message == 0 ? fixtures::northMarker(at)
+                                                  : fixtures::sectorCrossing(quint8((message - 1) * 8), at);
+            const QString stamp = QStringLiteral("2024-01-01 ") + sent.addMSecs(100).toString("hh:mm:ss.zzz");
+            datagrams << Datagram{stamp, block};
+            if (turn != 1 || message != 6)
+                datagrams << Datagram{stamp, fixtures::fromRadar(block, 1, 3)};
+        }
+    }
+    const QString log = configuredRun(datagrams, [&](QDialog* d) {
+        fixtures::setChecked(d, "chkVerifySacSic", !verified.isEmpty());
+        fixtures::setText(d, "edtSensorSAC", verified.section('/', 0, 0));
+        fixtures::setText(d, "edtSensorSIC", verified.section('/', 1, 1));
+    });
+    QStringList found;
+    for (const QString& line : log.split('\n')) {
+        if ((line.startsWith("[NMM] ") && !line.contains("Tolarance")) || line.startsWith("[SCM] ")
+            || line.startsWith("Records of other radars"))
+            found << line;
+    }
+    QCOMPARE(found, expected);
 }
 
 void TestRadarNorthMarkerWindow::bothChecksOff()

@@ -1,5 +1,5 @@
 // The north-marker and sector-crossing checks, record by record.
-#include "toolwindowfixtures.h"
+#include "checkfixture.h"
 
 #include <northmarkercheck.h>
 #include <sectorcrossingcheck.h>
@@ -11,14 +11,8 @@ using fixtures::utc;
 
 namespace {
 
-// The first record of `block`, carried by a packet of time `time`, decoded
-// as the window decodes it for its checks.
-template <class Check>
-void feed(Check& check, const QByteArray& block, const QDateTime& time)
-{
-    const DataRecordRef record = fixtures::recordRef(block, time);
-    check.check(decodeServiceMessage(record), record.time());
-}
+using NorthMarkers = fixtures::CheckFixture<NorthMarkerCheck, &NorthMarkerCheck::check>;
+using Sectors = fixtures::CheckFixture<SectorCrossingCheck, &SectorCrossingCheck::check>;
 
 } // namespace
 
@@ -34,19 +28,20 @@ private slots:
     void sectorBreaks_data();
     void sectorBreaks();
     void sectorWithoutTimeOfDay();
+    void interleavedRadars();
 };
 
 void TestRecordChecks::northMarkerGaps()
 {
-    QStringList log;
-    NorthMarkerCheck check([&](const QString& line) { log << line; });
+    NorthMarkers c;
+    NorthMarkerCheck& check = c.check;
     check.configure(5, 1);  // period 5 s, 20 % -> threshold 6000 ms
     check.reset();
     // 10:00:00.000, :05.000, :11.000, :16.992, :31.992 (raw 0x465000 ...).
     for (quint32 raw : {0x465000u, 0x465280u, 0x465580u, 0x46587Fu, 0x465FFFu})
-        feed(check, fixtures::northMarker(raw), utc("2024-01-01 10:00:40.000"));
+        c.feed(fixtures::northMarker(raw), utc("2024-01-01 10:00:40.000"));
     // Gaps 5000, 6000 (reported: the boundary counts), 5992 (not), 15000.
-    QCOMPARE(log, QStringList({
+    QCOMPARE(c.lines(), QStringList({
         "[NMM] North mark missing detected at 10:00:11.000",
         "[NMM] Previous:10:00:05.000\tCurrent:10:00:11.000\tInterval:6",
         "[NMM] North mark missing detected at 10:00:31.992",
@@ -55,28 +50,29 @@ void TestRecordChecks::northMarkerGaps()
     QCOMPARE(check.missing(), 2u);
 
     check.reset();
-    log.clear();
-    feed(check, fixtures::northMarker(0x465FFF), utc("2024-01-01 10:00:40.000"));
-    QVERIFY(log.isEmpty());  // the first marker of a run is never reported
+    c.log.clear();
+    c.feed(fixtures::northMarker(0x465FFF), utc("2024-01-01 10:00:40.000"));
+    QVERIFY(c.lines().isEmpty());  // the first marker of a run is never reported
     QCOMPARE(check.missing(), 0u);
 }
 
 void TestRecordChecks::northMarkerMidnight()
 {
-    QStringList log;
-    NorthMarkerCheck check([&](const QString& line) { log << line; });
-    check.configure(5, 1);
-    check.reset();
-    // The second marker, sent after midnight but stamped before it, lies
-    // almost a day back (-86395 s, no report); the third one 86405 s later.
-    feed(check, fixtures::northMarker(tod(23, 59, 58, 0)), utc("2024-01-01 23:59:58.100"));
-    feed(check, fixtures::northMarker(tod(0, 0, 3, 0)), utc("2024-01-01 23:59:59.900"));
-    feed(check, fixtures::northMarker(tod(0, 0, 8, 0)), utc("2024-01-02 00:00:08.100"));
-    QCOMPARE(log, QStringList({
-        "[NMM] North mark missing detected at 00:00:08.000",
-        "[NMM] Previous:00:00:03.000\tCurrent:00:00:08.000\tInterval:86405",
+    NorthMarkers c;
+    c.check.configure(5, 1);
+    c.check.reset();
+    // The marker of 00:00:00.000 comes in a packet stamped just before
+    // midnight: it belongs to the next day, 5 s after the one before.
+    c.feed(fixtures::northMarker(tod(23, 59, 55, 0)), utc("2024-01-01 23:59:55.010"));
+    c.feed(fixtures::northMarker(tod(0, 0, 0, 0)), utc("2024-01-01 23:59:59.990"));
+    c.feed(fixtures::northMarker(tod(0, 0, 5, 0)), utc("2024-01-02 00:00:05.010"));
+    QVERIFY2(c.lines().isEmpty(), qPrintable(c.log.join('\n')));
+    c.feed(fixtures::northMarker(tod(0, 0, 12, 0)), utc("2024-01-02 00:00:12.010"));
+    QCOMPARE(c.lines(), QStringList({
+        "[NMM] North mark missing detected at 00:00:12.000",
+        "[NMM] Previous:00:00:05.000\tCurrent:00:00:12.000\tInterval:7",
     }));
-    QCOMPARE(check.missing(), 1u);
+    QCOMPARE(c.check.missing(), 1u);
 }
 
 void TestRecordChecks::northMarkerIgnores_data()
@@ -95,15 +91,15 @@ void TestRecordChecks::northMarkerIgnores()
 {
     QFETCH(QByteArray, record);
     QFETCH(QString, stamp);
-    QStringList log;
-    NorthMarkerCheck check([&](const QString& line) { log << line; });
+    NorthMarkers c;
+    NorthMarkerCheck& check = c.check;
     check.configure(5, 1);
     check.reset();
-    feed(check, fixtures::northMarker(tod(10, 0, 0, 0)), utc("2024-01-01 10:00:00.000"));
-    feed(check, record, utc(stamp));
-    feed(check, fixtures::northMarker(tod(10, 0, 10, 0)), utc("2024-01-01 10:00:10.000"));
+    c.feed(fixtures::northMarker(tod(10, 0, 0, 0)), utc("2024-01-01 10:00:00.000"));
+    c.feed(record, utc(stamp));
+    c.feed(fixtures::northMarker(tod(10, 0, 10, 0)), utc("2024-01-01 10:00:10.000"));
     QCOMPARE(check.missing(), 1u);
-    QCOMPARE(log.value(1), QStringLiteral("[NMM] Previous:10:00:00.000\tCurrent:10:00:10.000\tInterval:10"));
+    QCOMPARE(c.lines().value(1), QStringLiteral("[NMM] Previous:10:00:00.000\tCurrent:10:00:10.000\tInterval:10"));
 }
 
 void TestRecordChecks::sectorBreaks_data()
@@ -125,16 +121,16 @@ void TestRecordChecks::sectorBreaks()
 {
     QFETCH(int, sectorCount);
     QFETCH(QStringList, breaks);
-    QStringList log;
-    SectorCrossingCheck check([&](const QString& line) { log << line; });
+    Sectors c;
+    SectorCrossingCheck& check = c.check;
     check.configure(sectorCount);
     check.reset();
     const QDateTime stamp = utc("2024-01-01 10:00:00.500");
     for (quint8 nn : {0x00, 0x08, 0x10, 0x20, 0x20, 0xF8, 0x00})
-        feed(check, fixtures::sectorCrossing(nn, tod(10, 0, 0, 0)), stamp);
-    feed(check, fixtures::northMarker(tod(10, 0, 1, 0)), stamp);  // ignored
+        c.feed(fixtures::sectorCrossing(nn, tod(10, 0, 0, 0)), stamp);
+    c.feed(fixtures::northMarker(tod(10, 0, 1, 0)), stamp);  // ignored
     QStringList found;
-    for (const QString& line : log) {
+    for (const QString& line : c.lines()) {
         if (line.startsWith(QLatin1String("[SCM] Previous:")))
             found << line.mid(6);
         else
@@ -146,15 +142,52 @@ void TestRecordChecks::sectorBreaks()
 
 void TestRecordChecks::sectorWithoutTimeOfDay()
 {
-    QStringList log;
-    SectorCrossingCheck check([&](const QString& line) { log << line; });
+    Sectors c;
+    SectorCrossingCheck& check = c.check;
     check.configure(32);
     check.reset();
     const QDateTime stamp = utc("2024-01-01 10:00:00.500");
-    feed(check, fixtures::sectorWithoutTime(0x08), stamp);
-    feed(check, fixtures::sectorWithoutTime(0x20), stamp);
-    QCOMPARE(log, QStringList({"[SCM] Sector cross missing detected at 00:00:00.000",
+    c.feed(fixtures::sectorWithoutTime(0x08), stamp);
+    c.feed(fixtures::sectorWithoutTime(0x20), stamp);
+    QCOMPARE(c.lines(), QStringList({"[SCM] Sector cross missing detected at 00:00:00.000",
                                "[SCM] Previous:1\tCurrent:4\tMissing:2"}));
+}
+
+void TestRecordChecks::interleavedRadars()
+{
+    // Two radars, each perfect on its own, interleaved message by message;
+    // radar 1/3 then skips sector 3 and a marker.
+    NorthMarkers markers;
+    Sectors sectors;
+    markers.check.configure(5, 1);
+    markers.check.reset();
+    sectors.check.configure(32);
+    sectors.check.reset();
+    const QDateTime stamp = utc("2024-01-01 10:00:30.000");
+    for (int turn = 0; turn < 3; ++turn) {
+        const quint32 second = quint32(turn) * 5;
+        markers.feed(fixtures::northMarker(tod(10, 0, int(second), 0)), stamp);
+        if (turn != 1)
+            markers.feed(fixtures::fromRadar(fixtures::northMarker(tod(10, 0, int(second), 500)), 1, 3), stamp);
+    }
+    for (quint8 sector : {0, 1, 2, 3, 4}) {
+        sectors.feed(fixtures::sectorCrossing(quint8(sector * 8), tod(10, 0, 0, 0)), stamp);
+        if (sector != 3)
+            sectors.feed(fixtures::fromRadar(fixtures::sectorCrossing(quint8(sector * 8), tod(10, 0, 0, 0)), 1, 3), stamp);
+    }
+    // Once a second radar is met every line names its radar.
+    QCOMPARE(markers.lines(), QStringList({
+        "[NMM] SAC:001 SIC:003 North mark missing detected at 10:00:10.500",
+        "[NMM] SAC:001 SIC:003 Previous:10:00:00.500\tCurrent:10:00:10.500\tInterval:10",
+    }));
+    QCOMPARE(sectors.lines(), QStringList({
+        "[SCM] SAC:001 SIC:003 Sector cross missing detected at 10:00:00.000",
+        "[SCM] SAC:001 SIC:003 Previous:2\tCurrent:4\tMissing:1",
+    }));
+    QCOMPARE(markers.check.missing(), 1u);
+    QCOMPARE(sectors.check.missing(), 1u);
+    QCOMPARE(sectors.check.missing(sectors.radars.meet({true, 1, 2})), 0u);
+    QCOMPARE(sectors.check.missing(sectors.radars.meet({true, 1, 3})), 1u);
 }
 
 QTEST_GUILESS_MAIN(TestRecordChecks)

@@ -14,7 +14,8 @@ private slots:
     void itemDecoders_data();
     void itemDecoders();
     void recordItems();
-    void messageTimeOnPacketDate();
+    void messageTimeNearestDay_data();
+    void messageTimeNearestDay();
 };
 
 namespace {
@@ -75,6 +76,10 @@ void TestServiceMessage::recordItems()
     QCOMPARE(sector.type.value, 2u);
     QCOMPARE(sector.sector.azimuth, 45.0);
     QCOMPARE(sector.timeOfDay.millisecond, 46u);
+    QVERIFY(sector.service);
+    QVERIFY(sector.source.valid);
+    QCOMPARE(sector.source.sac, 1u);
+    QCOMPARE(sector.source.sic, 2u);
 
     const ServiceMessage noTime = decodeServiceMessage(
         fixtures::recordRef(fixtures::sectorWithoutTime(0x20), time));
@@ -88,20 +93,43 @@ void TestServiceMessage::recordItems()
     QVERIFY(!damaged.timeOfDay.valid);
 
     const ServiceMessage plot = decodeServiceMessage(fixtures::recordRef(fixtures::cat048Plot(), time));
+    QVERIFY(!plot.service);
+    QVERIFY(!plot.source.valid);
     QVERIFY(!plot.type.valid);
     QVERIFY(!plot.sector.valid);
     QVERIFY(!plot.timeOfDay.valid);
 }
 
-void TestServiceMessage::messageTimeOnPacketDate()
+void TestServiceMessage::messageTimeNearestDay_data()
 {
-    const QDateTime packet = fixtures::utc(QStringLiteral("2024-01-02 00:00:00.100"));
-    const qor_dataitem_time_of_day_t late = {true, 0, 23, 59, 59, 900};
-    const QDateTime t = messageTime(packet, late);
-    QCOMPARE(t, fixtures::utc(QStringLiteral("2024-01-02 23:59:59.900")));
+    QTest::addColumn<QString>("packet");
+    QTest::addColumn<QString>("timeOfDay");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("same day") << "2024-01-01 10:00:00.100" << "09:59:59.900" << "2024-01-01 09:59:59.900";
+    QTest::newRow("sent before midnight, stamped after") << "2024-01-02 00:00:00.100" << "23:59:59.900"
+                                                         << "2024-01-01 23:59:59.900";
+    QTest::newRow("sent at midnight, stamped before") << "2024-01-01 23:59:59.990" << "00:00:00.000"
+                                                      << "2024-01-02 00:00:00.000";
+    // 12 h apart is still the packet's day; a millisecond more is not.
+    QTest::newRow("12 h after") << "2024-01-01 10:00:00.000" << "22:00:00.000" << "2024-01-01 22:00:00.000";
+    QTest::newRow("12 h 1 ms after") << "2024-01-01 10:00:00.000" << "22:00:00.001" << "2023-12-31 22:00:00.001";
+    QTest::newRow("12 h before") << "2024-01-01 22:00:00.000" << "10:00:00.000" << "2024-01-01 10:00:00.000";
+    QTest::newRow("12 h 1 ms before") << "2024-01-01 22:00:00.001" << "10:00:00.000" << "2024-01-02 10:00:00.000";
+}
+
+void TestServiceMessage::messageTimeNearestDay()
+{
+    QFETCH(QString, packet);
+    QFETCH(QString, timeOfDay);
+    QFETCH(QString, expected);
+    const QTime clock = QTime::fromString(timeOfDay, QStringLiteral("hh:mm:ss.zzz"));
+    const qor_dataitem_time_of_day_t tod = {true, 0, quint32(clock.hour()), quint32(clock.minute()),
+                                            quint32(clock.second()), quint32(clock.msec())};
+    const QDateTime t = messageTime(fixtures::utc(packet), tod);
+    QCOMPARE(t, fixtures::utc(expected));
     QCOMPARE(t.timeSpec(), Qt::UTC);
-    QCOMPARE(clockText(t), QStringLiteral("23:59:59.900"));
-    QVERIFY(!messageTime(QDateTime(), late).isValid());
+    QCOMPARE(clockText(t), timeOfDay);
+    QVERIFY(!messageTime(QDateTime(), tod).isValid());
 }
 
 QTEST_GUILESS_MAIN(TestServiceMessage)

@@ -4,6 +4,7 @@
 #include "toolwindowdriver.h"
 
 #include <analysisconfigdialog.h>
+#include <indexfile.h>
 #include <messagedelaywindow.h>
 #include <radarnorthmarkerwindow.h>
 #include <savedfile.h>
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -42,7 +44,10 @@ private slots:
     void configErrorBeforeOk();
     void statisticsReport();
     void durationRounding();
+    void emptyRecording_data() { windows(); }
     void emptyRecording();
+    void cleanRecordings_data();
+    void cleanRecordings();
     void stopInterrupts();
     void oneRunAtATime();
     void openFailures();
@@ -122,15 +127,17 @@ void TestToolWindowSkeleton::configErrorBeforeOk()
 
 void TestToolWindowSkeleton::statisticsReport()
 {
-    // 12:00 is empty and must not move the last time; 11:00 is incomplete
-    // (LEN 0xFF) but its time counts; 11:30 carries a CAT048 block behind
-    // its marker, which is not decoded.
+    // 12:00 is empty: no datagram, and it must not move the last time. 11:00
+    // holds no complete block (LEN 0xFF): bad, but its time counts. 11:30
+    // carries a CAT048 block behind its marker, 11:45 an incomplete block
+    // behind its marker: both good, every complete block counted.
     const QString path = rex("s.rex", {
         {"2024-01-01 10:00:00.000", fixtures::northMarker(0x465000)},
         {"2024-01-01 12:00:00.000", QByteArray()},
         {"2024-01-01 11:00:00.000", QByteArray::fromHex("2200FF")},
         {"2024-01-01 11:15:00.000", fixtures::northMarker(0x4F1A00)},
         {"2024-01-01 11:30:00.000", fixtures::northMarker(0x4F6400) + fixtures::cat048Plot()},
+        {"2024-01-01 11:20:00.000", fixtures::northMarker(0x4F6400) + QByteArray::fromHex("2200FF")},
     });
     auto w = window();
     useFile(w.get(), path);
@@ -138,16 +145,12 @@ void TestToolWindowSkeleton::statisticsReport()
     QVERIFY2(log.contains("\nStatistics:\nData processed from 2024-01-01T10:00:00Z to 2024-01-01T11:30:00Z\n"
                           "Data duration 1.50 hours\n"), qPrintable(log));
     const QStringList packets = section(log, "Data Packets");
-    QCOMPARE(packets.size(), 4);
-    const int total = packets[0].mid(7).toInt();
-    QVERIFY(total >= 5);  // the .rex reader may add empty reads at the end
-    QCOMPARE(packets[1], QStringLiteral("Good:\t3"));
-    QCOMPARE(packets[2], QStringLiteral("Bad:\t%1").arg(total - 3));
-    QVERIFY(packets[3].startsWith("Rate:\t") && packets[3].endsWith(" packets/second"));
+    QCOMPARE(packets.mid(0, 3), QStringList({"Total:\t5", "Good:\t4", "Bad:\t1"}));
+    QVERIFY(packets.value(3).startsWith("Rate:\t") && packets.value(3).endsWith(" packets/second"));
     for (const char* title : {"Data Blocks", "Data Records"}) {
         const QStringList counts = section(log, title);
-        QCOMPARE(counts.mid(0, 7), QStringList({"Total:\t3", "CAT001:\t0", "CAT002:\t0", "CAT008:\t0",
-                                                "CAT034:\t3", "CAT048:\t0", "Other:\t0"}));
+        QCOMPARE(counts.mid(0, 7), QStringList({"Total:\t5", "CAT001:\t0", "CAT002:\t0", "CAT008:\t0",
+                                                "CAT034:\t4", "CAT048:\t1", "Other:\t0"}));
     }
 }
 
@@ -161,22 +164,6 @@ void TestToolWindowSkeleton::durationRounding()
     QVERIFY(fixtures::run(w.get()).contains("\nData duration 1.52 hours\n"));
 }
 
-void TestToolWindowSkeleton::emptyRecording()
-{
-    const QString path = rex("empty.rex", {});
-    auto w = window("delay");
-    useFile(w.get(), path);
-    const QString log = fixtures::run(w.get());
-    QVERIFY2(log.contains(QRegularExpression("\nData processed from \\S+Z to 1970-01-01T00:00:00Z\n")), qPrintable(log));
-    // The only packets are the reader's empty reads at the end of the file.
-    const QStringList packets = section(log, "Data Packets");
-    QCOMPARE(packets.value(1), QStringLiteral("Good:\t0"));
-    QCOMPARE(packets.value(2).mid(5), packets.value(0).mid(7));
-    QCOMPARE(section(log, "Data Blocks").value(7), QStringLiteral("Rate:\t0 blocks/second"));
-    QCOMPARE(section(log, "Data Records").value(0), QStringLiteral("Total:\t0"));
-    QCOMPARE(section(log, "Data Records").value(7), QStringLiteral("Rate:\t0 records/second"));
-}
-
 namespace {
 QList<Datagram> manyMarkers(int count)
 {
@@ -186,6 +173,56 @@ QList<Datagram> manyMarkers(int count)
     return datagrams;
 }
 } // namespace
+
+void TestToolWindowSkeleton::emptyRecording()
+{
+    QFETCH(QString, kind);
+    const QString path = rex("empty.rex", {});
+    auto w = window(kind);
+    useFile(w.get(), path);
+    const QString log = fixtures::run(w.get());
+    // No datagram: no time span, and nothing counted.
+    QVERIFY2(log.contains("\nStatistics:\n\n\nData Packets\nTotal:\t0\nGood:\t0\nBad:\t0\n"), qPrintable(log));
+    QVERIFY(!log.contains("Data processed"));
+    QVERIFY(!log.contains("Data duration"));
+    QCOMPARE(section(log, "Data Blocks").value(7), QStringLiteral("Rate:\t0 blocks/second"));
+    QCOMPARE(section(log, "Data Records").value(0), QStringLiteral("Total:\t0"));
+    QCOMPARE(section(log, "Data Records").value(7), QStringLiteral("Rate:\t0 records/second"));
+}
+
+void TestToolWindowSkeleton::cleanRecordings_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("index");
+    QTest::newRow("north marker, .rex") << "nmm" << false;
+    QTest::newRow("delay, .rex") << "delay" << false;
+    QTest::newRow("north marker, index") << "nmm" << true;
+}
+
+void TestToolWindowSkeleton::cleanRecordings()
+{
+    // 100 sound datagrams, alone or split over the recordings of an index
+    // (an empty one among them): the reader's empty reads at the end of each
+    // recording are no datagrams.
+    QFETCH(QString, kind);
+    QFETCH(bool, index);
+    const QList<Datagram> all = manyMarkers(100);
+    QString path = rex("clean.rex", all);
+    if (index) {
+        const QList<QFileInfo> parts = {QFileInfo(rex("a.rex", all.mid(0, 60))), QFileInfo(rex("b.rex", {})),
+                                        QFileInfo(rex("c.rex", all.mid(60)))};
+        path = m_dir->filePath("clean.rei");
+        Qor::IndexFile rei;
+        rei.setDescription(QStringLiteral("three recordings"));
+        rei.setFileList(parts);
+        QVERIFY(rei.saveToFile(path));
+    }
+    auto w = window(kind);
+    useFile(w.get(), path);
+    const QString log = fixtures::run(w.get());
+    QCOMPARE(section(log, "Data Packets").mid(0, 3), QStringList({"Total:\t100", "Good:\t100", "Bad:\t0"}));
+    QCOMPARE(section(log, "Data Blocks").value(0), QStringLiteral("Total:\t100"));
+}
 
 void TestToolWindowSkeleton::stopInterrupts()
 {
