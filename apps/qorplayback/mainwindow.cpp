@@ -231,7 +231,11 @@ void MainWindow::loadMasterFile(const QString &path)
         });
         return;
     }
-    shownRow = -1;
+    // Fresh channels have sent nothing yet.
+    ui->txtSourceData->clear();
+    ui->txtSendData->clear();
+    shownRow = selectedRow;
+    shownSent = 0;
     fillChannelTable();
     ui->lblFileInfo->setText(QStringLiteral("<b>Playback File:</b> %1 <b>Version:</b> %2")
                                  .arg(path)

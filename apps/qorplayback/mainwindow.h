@@ -79,9 +79,9 @@ private:
     QIcon speakerOnIcon;
     QIcon speakerOffIcon;
     int selectedRow = 0;
-    // What the data views show: a channel and its count of sent datagrams
-    // (-1: nothing yet), so they are laid out again only when that changes.
-    int shownRow = -1;
-    qint64 shownSent = -1;
+    // What the data views show: a channel and its count of sent datagrams,
+    // so they are laid out again only when that changes.
+    int shownRow = 0;
+    qint64 shownSent = 0;
     AboutWindow *aboutWindow = nullptr;
 };

@@ -20,6 +20,8 @@
 #include <QSettings>
 #include <QTableWidget>
 
+#include <sys/resource.h>
+
 using namespace playbacktest;
 
 namespace {
@@ -70,6 +72,8 @@ class TestMainWindow : public QObject
 private:
     QTemporaryDir dir;
     QString path(const QString &name) const { return dir.filePath(name); }
+    // The warning boxes opened, as "title|text".
+    QStringList boxes;
 
     // Three channels, one packet each at 10:00:00.100 (the first tick; the
     // second channel another at 10:00:01.200), the third channel rewriting
@@ -98,6 +102,10 @@ private slots:
     {
         QSettings().clear();
         MainWindow::setFileChooser(nullptr);
+        boxes.clear();
+        MainWindow::setWarningShower([this](QWidget *, const QString &title, const QString &text) {
+            boxes << title + QLatin1Char('|') + text;
+        });
         SystemTime::setSource(nullptr);
     }
 
@@ -195,7 +203,9 @@ private slots:
 
         // A file that fails to load changes nothing but is still stored.
         answer = path("bad.mcp");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("bad.mcp: Unsupported")));
         w.openMasterFile();
+        QTRY_COMPARE(boxes.size(), 1);
         QCOMPARE(QSettings().value(QStringLiteral("lastPlaybackFile")).toString(), answer);
         QCOMPARE(child<QTableWidget>(w, "tblChannels")->rowCount(), 0);
         QCOMPARE(child<QLabel>(w, "lblFileInfo")->text(), QStringLiteral("Master File:"));
@@ -240,6 +250,128 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(rx3.payloads().size(), 3, 1000);
         QCOMPARE(rx3.payloads().last(), hex("30 00 09 C0 01 02 54 60 00"));
         QCOMPARE(sent->toPlainText(), QStringLiteral("30 00 09 C0 01 02 54 60 00 "));
+    }
+
+    // Thirty packets of the first channel leave in the start's own tick:
+    // the views are laid out once, with the last of them.
+    void viewsAreLaidOutOncePerTick()
+    {
+        Receiver rx;
+        QVector<Entry> entries;
+        QVector<QByteArray> times;
+        for (int i = 0; i < 30; ++i)
+            times.append(QStringLiteral("2024-01-01 10:00:00.%1").arg(100 + i).toLatin1());
+        for (int i = 0; i < 30; ++i)
+            entries.append({times[i].constData(), hex("30 00 06 80 01 00").append(char(i))});
+        writeRex(path("burst.rex"), entries);
+        QVERIFY(writeMcp(path("burst.mcp"), kBegin, kEnd, {{"burst.rex", rx.port(), {}}}));
+        QSettings().setValue(QStringLiteral("lastPlaybackFile"), path("burst.mcp"));
+        MainWindow w;
+        w.show();
+        auto *source = child<QPlainTextEdit>(w, "txtSourceData");
+        auto *sent = child<QPlainTextEdit>(w, "txtSendData");
+        QSignalSpy sourceChanged(source, &QPlainTextEdit::textChanged);
+        QSignalSpy sentChanged(sent, &QPlainTextEdit::textChanged);
+
+        child<QAction>(w, "actStartPlayback")->trigger();
+        QCOMPARE(w.engine().channelStates()[0].msgSent, 30);
+        QCOMPARE(sourceChanged.count(), 1);
+        QCOMPARE(sentChanged.count(), 1);
+        QCOMPARE(source->toPlainText(), QStringLiteral("30 00 06 80 01 00 1D "));
+        child<QAction>(w, "actStopPlayback")->trigger();
+        QCOMPARE(sourceChanged.count(), 1);
+    }
+
+    // A mute button's click highlights its row; the views show that
+    // channel's last packet at once, not the one clicked before.
+    void viewsFollowTheRowOfAMuteClick()
+    {
+        Receiver rx1, rx2, rx3;
+        QSettings().setValue(QStringLiteral("lastPlaybackFile"), threeChannels(rx1, rx2, rx3));
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *table = child<QTableWidget>(w, "tblChannels");
+        auto *source = child<QPlainTextEdit>(w, "txtSourceData");
+        auto *sent = child<QPlainTextEdit>(w, "txtSendData");
+        child<QAction>(w, "actStartPlayback")->trigger();
+        QCOMPARE(source->toPlainText(), QStringLiteral("30 00 09 C0 01 01 54 60 00 "));
+
+        QTest::mouseClick(table->cellWidget(2, 0), Qt::LeftButton);
+        QCOMPARE(table->currentRow(), 2);
+        QCOMPARE(source->toPlainText(), QStringLiteral("30 00 09 C0 01 02 54 60 00 "));
+        QCOMPARE(sent->toPlainText(), QStringLiteral("30 00 09 C0 19 03 54 60 00 "));
+
+        // The second channel's next packet, at 10:00:01.2, is what its views show.
+        QTest::mouseClick(table->cellWidget(1, 0), Qt::LeftButton);
+        QCOMPARE(source->toPlainText(), QStringLiteral("30 00 09 C0 01 05 54 60 00 "));
+        QTest::mouseClick(table->cellWidget(1, 0), Qt::LeftButton); // unmuted
+        QTRY_COMPARE_WITH_TIMEOUT(w.engine().channelStates()[1].msgSent, 2, 3000);
+        child<QAction>(w, "actStopPlayback")->trigger();
+    }
+
+    // Why a master file does not load, and which recordings a start cannot
+    // open and why: in a warning box and in the log, the box once per Start.
+    void loadFailuresAreExplained()
+    {
+        QVERIFY(writeFile(path("v2.mcp"), QStringLiteral("<recordings><version>2</version></recordings>")));
+        QString answer;
+        MainWindow::setFileChooser([&](QWidget *, const QString &, const QString &, const QString &) { return answer; });
+        MainWindow w;
+        w.show();
+        const struct {
+            QString file;
+            const char *reason;
+        } masters[] = {
+            {path("v2.mcp"), "Unsupported playback file version: 2"},
+            {path("absent.mcp"), "No such file or directory"},
+            {path("c1.rex"), "The file name does not end in .mcp"},
+        };
+        writeRex(path("c1.rex"), {});
+        for (const auto &m : masters) {
+            boxes.clear();
+            answer = m.file;
+            const QString text = QStringLiteral("Cannot load the master file %1: %2").arg(m.file, m.reason);
+            QTest::ignoreMessage(QtWarningMsg, text.toUtf8().constData());
+            w.openMasterFile();
+            QTRY_COMPARE(boxes, QStringList{QStringLiteral("Master file not loaded|") + text});
+        }
+
+        // Four channels on one recording and one on a missing file. Room for
+        // one more open file at most: the last channels find none.
+        Receiver rx;
+        writeRex(path("one.rex"), {{"2024-01-01 10:00:00.100", hex("01")}});
+        QVector<Channel> channels(4, Channel{QStringLiteral("one.rex"), rx.port(), {}});
+        channels.insert(1, Channel{QStringLiteral("gone.rex"), rx.port(), {}});
+        QVERIFY(writeMcp(path("five.mcp"), kBegin, kEnd, channels));
+        answer = path("five.mcp");
+        w.openMasterFile();
+        boxes.clear();
+
+        const QString missing = QStringLiteral("Channel #2 CH2: cannot open %1: No such file or directory")
+                                    .arg(QFileInfo(path("gone.rex")).absoluteFilePath());
+        const QString tooMany = QStringLiteral("Channel #5 CH5: cannot open %1: Too many open files")
+                                    .arg(QFileInfo(path("one.rex")).absoluteFilePath());
+        QTest::ignoreMessage(QtWarningMsg, missing.toUtf8().constData());
+        QTest::ignoreMessage(QtWarningMsg, tooMany.toUtf8().constData());
+        rlimit files = {};
+        getrlimit(RLIMIT_NOFILE, &files);
+        rlimit lowered = files;
+        // The listing counts its own descriptor too: one more file at most.
+        lowered.rlim_cur = rlim_t(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files).size());
+        QVERIFY(setrlimit(RLIMIT_NOFILE, &lowered) == 0);
+        child<QAction>(w, "actStartPlayback")->trigger();
+        setrlimit(RLIMIT_NOFILE, &files);
+        QCOMPARE(boxes.size(), 1);
+        const QString box = boxes.first();
+        QVERIFY2(box.startsWith(QStringLiteral("Recordings not opened|")), qPrintable(box));
+        QVERIFY2(box.contains(QStringLiteral(" of 5 channels cannot open their recording and send nothing:\n")
+                              + missing + QLatin1Char('\n')),
+                 qPrintable(box));
+        QVERIFY2(box.endsWith(QLatin1Char('\n') + tooMany), qPrintable(box));
+        auto *table = child<QTableWidget>(w, "tblChannels");
+        QCOMPARE(table->item(4, 6)->text(), QStringLiteral("Failed to load data file"));
+        child<QAction>(w, "actStopPlayback")->trigger();
     }
 
     void muteButtonSwitchesItsIcon()
