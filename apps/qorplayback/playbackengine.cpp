@@ -1,6 +1,7 @@
 #include "playbackengine.h"
 
 #include "asterixmodify.h"
+#include "filelimit.h"
 #include "systemtime.h"
 
 #include <playbackfile.h>
@@ -16,6 +17,11 @@ const QString kEndOfData = QStringLiteral("Reach end of data file");
 const QString kPaused = QStringLiteral("Paused...");
 const QString kSending = QStringLiteral("Sending...");
 const QString kStopped = QStringLiteral("Stopped");
+const QString kTooManyOpenFiles = QStringLiteral("Too many open files");
+
+// Descriptors the recordings leave to the window, its sockets and dialogs:
+// without them the window itself cannot work.
+constexpr int kReservedFiles = 64;
 
 // The channel's next packet that carries data. Empty entries (recordings hold
 // them, e.g. an empty datagram) are passed over; the channel ends only at the
@@ -130,14 +136,22 @@ void PlaybackEngine::openReaders()
 {
     QElapsedTimer slice;
     slice.start();
+    // Each open recording holds a descriptor until the stop.
+    int spare = spareFileDescriptors() - kReservedFiles;
     for (int i = 0; i < channelList.size(); ++i) {
         ChannelPlayState &state = states[size_t(i)];
         if (!state.reader)
             state.reader = new Qor::RexFileReader(this);
         state.current = DataPacket();
-        const bool opened = state.reader->open(channelList.at(i).file.absoluteFilePath(), Qor::RecFile::Rex);
+        bool opened = false;
+        if (spare > 0) {
+            opened = state.reader->open(channelList.at(i).file.absoluteFilePath(), Qor::RecFile::Rex);
+            state.openError = opened ? QString() : state.reader->errorString();
+            spare -= opened ? 1 : 0;
+        } else {
+            state.openError = kTooManyOpenFiles;
+        }
         state.status = opened ? kDataFileLoaded : kFailedToLoad;
-        state.openError = opened ? QString() : state.reader->errorString();
         if (slice.hasExpired(SliceMs)) {
             QCoreApplication::processEvents();
             if (stopRequested)

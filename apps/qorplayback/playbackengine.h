@@ -27,6 +27,10 @@
 // at once. A tick that comes while the burst is still being sent moves the
 // clock on; the burst then sweeps the channels again until nothing is due.
 //
+// A start opens the recordings while at least 64 descriptors stay free for
+// the window; a channel beyond that gets "Too many open files" as its
+// openError, like one that the system refused.
+//
 // A start yields to the event loop once per packet it skips, and while it
 // opens the recordings once per slice, so a stop can arrive in the middle of
 // it: that ends the start. Loading and starting are refused while busy

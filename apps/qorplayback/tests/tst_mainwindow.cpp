@@ -2,6 +2,7 @@
 // the clock display, the hexadecimal views, mute buttons and the actions
 // while playing. Recordings and master files are real files; datagrams go
 // to real sockets on 127.0.0.1.
+#include "filelimit.h"
 #include "mainwindow.h"
 #include "playbacktestfiles.h"
 #include "systemtime.h"
@@ -338,7 +339,8 @@ private slots:
         }
 
         // Four channels on one recording and one on a missing file. Room for
-        // one more open file at most: the last channels find none.
+        // two recordings besides the 64 descriptors kept for the window: the
+        // last two channels find none.
         Receiver rx;
         writeRex(path("one.rex"), {{"2024-01-01 10:00:00.100", hex("01")}});
         QVector<Channel> channels(4, Channel{QStringLiteral("one.rex"), rx.port(), {}});
@@ -350,25 +352,21 @@ private slots:
 
         const QString missing = QStringLiteral("Channel #2 CH2: cannot open %1: No such file or directory")
                                     .arg(QFileInfo(path("gone.rex")).absoluteFilePath());
-        const QString tooMany = QStringLiteral("Channel #5 CH5: cannot open %1: Too many open files")
-                                    .arg(QFileInfo(path("one.rex")).absoluteFilePath());
-        QTest::ignoreMessage(QtWarningMsg, missing.toUtf8().constData());
-        QTest::ignoreMessage(QtWarningMsg, tooMany.toUtf8().constData());
+        const QString tooMany = QStringLiteral("Channel #%1 CH%1: cannot open %2: Too many open files");
+        const QString one = QFileInfo(path("one.rex")).absoluteFilePath();
+        const QStringList lines = {missing, tooMany.arg(4).arg(one), tooMany.arg(5).arg(one)};
+        for (const QString &line : lines)
+            QTest::ignoreMessage(QtWarningMsg, line.toUtf8().constData());
         rlimit files = {};
         getrlimit(RLIMIT_NOFILE, &files);
         rlimit lowered = files;
-        // The listing counts its own descriptor too: one more file at most.
-        lowered.rlim_cur = rlim_t(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files).size());
+        lowered.rlim_cur = files.rlim_cur - rlim_t(spareFileDescriptors()) + 64 + 2;
         QVERIFY(setrlimit(RLIMIT_NOFILE, &lowered) == 0);
         child<QAction>(w, "actStartPlayback")->trigger();
         setrlimit(RLIMIT_NOFILE, &files);
-        QCOMPARE(boxes.size(), 1);
-        const QString box = boxes.first();
-        QVERIFY2(box.startsWith(QStringLiteral("Recordings not opened|")), qPrintable(box));
-        QVERIFY2(box.contains(QStringLiteral(" of 5 channels cannot open their recording and send nothing:\n")
-                              + missing + QLatin1Char('\n')),
-                 qPrintable(box));
-        QVERIFY2(box.endsWith(QLatin1Char('\n') + tooMany), qPrintable(box));
+        QCOMPARE(boxes, QStringList{QStringLiteral("Recordings not opened|3 of 5 channels cannot open their "
+                                                   "recording and send nothing:\n")
+                                    + lines.join(QLatin1Char('\n'))});
         auto *table = child<QTableWidget>(w, "tblChannels");
         QCOMPARE(table->item(4, 6)->text(), QStringLiteral("Failed to load data file"));
         child<QAction>(w, "actStopPlayback")->trigger();
