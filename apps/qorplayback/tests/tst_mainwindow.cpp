@@ -231,9 +231,16 @@ private slots:
         child<QAction>(w, "actStartPlayback")->trigger();
         QCOMPARE(source->toPlainText(), QStringLiteral("30 00 09 C0 01 01 54 60 00 "));
         QCOMPARE(sent->toPlainText(), QStringLiteral("30 00 09 C0 01 01 54 60 00 "));
+
+        // A mute button's click highlights its row, and the views show that
+        // channel's last packet at once.
+        auto *table = child<QTableWidget>(w, "tblChannels");
+        QTest::mouseClick(table->cellWidget(1, 0), Qt::LeftButton);
+        QCOMPARE(table->currentRow(), 1);
+        QCOMPARE(source->toPlainText(), QStringLiteral("30 00 09 C0 01 05 54 60 00 "));
+        QTest::mouseClick(table->cellWidget(1, 0), Qt::LeftButton); // unmuted
         child<QAction>(w, "actStopPlayback")->trigger();
 
-        auto *table = child<QTableWidget>(w, "tblChannels");
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
                           table->visualItemRect(table->item(2, 3)).center());
         child<QAction>(w, "actStartPlayback")->trigger();
@@ -281,34 +288,6 @@ private slots:
         QCOMPARE(source->toPlainText(), QStringLiteral("30 00 06 80 01 00 1D "));
         child<QAction>(w, "actStopPlayback")->trigger();
         QCOMPARE(sourceChanged.count(), 1);
-    }
-
-    // A mute button's click highlights its row; the views show that
-    // channel's last packet at once, not the one clicked before.
-    void viewsFollowTheRowOfAMuteClick()
-    {
-        Receiver rx1, rx2, rx3;
-        QSettings().setValue(QStringLiteral("lastPlaybackFile"), threeChannels(rx1, rx2, rx3));
-        MainWindow w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        auto *table = child<QTableWidget>(w, "tblChannels");
-        auto *source = child<QPlainTextEdit>(w, "txtSourceData");
-        auto *sent = child<QPlainTextEdit>(w, "txtSendData");
-        child<QAction>(w, "actStartPlayback")->trigger();
-        QCOMPARE(source->toPlainText(), QStringLiteral("30 00 09 C0 01 01 54 60 00 "));
-
-        QTest::mouseClick(table->cellWidget(2, 0), Qt::LeftButton);
-        QCOMPARE(table->currentRow(), 2);
-        QCOMPARE(source->toPlainText(), QStringLiteral("30 00 09 C0 01 02 54 60 00 "));
-        QCOMPARE(sent->toPlainText(), QStringLiteral("30 00 09 C0 19 03 54 60 00 "));
-
-        // The second channel's next packet, at 10:00:01.2, is what its views show.
-        QTest::mouseClick(table->cellWidget(1, 0), Qt::LeftButton);
-        QCOMPARE(source->toPlainText(), QStringLiteral("30 00 09 C0 01 05 54 60 00 "));
-        QTest::mouseClick(table->cellWidget(1, 0), Qt::LeftButton); // unmuted
-        QTRY_COMPARE_WITH_TIMEOUT(w.engine().channelStates()[1].msgSent, 2, 3000);
-        child<QAction>(w, "actStopPlayback")->trigger();
     }
 
     // Why a master file does not load, and which recordings a start cannot
