@@ -295,6 +295,7 @@ private slots:
     void loadFailuresAreExplained()
     {
         QVERIFY(writeFile(path("v2.mcp"), QStringLiteral("<recordings><version>2</version></recordings>")));
+        QVERIFY(writeFile(path("cut.mcp"), QStringLiteral("<recordings><version>1</version><channels>")));
         QString answer;
         MainWindow::setFileChooser([&](QWidget *, const QString &, const QString &, const QString &) { return answer; });
         MainWindow w;
@@ -306,6 +307,7 @@ private slots:
             {path("v2.mcp"), "Unsupported playback file version: 2"},
             {path("absent.mcp"), "No such file or directory"},
             {path("c1.rex"), "The file name does not end in .mcp"},
+            {path("cut.mcp"), "Damaged XML: Premature end of document."},
         };
         writeRex(path("c1.rex"), {});
         for (const auto &m : masters) {
