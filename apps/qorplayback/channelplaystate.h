@@ -16,7 +16,10 @@ struct ChannelPlayState
     qint64 msgSent = 0;     // datagrams sent
     qint64 msgSkipped = 0;  // packets before From at a start, or due while muted
     DataPacket current;     // the next packet, read ahead; empty data: none left
+    QByteArray lastRead;    // the last packet sent, as read
+    QByteArray lastSent;    // and as sent (rewritten or not)
     Qor::FileReader *reader = nullptr; // while playing; owned by the engine
     QString status;
+    QString openError;      // why the recording did not open at the last start
     bool enabled = true;    // false while muted
 };

@@ -10,7 +10,9 @@
 
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QDebug>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -30,6 +32,20 @@ MainWindow::FileChooser &fileChooser()
     return chooser;
 }
 
+void warnWithBox(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox::warning(parent, title, text);
+}
+
+MainWindow::WarningShower &warningShower()
+{
+    static MainWindow::WarningShower shower = warnWithBox;
+    return shower;
+}
+
+// The box lists this many channels; the log has them all.
+constexpr int kListedFailures = 10;
+
 // Where the open dialog starts: the documents, then the last file chosen.
 QString &openDialogPath()
 {
@@ -48,6 +64,11 @@ static void initIcons()
 void MainWindow::setFileChooser(FileChooser chooser)
 {
     fileChooser() = chooser ? std::move(chooser) : chooseWithDialog;
+}
+
+void MainWindow::setWarningShower(WarningShower shower)
+{
+    warningShower() = shower ? std::move(shower) : warnWithBox;
 }
 
 MainWindow::MainWindow(QWidget *parent)
@@ -76,6 +97,8 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui->actStopPlayback, &QAction::triggered, this, &MainWindow::stopPlayback);
     connect(ui->actLogo, &QAction::triggered, this, &MainWindow::showAbout);
     connect(ui->tblChannels, &QTableWidget::cellClicked, this, &MainWindow::procCellSelect);
+    // A mute button or the keyboard moves the highlight without a cell click.
+    connect(ui->tblChannels, &QTableWidget::currentCellChanged, this, &MainWindow::procCellSelect);
     connect(&currentClockTimer, &QTimer::timeout, this, &MainWindow::procCurrentClock);
     connect(ui->chkRewind, &QCheckBox::toggled, &playback, &PlaybackEngine::setRewind);
     connect(ui->chkModifyAsterix, &QCheckBox::toggled, &playback, &PlaybackEngine::setModifyAsterix);
@@ -85,7 +108,6 @@ MainWindow::MainWindow(QWidget *parent)
     connect(&playback, &PlaybackEngine::playbackStopped, this, &MainWindow::playbackStopped);
     connect(&playback, &PlaybackEngine::clockAdvanced, this, &MainWindow::showPlaybackClock);
     connect(&playback, &PlaybackEngine::channelStatesChanged, this, &MainWindow::refreshChannelStatus);
-    connect(&playback, &PlaybackEngine::packetSent, this, &MainWindow::showSentPacket);
 
     JitterRandom::seedFromCurrentUtc();
     currentClockTimer.start(500);
@@ -113,7 +135,8 @@ void MainWindow::openMasterFile()
 
 void MainWindow::startPlayback()
 {
-    playback.start(ui->dtStartTime->dateTime(), ui->dtStopTime->dateTime());
+    if (playback.start(ui->dtStartTime->dateTime(), ui->dtStopTime->dateTime()))
+        reportOpenFailures();
 }
 
 void MainWindow::stopPlayback()
@@ -158,15 +181,25 @@ void MainWindow::procChannelToggle()
 
 void MainWindow::procCellSelect(int row, int)
 {
+    // A cleared table reports row -1: the selection stays where it was.
+    if (row < 0)
+        return;
     selectedRow = row;
+    showSelectedPackets();
 }
 
-void MainWindow::showSentPacket(int channel, const QByteArray &original, const QByteArray &datagram)
+void MainWindow::showSelectedPackets()
 {
-    if (channel != selectedRow)
+    const std::vector<ChannelPlayState> &states = playback.channelStates();
+    if (selectedRow < 0 || size_t(selectedRow) >= states.size())
         return;
-    ui->txtSourceData->setPlainText(toHexDump(original));
-    ui->txtSendData->setPlainText(toHexDump(datagram));
+    const ChannelPlayState &state = states[size_t(selectedRow)];
+    if (selectedRow == shownRow && state.msgSent == shownSent)
+        return;
+    shownRow = selectedRow;
+    shownSent = state.msgSent;
+    ui->txtSourceData->setPlainText(toHexDump(state.lastRead));
+    ui->txtSendData->setPlainText(toHexDump(state.lastSent));
 }
 
 void MainWindow::playbackStarting()
@@ -188,8 +221,21 @@ void MainWindow::playbackStopped()
 
 void MainWindow::loadMasterFile(const QString &path)
 {
-    if (!playback.loadMasterFile(path))
+    QString error;
+    if (!playback.loadMasterFile(path, &error)) {
+        const QString text = QStringLiteral("Cannot load the master file %1: %2").arg(path, error);
+        qWarning().noquote() << text;
+        // At start-up the box waits until the window is up.
+        QTimer::singleShot(0, this, [this, text] {
+            warningShower()(this, QStringLiteral("Master file not loaded"), text);
+        });
         return;
+    }
+    // Fresh channels have sent nothing yet.
+    ui->txtSourceData->clear();
+    ui->txtSendData->clear();
+    shownRow = selectedRow;
+    shownSent = 0;
     fillChannelTable();
     ui->lblFileInfo->setText(QStringLiteral("<b>Playback File:</b> %1 <b>Version:</b> %2")
                                  .arg(path)
@@ -197,6 +243,34 @@ void MainWindow::loadMasterFile(const QString &path)
     ui->dtStartTime->setDateTime(playback.beginTime());
     ui->dtStopTime->setDateTime(playback.endTime());
     showPlaybackClock();
+}
+
+void MainWindow::reportOpenFailures()
+{
+    const QVector<Qor::ChannelInfo> &channels = playback.channels();
+    const std::vector<ChannelPlayState> &states = playback.channelStates();
+    QStringList listed;
+    int failed = 0;
+    for (int i = 0; i < channels.size(); ++i) {
+        const QString &error = states[size_t(i)].openError;
+        if (error.isEmpty())
+            continue;
+        const QString line = QStringLiteral("Channel #%1 %2: cannot open %3: %4")
+                                 .arg(channels.at(i).id)
+                                 .arg(channels.at(i).name, channels.at(i).file.absoluteFilePath(), error);
+        qWarning().noquote() << line;
+        if (++failed <= kListedFailures)
+            listed << line;
+    }
+    if (failed == 0)
+        return;
+    if (failed > kListedFailures)
+        listed << QStringLiteral("... and %1 more").arg(failed - kListedFailures);
+    const QString text = QStringLiteral("%1 of %2 channels cannot open their recording and send nothing:\n%3")
+                             .arg(failed)
+                             .arg(channels.size())
+                             .arg(listed.join(QLatin1Char('\n')));
+    warningShower()(this, QStringLiteral("Recordings not opened"), text);
 }
 
 void MainWindow::fillChannelTable()
@@ -210,6 +284,7 @@ void MainWindow::fillChannelTable()
 void MainWindow::refreshChannelStatus()
 {
     ChannelTable::refreshStatus(ui->tblChannels, playback.channelStates());
+    showSelectedPackets();
 }
 
 void MainWindow::showPlaybackClock()

@@ -18,7 +18,12 @@ class MainWindow;
 // The main window of qorplayback: the master file's channel table with a
 // mute button per channel, From and To, Rewind and Modify ASTERIX, the clock
 // display, and the "Original" and "Modified" hexadecimal views of the
-// selected channel's last packet. The playback itself is PlaybackEngine.
+// highlighted channel's last packet, updated once per slice of a burst
+// rather than per datagram. The playback itself is PlaybackEngine.
+//
+// A master file that does not load, and the recordings that a start cannot
+// open, are explained in a warning box and in Qt's warning log (the program
+// has no log pane). Restarts by Rewind report nothing again.
 //
 // Settings (organisation Keltane, application QorPlayback): "geometry",
 // "windowState" and "rewind" are saved when the window closes;
@@ -33,6 +38,9 @@ public:
     // empty answer means cancelled. Tests replace the modal dialog with one.
     using FileChooser = std::function<QString(QWidget *, const QString &, const QString &, const QString &)>;
     static void setFileChooser(FileChooser chooser);
+    // Shows a warning (parent, title, text). Tests replace the modal box.
+    using WarningShower = std::function<void(QWidget *, const QString &, const QString &)>;
+    static void setWarningShower(WarningShower shower);
 
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
@@ -52,15 +60,16 @@ private slots:
     void procCurrentClock();
     void procChannelToggle();
     void procCellSelect(int row, int column);
-    void showSentPacket(int channel, const QByteArray &original, const QByteArray &datagram);
     void playbackStarting();
     void playbackStarted();
     void playbackStopped();
 
 private:
     void loadMasterFile(const QString &path);
+    void reportOpenFailures();
     void fillChannelTable();
     void refreshChannelStatus();
+    void showSelectedPackets();
     void showPlaybackClock();
     void setClockColour(const QColor &colour);
 
@@ -70,5 +79,9 @@ private:
     QIcon speakerOnIcon;
     QIcon speakerOffIcon;
     int selectedRow = 0;
+    // What the data views show: a channel and its count of sent datagrams,
+    // so they are laid out again only when that changes.
+    int shownRow = 0;
+    qint64 shownSent = 0;
     AboutWindow *aboutWindow = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "playbackengine.h"
 
 #include "asterixmodify.h"
+#include "filelimit.h"
 #include "systemtime.h"
 
 #include <playbackfile.h>
@@ -16,6 +17,11 @@ const QString kEndOfData = QStringLiteral("Reach end of data file");
 const QString kPaused = QStringLiteral("Paused...");
 const QString kSending = QStringLiteral("Sending...");
 const QString kStopped = QStringLiteral("Stopped");
+const QString kTooManyOpenFiles = QStringLiteral("Too many open files");
+
+// Descriptors the recordings leave to the window, its sockets and dialogs:
+// without them the window itself cannot work.
+constexpr int kReservedFiles = 64;
 
 // The channel's next packet that carries data. Empty entries (recordings hold
 // them, e.g. an empty datagram) are passed over; the channel ends only at the
@@ -44,17 +50,26 @@ PlaybackEngine::PlaybackEngine(QObject *parent)
     playbackTimer.setTimerType(Qt::PreciseTimer);
     playbackTimer.setInterval(TickMs);
     connect(&playbackTimer, &QTimer::timeout, this, &PlaybackEngine::tick);
+    sliceTimer.setSingleShot(true);
+    sliceTimer.setInterval(0);
+    connect(&sliceTimer, &QTimer::timeout, this, &PlaybackEngine::sendSlice);
 }
 
 PlaybackEngine::~PlaybackEngine() = default;
 
-bool PlaybackEngine::loadMasterFile(const QString &path)
+bool PlaybackEngine::loadMasterFile(const QString &path, QString *error)
 {
-    if (isBusy())
+    if (isBusy()) {
+        if (error)
+            *error = QStringLiteral("A playback is running");
         return false;
+    }
     Qor::PlaybackFile file;
-    if (!file.loadFromFile(path))
+    if (!file.loadFromFile(path)) {
+        if (error)
+            *error = file.errorString();
         return false;
+    }
     // Not busy: no reader is open, and the fresh states need none.
     masterFileLoaded = true;
     channelList = file.getChannels();
@@ -71,10 +86,10 @@ void PlaybackEngine::setChannelEnabled(int channel, bool enabled)
         states[size_t(channel)].enabled = enabled;
 }
 
-void PlaybackEngine::start(const QDateTime &start, const QDateTime &stop)
+bool PlaybackEngine::start(const QDateTime &start, const QDateTime &stop)
 {
     if (!masterFileLoaded || isBusy() || !(start < stop))
-        return;
+        return false;
     phase = Phase::Starting;
     stopRequested = false;
     emit playbackStarting();
@@ -83,10 +98,11 @@ void PlaybackEngine::start(const QDateTime &start, const QDateTime &stop)
     clock = start;
 
     openReaders();
-    skipBeforeStart();
+    if (!stopRequested)
+        skipBeforeStart();
     if (stopRequested) {
         finishStop();
-        return;
+        return false;
     }
     emit channelStatesChanged();
     emit playbackStarted();
@@ -98,6 +114,7 @@ void PlaybackEngine::start(const QDateTime &start, const QDateTime &stop)
     // The first tick may already have reached To and stopped.
     if (phase == Phase::Playing)
         playbackTimer.start();
+    return true;
 }
 
 void PlaybackEngine::stop()
@@ -117,20 +134,37 @@ void PlaybackEngine::stop()
 
 void PlaybackEngine::openReaders()
 {
+    QElapsedTimer slice;
+    slice.start();
+    // Each open recording holds a descriptor until the stop.
+    int spare = spareFileDescriptors() - kReservedFiles;
     for (int i = 0; i < channelList.size(); ++i) {
         ChannelPlayState &state = states[size_t(i)];
         if (!state.reader)
             state.reader = new Qor::RexFileReader(this);
         state.current = DataPacket();
-        const bool opened = state.reader->open(channelList.at(i).file.absoluteFilePath(), Qor::RecFile::Rex);
+        bool opened = false;
+        if (spare > 0) {
+            opened = state.reader->open(channelList.at(i).file.absoluteFilePath(), Qor::RecFile::Rex);
+            state.openError = opened ? QString() : state.reader->errorString();
+            spare -= opened ? 1 : 0;
+        } else {
+            state.openError = kTooManyOpenFiles;
+        }
         state.status = opened ? kDataFileLoaded : kFailedToLoad;
+        if (slice.hasExpired(SliceMs)) {
+            QCoreApplication::processEvents();
+            if (stopRequested)
+                return;
+            slice.restart();
+        }
     }
 }
 
 void PlaybackEngine::skipBeforeStart()
 {
     for (ChannelPlayState &state : states) {
-        if (!state.reader->isOpen())
+        if (!state.reader || !state.reader->isOpen())
             continue;
         while (readNext(state) && state.current.time < from) {
             ++state.msgSkipped;
@@ -154,35 +188,68 @@ void PlaybackEngine::tick()
         return;
     }
     emit clockAdvanced(clock);
-    for (int i = 0; i < channelList.size(); ++i)
-        sendDuePackets(i);
+    if (sliceTimer.isActive()) {
+        // The last burst is still going: it sweeps again with this clock.
+        sweepAgain = true;
+        return;
+    }
+    burstChannel = 0;
+    sendSlice();
+}
+
+void PlaybackEngine::sendSlice()
+{
+    QElapsedTimer slice;
+    slice.start();
+    const int count = channelList.size();
+    while (burstChannel < count) {
+        if (!sendDuePackets(burstChannel, slice)) {
+            sliceTimer.start();
+            break;
+        }
+        if (++burstChannel == count && sweepAgain) {
+            sweepAgain = false;
+            burstChannel = 0;
+        }
+        if (slice.hasExpired(SliceMs) && burstChannel < count) {
+            sliceTimer.start();
+            break;
+        }
+    }
     emit channelStatesChanged();
 }
 
-void PlaybackEngine::sendDuePackets(int channel)
+bool PlaybackEngine::sendDuePackets(int channel, const QElapsedTimer &slice)
 {
     ChannelPlayState &state = states[size_t(channel)];
     const Qor::ChannelInfo &info = channelList.at(channel);
     bool more = !state.current.data.isEmpty();
     while (more && state.current.time <= clock) {
+        if (slice.hasExpired(SliceMs))
+            return false;
         if (!state.enabled) {
             ++state.msgSkipped;
             state.status = kPaused;
         } else {
-            const QByteArray &data = state.current.data;
-            const QByteArray datagram = modifyAsterix ? modifyAsterixData(data, info.asterix) : data;
+            QByteArray &data = state.current.data;
+            QByteArray datagram = modifyAsterix ? modifyAsterixData(data, info.asterix) : data;
             udpSocket.writeDatagram(datagram, info.mcastAddress, info.mcastPort);
             ++state.msgSent;
             state.status = kSending;
-            emit packetSent(channel, data, datagram);
+            // Kept for the data views; the read-ahead below replaces them.
+            state.lastRead = std::move(data);
+            state.lastSent = std::move(datagram);
         }
         more = readNext(state);
     }
+    return true;
 }
 
 void PlaybackEngine::finishStop()
 {
     playbackTimer.stop();
+    sliceTimer.stop();
+    sweepAgain = false;
     for (ChannelPlayState &state : states) {
         if (state.reader) {
             state.reader->close();

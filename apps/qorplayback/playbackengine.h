@@ -5,6 +5,7 @@
 #include <channelinfo.h>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <QUdpSocket>
@@ -20,22 +21,36 @@
 // From. Each datagram's ASTERIX blocks may be rewritten first
 // (modifyAsterixData with the channel's settings).
 //
-// A start yields to the event loop once per packet it skips, so a stop can
-// arrive in the middle of it: that ends the start. Loading and starting are
-// refused while busy (playing or in a start's skipping).
+// A tick's burst is sent in slices of at most SliceMs, the event loop getting
+// its turn between them, so a burst of any size (thousands of channels, a
+// recording whose time jumps back) never holds the window and a stop ends it
+// at once. A tick that comes while the burst is still being sent moves the
+// clock on; the burst then sweeps the channels again until nothing is due.
+//
+// A start opens the recordings while at least 64 descriptors stay free for
+// the window; a channel beyond that gets "Too many open files" as its
+// openError, like one that the system refused.
+//
+// A start yields to the event loop once per packet it skips, and while it
+// opens the recordings once per slice, so a stop can arrive in the middle of
+// it: that ends the start. Loading and starting are refused while busy
+// (playing or starting).
 class PlaybackEngine : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int TickMs = 500;
+    // The longest the event loop waits for a burst or a start's opening.
+    static constexpr int SliceMs = 20;
 
     explicit PlaybackEngine(QObject *parent = nullptr);
     ~PlaybackEngine() override;
 
     // Loads a master file into fresh channel states. False, nothing changed,
-    // when the file does not load or the engine is busy.
-    bool loadMasterFile(const QString &path);
+    // when the file does not load or the engine is busy; *error then says
+    // why, when given.
+    bool loadMasterFile(const QString &path, QString *error = nullptr);
 
     bool isMasterFileLoaded() const { return masterFileLoaded; }
     // Playing, or skipping the packets before From at a start.
@@ -58,8 +73,10 @@ public:
     void setChannelEnabled(int channel, bool enabled);
 
     // Starts at `start` and stops at `stop`. Does nothing without a master
-    // file, while busy, or when `start` is not earlier than `stop`.
-    void start(const QDateTime &start, const QDateTime &stop);
+    // file, while busy, or when `start` is not earlier than `stop`. True when
+    // the playback began: the recordings were opened (see each state's
+    // openError) and the packets before `start` skipped, without a stop.
+    bool start(const QDateTime &start, const QDateTime &stop);
     // Stops a playback, or ends a start that is still skipping packets.
     void stop();
 
@@ -71,20 +88,21 @@ signals:
     void playbackStopped();
     // The clock moved to a new value within the playback.
     void clockAdvanced(const QDateTime &clock);
-    // Counters or statuses changed.
+    // Counters, statuses or the last packets sent changed: after every
+    // slice of a burst, at a start and at a stop.
     void channelStatesChanged();
-    // A channel sent a packet: its data as read and the datagram as sent.
-    void packetSent(int channel, const QByteArray &original, const QByteArray &datagram);
 
 private slots:
     void tick();
+    void sendSlice();
 
 private:
     enum class Phase { Idle, Starting, Playing };
 
     void openReaders();
     void skipBeforeStart();
-    void sendDuePackets(int channel);
+    // False when the slice's time ran out before the channel was done.
+    bool sendDuePackets(int channel, const QElapsedTimer &slice);
     void finishStop();
 
     QVector<Qor::ChannelInfo> channelList;
@@ -97,6 +115,9 @@ private:
     QDateTime to;
     QDateTime clock;
     QTimer playbackTimer;
+    QTimer sliceTimer;    // continues a burst once the event loop had its turn
+    int burstChannel = 0; // the channel the burst goes on with
+    bool sweepAgain = false; // a tick came during the burst
     QUdpSocket udpSocket; // never bound: it only sends
     Phase phase = Phase::Idle;
     bool stopRequested = false;

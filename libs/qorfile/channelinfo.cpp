@@ -15,13 +15,19 @@ QString ChannelInfo::Asterix::description() const
     if (sacSicEnabled)
         text += QStringLiteral("SAC/SIC=%1/%2 ").arg(sac).arg(sic);
     if (timeEnabled) {
-        text += timeNow ? QStringLiteral("Time=Now") : QStringLiteral("Time=Orig");
-        // A delay takes time off the base, so it shows as minus.
-        if (delay > 0)
-            text += QStringLiteral("-%1").arg(delay);
-        else if (delay < 0)
-            text += QStringLiteral("+%1").arg(-qint64(delay));
-        text += QChar(0x00B1) + QString::number(qAbs(qint64(jitter))) + QLatin1Char(' ');
+        if (!timeNow) {
+            // The playback sends the recorded times as they are: delay and
+            // jitter apply to the time base "now" only.
+            text += QStringLiteral("Time=Orig");
+        } else {
+            text += QStringLiteral("Time=Now");
+            // A delay takes time off the base, so it shows as minus.
+            if (delay > 0)
+                text += QStringLiteral("-%1").arg(delay);
+            else if (delay < 0)
+                text += QStringLiteral("+%1").arg(-qint64(delay));
+            text += QChar(0x00B1) + QString::number(qAbs(qint64(jitter)));
+        }
     }
     return text.trimmed();
 }

@@ -26,6 +26,7 @@ public:
         // A rewrite of SAC/SIC or of the time is asked for.
         bool modify() const;
         // One line for the channel table: "SAC/SIC=12/34 Time=Now-500±100",
+        // "Time=Orig" (delay and jitter do not apply to recorded times),
         // "N/A" when nothing is rewritten.
         QString description() const;
     };

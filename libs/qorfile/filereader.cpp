@@ -81,23 +81,41 @@ bool FileReader::open(const QString& path, const Format& format)
 bool FileReader::open()
 {
     close();
+    openError.clear();
     if (fileType == Unknown)
-        return false;
+        return fail(QStringLiteral("Unknown recording format"));
     const QFileInfo info(filePath);
-    if (!info.exists() || !info.isFile() || !info.isReadable())
-        return false;
+    if (!info.exists())
+        return fail(QStringLiteral("No such file or directory"));
+    if (!info.isFile())
+        return fail(QStringLiteral("Not a file"));
+    if (!info.isReadable())
+        return fail(QStringLiteral("Permission denied"));
     dir = info.absoluteDir();
     baseName = info.baseName();
     completeSuffix = info.completeSuffix();
     file.setFileName(info.absoluteFilePath());
+    // The system's own text: "Too many open files" and the like.
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return fail(file.errorString());
     try {
-        return openFile();
+        if (openFile())
+            return true;
     } catch (...) {
         close();
-        return false;
     }
+    return fail(QStringLiteral("Not a readable %1 recording").arg(formatWildcard(fileType)));
+}
+
+QString FileReader::errorString() const
+{
+    return openError;
+}
+
+bool FileReader::fail(const QString& reason)
+{
+    openError = reason;
+    return false;
 }
 
 // The readers catch what their own reading may throw; these catches only make

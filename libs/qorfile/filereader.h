@@ -41,6 +41,9 @@ public:
     // (the file then stays open until close()). A reader that is open is
     // closed first, so every open starts from a clean state.
     bool open();
+    // Why the last open failed, as a user reads it ("No such file or
+    // directory", "Too many open files", ...); empty after a successful one.
+    QString errorString() const;
     DataPacket read();
     void reset();
     bool atEnd();
@@ -59,6 +62,10 @@ protected:
     QFile file;
 
 private:
+    bool fail(const QString& reason);
+
+    QString openError;
+
     // Read and check the header once the file is open.
     virtual bool openFile() = 0;
     // Release per-file state; the base closes the file afterwards.

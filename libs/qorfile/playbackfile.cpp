@@ -150,11 +150,12 @@ bool PlaybackFile::loadFromFile(const QString& path)
     const QDateTime beginBefore = beginTime;
     const QDateTime endBefore = endTime;
     const QVector<ChannelInfo> channelsBefore = channels;
+    loadError.clear();
     const detail::XmlLoad result = detail::loadXmlFile(path, kKind, QLatin1String("mcp"), [this](
                                                            detail::GuardedXmlReader& xml, const QDir& dir) {
         const QStringRef name = xml.name();
         if (name == QLatin1String("version")) {
-            if (!detail::acceptVersion(xml, kKind)) {
+            if (!detail::acceptVersion(xml, kKind, &loadError)) {
                 channels.clear();
                 return false;
             }
@@ -168,7 +169,7 @@ bool PlaybackFile::loadFromFile(const QString& path)
             channels.append(readChannel(xml, dir));
         }
         return true;
-    });
+    }, &loadError);
     if (result == detail::XmlLoad::Damaged) {
         fileVersion = versionBefore;
         beginTime = beginBefore;
@@ -179,6 +180,11 @@ bool PlaybackFile::loadFromFile(const QString& path)
         return false;
     debugLine(QStringLiteral("Load %1 channels"), QString::number(channels.size()));
     return true;
+}
+
+QString PlaybackFile::errorString() const
+{
+    return loadError;
 }
 
 bool PlaybackFile::saveToFile(const QString& path)

@@ -30,6 +30,9 @@ public:
     // detail::GuardedXmlReader); what the object held is then left as it was.
     // No exception leaves the function.
     bool loadFromFile(const QString& path);
+    // Why the last load failed, for a user ("No such file or directory",
+    // "Unsupported playback file version: 2", ...); empty after a success.
+    QString errorString() const;
     // Writes every channel with its rewrite settings; false when the file
     // could not be written.
     bool saveToFile(const QString& path);
@@ -48,6 +51,7 @@ private:
     QDateTime beginTime;
     QDateTime endTime;
     QVector<ChannelInfo> channels;
+    QString loadError;
 };
 
 } // namespace Qor

@@ -262,8 +262,14 @@ bool RexScanner::fill()
     }
     if (qint64(filled) >= kMaxDatagram)
         return false;
-    if (buffer.size() - filled < kChunk)
-        buffer.resize(std::max(2 * buffer.size(), filled + kChunk));
+    // Room for what the file still holds, at most a chunk: a small recording
+    // takes little memory, which counts when thousands are open at once.
+    const qint64 left = device->isSequential() ? qint64(kChunk) : device->bytesAvailable();
+    if (left <= 0)
+        return false;
+    const std::size_t room = std::size_t(std::min(left, qint64(kChunk)));
+    if (buffer.size() - filled < room)
+        buffer.resize(filled + room);
     const qint64 got = device->read(buffer.data() + filled, qint64(buffer.size() - filled));
     if (got <= 0)
         return false;

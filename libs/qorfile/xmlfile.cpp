@@ -6,17 +6,42 @@
 namespace Qor {
 namespace detail {
 
-XmlLoad loadXmlFile(const QString& path, const QString& kind, QLatin1String suffix,
-                    const XmlElementHandler& element)
+namespace {
+
+// Why a file is refused before its document is read; empty when it is not.
+QString refusal(const QFileInfo& info, QLatin1String suffix, QFile& file)
 {
+    if (!info.exists())
+        return QStringLiteral("No such file or directory");
+    if (!info.isFile())
+        return QStringLiteral("Not a file");
+    if (!info.isReadable())
+        return QStringLiteral("Permission denied");
+    if (info.completeSuffix() != suffix)
+        return QStringLiteral("The file name does not end in .%1").arg(suffix);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    return QString();
+}
+
+} // namespace
+
+XmlLoad loadXmlFile(const QString& path, const QString& kind, QLatin1String suffix,
+                    const XmlElementHandler& element, QString* error)
+{
+    const auto failWith = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+    };
     try {
         const QString failed = QStringLiteral("Failed to load %1: %2").arg(kind, path);
         qDebug().noquote() << QStringLiteral("Load %1: %2").arg(kind, path);
         const QFileInfo info(path);
         QFile file(info.absoluteFilePath());
-        if (!info.exists() || !info.isFile() || !info.isReadable() || info.completeSuffix() != suffix
-            || !file.open(QIODevice::ReadOnly)) {
+        const QString refused = refusal(info, suffix, file);
+        if (!refused.isEmpty()) {
             qDebug().noquote() << failed;
+            failWith(refused);
             return XmlLoad::Refused;
         }
 
@@ -43,20 +68,25 @@ XmlLoad loadXmlFile(const QString& path, const QString& kind, QLatin1String suff
         if (!xml.isDamaged())
             qDebug().noquote() << QStringLiteral("Not well-formed XML in %1: %2").arg(path, xml.errorString());
         qDebug().noquote() << failed;
+        failWith(QStringLiteral("Damaged XML: %1").arg(xml.errorString()));
         return XmlLoad::Damaged;
     } catch (...) {
         // Out of memory before or after the reading (the reading's own
         // exceptions are caught above).
+        failWith(QStringLiteral("Out of memory"));
         return XmlLoad::Damaged;
     }
 }
 
-bool acceptVersion(GuardedXmlReader& xml, const QString& kind)
+bool acceptVersion(GuardedXmlReader& xml, const QString& kind, QString* error)
 {
     const QString text = xml.readElementText();
     if (text == QLatin1String("1"))
         return true;
-    qDebug().noquote() << QStringLiteral("Unsupported %1 version: %2").arg(kind, text);
+    const QString reason = QStringLiteral("Unsupported %1 version: %2").arg(kind, text);
+    qDebug().noquote() << reason;
+    if (error)
+        *error = reason;
     return false;
 }
 

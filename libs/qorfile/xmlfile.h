@@ -38,14 +38,16 @@ enum class XmlLoad {
 // Writes "Load <kind>: <path>", then hands every start element the walk
 // enters to `element`. When the walk ends, the rest of the document is read
 // too, so one that is not well-formed is found. Writes "Failed to load
-// <kind>: <path>" unless the result is Loaded or Stopped. No exception leaves
-// the function.
+// <kind>: <path>" unless the result is Loaded or Stopped. When the result is
+// Refused or Damaged and `error` is given, *error says why, for a user. No
+// exception leaves the function.
 XmlLoad loadXmlFile(const QString& path, const QString& kind, QLatin1String suffix,
-                    const XmlElementHandler& element);
+                    const XmlElementHandler& element, QString* error = nullptr);
 
 // Reads the current <version> element: false, with
-// "Unsupported <kind> version: <text>", unless it is "1".
-bool acceptVersion(GuardedXmlReader& xml, const QString& kind);
+// "Unsupported <kind> version: <text>" (also in *error when given), unless
+// it is "1".
+bool acceptVersion(GuardedXmlReader& xml, const QString& kind, QString* error = nullptr);
 
 // A path as read from the file, resolved against the file's directory.
 QFileInfo resolvePath(const QDir& dir, const QString& text);

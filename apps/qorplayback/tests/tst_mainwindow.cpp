@@ -2,6 +2,7 @@
 // the clock display, the hexadecimal views, mute buttons and the actions
 // while playing. Recordings and master files are real files; datagrams go
 // to real sockets on 127.0.0.1.
+#include "filelimit.h"
 #include "mainwindow.h"
 #include "playbacktestfiles.h"
 #include "systemtime.h"
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
+
+#include <sys/resource.h>
 
 using namespace playbacktest;
 
@@ -70,6 +73,8 @@ class TestMainWindow : public QObject
 private:
     QTemporaryDir dir;
     QString path(const QString &name) const { return dir.filePath(name); }
+    // The warning boxes opened, as "title|text".
+    QStringList boxes;
 
     // Three channels, one packet each at 10:00:00.100 (the first tick; the
     // second channel another at 10:00:01.200), the third channel rewriting
@@ -98,6 +103,10 @@ private slots:
     {
         QSettings().clear();
         MainWindow::setFileChooser(nullptr);
+        boxes.clear();
+        MainWindow::setWarningShower([this](QWidget *, const QString &title, const QString &text) {
+            boxes << title + QLatin1Char('|') + text;
+        });
         SystemTime::setSource(nullptr);
     }
 
@@ -195,7 +204,9 @@ private slots:
 
         // A file that fails to load changes nothing but is still stored.
         answer = path("bad.mcp");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("bad.mcp: Unsupported")));
         w.openMasterFile();
+        QTRY_COMPARE(boxes.size(), 1);
         QCOMPARE(QSettings().value(QStringLiteral("lastPlaybackFile")).toString(), answer);
         QCOMPARE(child<QTableWidget>(w, "tblChannels")->rowCount(), 0);
         QCOMPARE(child<QLabel>(w, "lblFileInfo")->text(), QStringLiteral("Master File:"));
@@ -220,9 +231,16 @@ private slots:
         child<QAction>(w, "actStartPlayback")->trigger();
         QCOMPARE(source->toPlainText(), QStringLiteral("30 00 09 C0 01 01 54 60 00 "));
         QCOMPARE(sent->toPlainText(), QStringLiteral("30 00 09 C0 01 01 54 60 00 "));
+
+        // A mute button's click highlights its row, and the views show that
+        // channel's last packet at once.
+        auto *table = child<QTableWidget>(w, "tblChannels");
+        QTest::mouseClick(table->cellWidget(1, 0), Qt::LeftButton);
+        QCOMPARE(table->currentRow(), 1);
+        QCOMPARE(source->toPlainText(), QStringLiteral("30 00 09 C0 01 05 54 60 00 "));
+        QTest::mouseClick(table->cellWidget(1, 0), Qt::LeftButton); // unmuted
         child<QAction>(w, "actStopPlayback")->trigger();
 
-        auto *table = child<QTableWidget>(w, "tblChannels");
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
                           table->visualItemRect(table->item(2, 3)).center());
         child<QAction>(w, "actStartPlayback")->trigger();
@@ -240,6 +258,99 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(rx3.payloads().size(), 3, 1000);
         QCOMPARE(rx3.payloads().last(), hex("30 00 09 C0 01 02 54 60 00"));
         QCOMPARE(sent->toPlainText(), QStringLiteral("30 00 09 C0 01 02 54 60 00 "));
+    }
+
+    // Thirty packets of the first channel leave in the start's own tick:
+    // the views are laid out once, with the last of them.
+    void viewsAreLaidOutOncePerTick()
+    {
+        Receiver rx;
+        QVector<Entry> entries;
+        QVector<QByteArray> times;
+        for (int i = 0; i < 30; ++i)
+            times.append(QStringLiteral("2024-01-01 10:00:00.%1").arg(100 + i).toLatin1());
+        for (int i = 0; i < 30; ++i)
+            entries.append({times[i].constData(), hex("30 00 06 80 01 00").append(char(i))});
+        writeRex(path("burst.rex"), entries);
+        QVERIFY(writeMcp(path("burst.mcp"), kBegin, kEnd, {{"burst.rex", rx.port(), {}}}));
+        QSettings().setValue(QStringLiteral("lastPlaybackFile"), path("burst.mcp"));
+        MainWindow w;
+        w.show();
+        auto *source = child<QPlainTextEdit>(w, "txtSourceData");
+        auto *sent = child<QPlainTextEdit>(w, "txtSendData");
+        QSignalSpy sourceChanged(source, &QPlainTextEdit::textChanged);
+        QSignalSpy sentChanged(sent, &QPlainTextEdit::textChanged);
+
+        child<QAction>(w, "actStartPlayback")->trigger();
+        QCOMPARE(w.engine().channelStates()[0].msgSent, 30);
+        QCOMPARE(sourceChanged.count(), 1);
+        QCOMPARE(sentChanged.count(), 1);
+        QCOMPARE(source->toPlainText(), QStringLiteral("30 00 06 80 01 00 1D "));
+        child<QAction>(w, "actStopPlayback")->trigger();
+        QCOMPARE(sourceChanged.count(), 1);
+    }
+
+    // Why a master file does not load, and which recordings a start cannot
+    // open and why: in a warning box and in the log, the box once per Start.
+    void loadFailuresAreExplained()
+    {
+        QVERIFY(writeFile(path("v2.mcp"), QStringLiteral("<recordings><version>2</version></recordings>")));
+        QVERIFY(writeFile(path("cut.mcp"), QStringLiteral("<recordings><version>1</version><channels>")));
+        QString answer;
+        MainWindow::setFileChooser([&](QWidget *, const QString &, const QString &, const QString &) { return answer; });
+        MainWindow w;
+        w.show();
+        const struct {
+            QString file;
+            const char *reason;
+        } masters[] = {
+            {path("v2.mcp"), "Unsupported playback file version: 2"},
+            {path("absent.mcp"), "No such file or directory"},
+            {path("c1.rex"), "The file name does not end in .mcp"},
+            {path("cut.mcp"), "Damaged XML: Premature end of document."},
+        };
+        writeRex(path("c1.rex"), {});
+        for (const auto &m : masters) {
+            boxes.clear();
+            answer = m.file;
+            const QString text = QStringLiteral("Cannot load the master file %1: %2").arg(m.file, m.reason);
+            QTest::ignoreMessage(QtWarningMsg, text.toUtf8().constData());
+            w.openMasterFile();
+            QTRY_COMPARE(boxes, QStringList{QStringLiteral("Master file not loaded|") + text});
+        }
+
+        // Four channels on one recording and one on a missing file. Room for
+        // two recordings besides the 64 descriptors kept for the window: the
+        // last two channels find none.
+        Receiver rx;
+        writeRex(path("one.rex"), {{"2024-01-01 10:00:00.100", hex("01")}});
+        QVector<Channel> channels(4, Channel{QStringLiteral("one.rex"), rx.port(), {}});
+        channels.insert(1, Channel{QStringLiteral("gone.rex"), rx.port(), {}});
+        QVERIFY(writeMcp(path("five.mcp"), kBegin, kEnd, channels));
+        answer = path("five.mcp");
+        w.openMasterFile();
+        boxes.clear();
+
+        const QString missing = QStringLiteral("Channel #2 CH2: cannot open %1: No such file or directory")
+                                    .arg(QFileInfo(path("gone.rex")).absoluteFilePath());
+        const QString tooMany = QStringLiteral("Channel #%1 CH%1: cannot open %2: Too many open files");
+        const QString one = QFileInfo(path("one.rex")).absoluteFilePath();
+        const QStringList lines = {missing, tooMany.arg(4).arg(one), tooMany.arg(5).arg(one)};
+        for (const QString &line : lines)
+            QTest::ignoreMessage(QtWarningMsg, line.toUtf8().constData());
+        rlimit files = {};
+        getrlimit(RLIMIT_NOFILE, &files);
+        rlimit lowered = files;
+        lowered.rlim_cur = files.rlim_cur - rlim_t(spareFileDescriptors()) + 64 + 2;
+        QVERIFY(setrlimit(RLIMIT_NOFILE, &lowered) == 0);
+        child<QAction>(w, "actStartPlayback")->trigger();
+        setrlimit(RLIMIT_NOFILE, &files);
+        QCOMPARE(boxes, QStringList{QStringLiteral("Recordings not opened|3 of 5 channels cannot open their "
+                                                   "recording and send nothing:\n")
+                                    + lines.join(QLatin1Char('\n'))});
+        auto *table = child<QTableWidget>(w, "tblChannels");
+        QCOMPARE(table->item(4, 6)->text(), QStringLiteral("Failed to load data file"));
+        child<QAction>(w, "actStopPlayback")->trigger();
     }
 
     void muteButtonSwitchesItsIcon()

@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+#include <sys/resource.h>
+
 using namespace playbacktest;
 
 namespace {
@@ -321,6 +323,82 @@ private slots:
         QVERIFY(playOnce(engine));
         QCOMPARE(engine.channelStates()[0].msgSkipped, 51);
         QCOMPARE(engine.channelStates()[0].msgSent, 1);
+    }
+
+    // A burst far longer than a slice: 10,000 channels with five due
+    // packets each, or one recording whose time jumps back, so that all of it
+    // is due at once. A stop asked 30 ms into the first tick ends the
+    // playback within a slice or two, long before the burst is through.
+    void stopDuringAHugeBurst_data()
+    {
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<int>("packets");
+        QTest::addColumn<bool>("jumpBack");
+        QTest::newRow("10,000 channels") << 10000 << 5 << false;
+        QTest::newRow("time jumps back") << 1 << 100000 << true;
+    }
+
+    void stopDuringAHugeBurst()
+    {
+        QFETCH(int, channels);
+        QFETCH(int, packets);
+        QFETCH(bool, jumpBack);
+        // Ten thousand channels read from the master file fill the log.
+        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+        // Every channel keeps its recording open while playing.
+        rlimit files = {};
+        getrlimit(RLIMIT_NOFILE, &files);
+        const rlim_t needed = rlim_t(channels) + 100;
+        if (files.rlim_cur < needed) {
+            if (files.rlim_max < needed)
+                QSKIP("the process may not open a file per channel");
+            rlimit raised = files;
+            raised.rlim_cur = needed;
+            QVERIFY(setrlimit(RLIMIT_NOFILE, &raised) == 0);
+        }
+
+        // Sent to a socket that never reads: the datagrams are dropped.
+        QUdpSocket sink;
+        QVERIFY(sink.bind(QHostAddress(QHostAddress::LocalHost), 0));
+        QVector<Entry> entries;
+        QVector<QByteArray> times;
+        for (int i = 0; i < packets; ++i) {
+            // Jumping back: the first at 10:00:00.100, the rest an hour earlier.
+            const int ms = jumpBack ? (i == 0 ? 100 : -3600000) : 100 + i;
+            times.append(utc("2024-01-01 10:00:00.000").addMSecs(ms).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toLatin1());
+        }
+        for (const QByteArray &t : times)
+            entries.append({t.constData(), cat048AndCat034()});
+        QVERIFY(writeRex(path("burst.rex"), entries));
+        QVERIFY(writeMcp(path("burst.mcp"), kBegin, kEnd,
+                         QVector<Channel>(channels, Channel{QStringLiteral("burst.rex"), sink.localPort(), {}})));
+
+        PlaybackEngine engine;
+        engine.setRewind(false);
+        QVERIFY(engine.loadMasterFile(path("burst.mcp")));
+        QElapsedTimer clock;
+        qint64 stopAskedMs = -1;
+        qint64 stoppedMs = -1;
+        connect(&engine, &PlaybackEngine::playbackStarted, this, [&] {
+            QTimer::singleShot(30, &engine, [&] {
+                stopAskedMs = clock.elapsed();
+                engine.stop();
+            });
+            clock.start();
+        });
+        connect(&engine, &PlaybackEngine::playbackStopped, this, [&] { stoppedMs = clock.elapsed(); });
+        engine.start(engine.beginTime(), engine.endTime());
+        QTRY_VERIFY_WITH_TIMEOUT(stoppedMs >= 0, 60000);
+        setrlimit(RLIMIT_NOFILE, &files);
+        QLoggingCategory::setFilterRules(QString());
+
+        qint64 sent = 0;
+        for (const ChannelPlayState &state : engine.channelStates())
+            sent += state.msgSent;
+        QVERIFY2(sent < qint64(channels) * packets, QByteArray::number(sent));
+        // Loose for a loaded machine: asked after 30 ms, done within 100 ms.
+        QVERIFY2(stopAskedMs >= 0 && stoppedMs < 500,
+                 QByteArray::number(stopAskedMs) + " " + QByteArray::number(stoppedMs));
     }
 
     void init() { QVERIFY(dir.isValid()); }

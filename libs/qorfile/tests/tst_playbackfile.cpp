@@ -88,7 +88,9 @@ TEST(ChannelAsterix, Description)
         const char* text;   // UTF-8
     } cases[] = {
         {true, 12, 34, true, true, 500, 100, "SAC/SIC=12/34 Time=Now-500\xc2\xb1" "100"},
-        {false, 0, 0, true, false, -200, 0, "Time=Orig+200\xc2\xb1" "0"},
+        // The recorded times are sent as they are: no delay, no jitter.
+        {false, 0, 0, true, false, -200, 0, "Time=Orig"},
+        {true, 7, 8, true, false, 1000, 50, "SAC/SIC=7/8 Time=Orig"},
         {false, 0, 0, true, true, 0, -30, "Time=Now\xc2\xb1" "30"},
         {true, 1, 2, false, true, 0, 0, "SAC/SIC=1/2"},
         {false, 5, 6, false, false, 7, 8, "N/A"},
