@@ -4,6 +4,8 @@
 #include "fieldmark.h"
 #include "simulatoricons.h"
 
+#include <QMessageBox>
+
 #include <limits>
 
 namespace {
@@ -87,8 +89,22 @@ bool RandomAircraftWindow::checkParameters()
     }
     speedEnd = end;
 
-    return readCoordinate({ui->edtLatMax, ui->edtLonMax}, &flyRangeTo)
-        && readCoordinate({ui->edtLatMin, ui->edtLonMin}, &flyRangeFrom);
+    if (!readCoordinate({ui->edtLatMax, ui->edtLonMax}, &flyRangeTo)
+        || !readCoordinate({ui->edtLatMin, ui->edtLonMin}, &flyRangeFrom))
+        return false;
+
+    // The flights draw their points between the corners, From being the
+    // south-west one: a box turned round, flat, or across 180 degrees would
+    // give them no route at all, so it is refused here and said why.
+    const bool box = flyRangeFrom.latitude() < flyRangeTo.latitude()
+        && flyRangeFrom.longitude() < flyRangeTo.longitude();
+    for (QLineEdit *field : {ui->edtLatMin, ui->edtLonMin, ui->edtLatMax, ui->edtLonMax})
+        markField(field, box);
+    if (!box)
+        QMessageBox::warning(this, windowTitle(),
+                             tr("The fly range must run from its south-west corner (From) to its north-east "
+                                "corner (To), both in the same half of the globe east or west of 180 degrees."));
+    return box;
 }
 
 void RandomAircraftWindow::createFlightPlans()
