@@ -4,6 +4,8 @@
 #include "fieldmark.h"
 #include "simulatoricons.h"
 
+#include <fieldwidth.h>
+
 #include <QMessageBox>
 
 #include <limits>
@@ -36,6 +38,18 @@ RandomAircraftWindow::RandomAircraftWindow(QWidget *parent) : QDialog(parent), u
 {
     initSimulatorIcons();
     ui->setupUi(this);
+    // SSR codes have four octal digits; levels and speeds three digits.
+    FieldWidth::fitFields(this, {{ui->edtAirlineCode, QStringLiteral("WWW")},
+                                 {ui->edtSSRBegin, QStringLiteral("7777")},
+                                 {ui->edtSSREnd, QStringLiteral("7777")},
+                                 {ui->edtAltitudeBegin, QStringLiteral("999")},
+                                 {ui->edtAltitudeEnd, QStringLiteral("999")},
+                                 {ui->edtSpeedBegin, QStringLiteral("999")},
+                                 {ui->edtSpeedEnd, QStringLiteral("999")},
+                                 {ui->edtLatMin, longestLatitude()},
+                                 {ui->edtLatMax, longestLatitude()},
+                                 {ui->edtLonMin, longestLongitude()},
+                                 {ui->edtLonMax, longestLongitude()}});
     connect(ui->btnCheck, &QPushButton::clicked, this, &RandomAircraftWindow::checkParameters);
     connect(ui->btnCreate, &QPushButton::clicked, this, &RandomAircraftWindow::createFlightPlans);
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::close);
