@@ -24,11 +24,16 @@
 
 namespace windowfit {
 
-// The screen every window has to fit, and the room a window manager's title
-// bar takes above a window (the tests' X server runs without one).
+// The screen every window has to fit; the room a window manager's title bar
+// takes above a window (the tests' X server runs without one); and how far
+// down a window manager may place a new window, below the title and tool bar
+// of the window it was opened from (Openbox puts a tool window opened from
+// the analyzer's tool bar some 230 pixels down). A program's first window
+// and a dialog (centred over its parent) only have to fit the screen.
 constexpr int kScreenWidth = 1600;
 constexpr int kScreenHeight = 1000;
 constexpr int kTitleBar = 32;
+constexpr int kPlacedDown = 240;
 
 // The longest valid text of each line edit, by object name. An empty text
 // marks free text (a path, a name, a key) that the layout stretches and no
@@ -85,8 +90,13 @@ inline void checkSpinBox(QAbstractSpinBox* spin, QStringList* faults)
 
 // Shows `window` at the size it opens with, fills every field with its
 // longest value, saves the picture <pictureDir>/<name>.png and lists the
-// faults. The window is hidden again afterwards.
-inline QStringList check(QWidget* window, const QString& name, const LongestTexts& longest)
+// faults: fields that cut their values, and a window that, placed by a
+// window manager, would run past the screen. The window is hidden again
+// afterwards.
+enum Placement { Centred, PlacedDown };
+
+inline QStringList check(QWidget* window, const QString& name, const LongestTexts& longest,
+                         Placement placement = Centred)
 {
     QStringList faults;
     window->show();
@@ -119,8 +129,9 @@ inline QStringList check(QWidget* window, const QString& name, const LongestText
     }
 
     const QSize size = window->frameGeometry().size();
-    if (size.width() > kScreenWidth || size.height() + kTitleBar > kScreenHeight)
-        faults << QStringLiteral("%1: %2 x %3 does not fit a %4 x %5 screen")
+    const int top = placement == PlacedDown ? kPlacedDown : 0;
+    if (size.width() > kScreenWidth || top + kTitleBar + size.height() > kScreenHeight)
+        faults << QStringLiteral("%1: %2 x %3 runs past a %4 x %5 screen")
                       .arg(name).arg(size.width()).arg(size.height()).arg(kScreenWidth).arg(kScreenHeight);
 
     QTest::qWait(50); // let the last paint reach the screen
