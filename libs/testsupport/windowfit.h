@@ -4,7 +4,7 @@
 //
 //     windowfit::check(&dialog, "ioconfig", {{"edtUdpInputPort", "65535"},
 //                                            {"edtFileInputPath", ""}});
-// returns what is wrong, one line each (empty when all is well).
+// returns what is wrong, one fault a line (empty when all is well).
 #pragma once
 
 #include <QAbstractSpinBox>
@@ -95,13 +95,13 @@ inline void checkSpinBox(QAbstractSpinBox* spin, QStringList* faults)
 // afterwards.
 enum Placement { Centred, PlacedDown };
 
-inline QStringList check(QWidget* window, const QString& name, const LongestTexts& longest,
-                         Placement placement = Centred)
+inline QString check(QWidget* window, const QString& name, const LongestTexts& longest,
+                     Placement placement = Centred)
 {
     QStringList faults;
     window->show();
     if (!QTest::qWaitForWindowExposed(window))
-        return {name + QStringLiteral(": never shown")};
+        return name + QStringLiteral(": never shown");
 
     // Fields of this window only: a dialog it owns is a window of its own.
     for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
@@ -141,7 +141,7 @@ inline QStringList check(QWidget* window, const QString& name, const LongestText
     if (!picture.save(pictureDir() + QLatin1Char('/') + name + QStringLiteral(".png")))
         faults << name + QStringLiteral(": picture not saved");
     window->hide();
-    return faults;
+    return faults.join(QLatin1Char('\n'));
 }
 
 } // namespace windowfit

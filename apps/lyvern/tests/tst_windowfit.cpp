@@ -23,8 +23,7 @@ private slots:
     void mainWindow()
     {
         MainWindow window;
-        const QStringList faults = windowfit::check(&window, QStringLiteral("lyvern"), {});
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QCOMPARE(windowfit::check(&window, QStringLiteral("lyvern"), {}), QString());
     }
 
     void ioConfig()
@@ -32,21 +31,19 @@ private slots:
         const QString address = QStringLiteral("255.255.255.255");
         const QString port = QStringLiteral("65535");
         IOConfigWindow dialog;
-        const QStringList faults = windowfit::check(&dialog, QStringLiteral("lyvern_ioconfig"),
+        QCOMPARE(windowfit::check(&dialog, QStringLiteral("lyvern_ioconfig"),
             {{QStringLiteral("edtUdpMcastInputAddr"), address}, {QStringLiteral("edtUdpMcastInputPort"), port},
              {QStringLiteral("edtUdpInputPort"), port},
              {QStringLiteral("edtTcpClientInputAddr"), address}, {QStringLiteral("edtTcpClientInputPort"), port},
              {QStringLiteral("edtUdpMcastOutputAddr"), address}, {QStringLiteral("edtUdpMcastOutputPort"), port},
              {QStringLiteral("edtFileInputPath"), QString()}, {QStringLiteral("edtFileOutputPath"), QString()},
-             {QStringLiteral("edtFileOutputNamePattern"), QString()}});
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+             {QStringLiteral("edtFileOutputNamePattern"), QString()}}), QString());
     }
 
     void about()
     {
         AboutWindow dialog;
-        const QStringList faults = windowfit::check(&dialog, QStringLiteral("lyvern_about"), {});
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QCOMPARE(windowfit::check(&dialog, QStringLiteral("lyvern_about"), {}), QString());
     }
 };
 

@@ -33,9 +33,7 @@ std::string checked(const char* picture, const windowfit::LongestTexts& longest 
                     windowfit::Placement placement = windowfit::Centred)
 {
     Window window(nullptr);
-    return windowfit::check(&window, QLatin1String(picture), longest, placement)
-        .join(QLatin1Char('\n'))
-        .toStdString();
+    return windowfit::check(&window, QLatin1String(picture), longest, placement).toStdString();
 }
 
 // The tool windows open beside the main window, as windows of their own.
@@ -50,8 +48,7 @@ std::string checkedTool(const char* picture)
 TEST(WindowFit, MainWindow)
 {
     MainWindowFixture f;
-    EXPECT_EQ(windowfit::check(f.window(), QStringLiteral("qoranalyzer"), {}).join(QLatin1Char('\n')).toStdString(),
-              "");
+    EXPECT_EQ(windowfit::check(f.window(), QStringLiteral("qoranalyzer"), {}).toStdString(), "");
 }
 
 TEST(WindowFit, Dialogs)

@@ -13,15 +13,13 @@ private slots:
     void mainWindow()
     {
         MainWindow window;
-        const QStringList faults = windowfit::check(&window, QStringLiteral("qorplayback"), {});
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QCOMPARE(windowfit::check(&window, QStringLiteral("qorplayback"), {}), QString());
     }
 
     void about()
     {
         AboutWindow dialog;
-        const QStringList faults = windowfit::check(&dialog, QStringLiteral("qorplayback_about"), {});
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QCOMPARE(windowfit::check(&dialog, QStringLiteral("qorplayback_about"), {}), QString());
     }
 };
 

@@ -24,41 +24,38 @@ private slots:
     void mainWindow()
     {
         MainWindow window;
-        const QStringList faults = windowfit::check(&window, QStringLiteral("qorsimulator"), {});
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QCOMPARE(windowfit::check(&window, QStringLiteral("qorsimulator"), {}), QString());
     }
 
     void adsb()
     {
         ADSBWindow dialog;
-        const QStringList faults = windowfit::check(&dialog, QStringLiteral("qorsimulator_adsb"),
+        QCOMPARE(windowfit::check(&dialog, QStringLiteral("qorsimulator_adsb"),
             {{QStringLiteral("edtName"), QString()}, {QStringLiteral("edtModel"), QString()},
              {QStringLiteral("edtSAC"), QStringLiteral("255")}, {QStringLiteral("edtSIC"), QStringLiteral("255")},
              {QStringLiteral("edtLocation"), kCoordinate},
              {QStringLiteral("edtMinCoverage"), QStringLiteral("999")},
              {QStringLiteral("edtMaxCoverage"), QStringLiteral("999")},
              {QStringLiteral("edtMcastAddr1"), kAddress}, {QStringLiteral("edtPort1"), kPort},
-             {QStringLiteral("edtMcastAddr2"), kAddress}, {QStringLiteral("edtPort2"), kPort}});
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+             {QStringLiteral("edtMcastAddr2"), kAddress}, {QStringLiteral("edtPort2"), kPort}}), QString());
     }
 
     void orbit()
     {
         OrbitAircraftWindow dialog;
-        const QStringList faults = windowfit::check(&dialog, QStringLiteral("qorsimulator_orbit"),
+        QCOMPARE(windowfit::check(&dialog, QStringLiteral("qorsimulator_orbit"),
             {{QStringLiteral("edtCallsign"), QStringLiteral("WWWWWWWW")},
              {QStringLiteral("edtIcaoAddr"), QStringLiteral("DDDDDD")},
              {QStringLiteral("edtStartFix"), kCoordinate}, {QStringLiteral("edtStopFix"), kCoordinate},
              {QStringLiteral("edtOrbitCenter"), kCoordinate},
              {QStringLiteral("edtOrbitRadius"), QStringLiteral("999.9")},
-             {QStringLiteral("edtRoute"), QString()}});
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+             {QStringLiteral("edtRoute"), QString()}}), QString());
     }
 
     void randomFlight()
     {
         RandomAircraftWindow dialog;
-        const QStringList faults = windowfit::check(&dialog, QStringLiteral("qorsimulator_random"),
+        QCOMPARE(windowfit::check(&dialog, QStringLiteral("qorsimulator_random"),
             {{QStringLiteral("edtAirlineCode"), QStringLiteral("WWW")},
              {QStringLiteral("edtSSRBegin"), QStringLiteral("7777")},
              {QStringLiteral("edtSSREnd"), QStringLiteral("7777")},
@@ -69,15 +66,13 @@ private slots:
              {QStringLiteral("edtLatMin"), QStringLiteral("900000S")},
              {QStringLiteral("edtLatMax"), QStringLiteral("900000S")},
              {QStringLiteral("edtLonMin"), QStringLiteral("1800000W")},
-             {QStringLiteral("edtLonMax"), QStringLiteral("1800000W")}});
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+             {QStringLiteral("edtLonMax"), QStringLiteral("1800000W")}}), QString());
     }
 
     void about()
     {
         AboutWindow dialog;
-        const QStringList faults = windowfit::check(&dialog, QStringLiteral("qorsimulator_about"), {});
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QCOMPARE(windowfit::check(&dialog, QStringLiteral("qorsimulator_about"), {}), QString());
     }
 };
 
