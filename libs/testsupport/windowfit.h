@@ -64,28 +64,24 @@ inline QString cut(const QWidget* field, const QString& text)
     return QStringLiteral("%1: \"%2\" is cut (%3 px wide)").arg(field->objectName(), text).arg(field->width());
 }
 
-// Every spin box at both ends of its range.
+// Every spin box at both ends of its range, then back at its value.
 inline void checkSpinBox(QAbstractSpinBox* spin, QStringList* faults)
 {
     const QLineEdit* inner = spin->findChild<QLineEdit*>();
-    const auto atBothEnds = [&](auto* box, auto low, auto high) {
-        for (const auto value : {low, high}) {
-            box->setValue(value);
+    const auto atBothEnds = [&](auto* box, auto low, auto high, auto set, auto value) {
+        for (const auto& end : {low, high}) {
+            (box->*set)(end);
             if (!showsWhole(inner))
                 *faults << cut(spin, inner->displayText());
         }
+        (box->*set)(value);
     };
     if (auto* box = qobject_cast<QSpinBox*>(spin))
-        atBothEnds(box, box->minimum(), box->maximum());
+        atBothEnds(box, box->minimum(), box->maximum(), &QSpinBox::setValue, box->value());
     else if (auto* box = qobject_cast<QDoubleSpinBox*>(spin))
-        atBothEnds(box, box->minimum(), box->maximum());
-    else if (auto* box = qobject_cast<QDateTimeEdit*>(spin)) {
-        for (const QDateTime& value : {box->minimumDateTime(), box->maximumDateTime()}) {
-            box->setDateTime(value);
-            if (!showsWhole(inner))
-                *faults << cut(spin, inner->displayText());
-        }
-    }
+        atBothEnds(box, box->minimum(), box->maximum(), &QDoubleSpinBox::setValue, box->value());
+    else if (auto* box = qobject_cast<QDateTimeEdit*>(spin))
+        atBothEnds(box, box->minimumDateTime(), box->maximumDateTime(), &QDateTimeEdit::setDateTime, box->dateTime());
 }
 
 // Shows `window` at the size it opens with, fills every field with its
