@@ -28,7 +28,9 @@ ADSBWindow::ADSBWindow(QWidget *parent) : QDialog(parent), ui(new Ui::ADSBWindow
     ui->cboOutputFormat->addItem(tr("CAT021 v0.26"), quint32(FormatCat021Ed026));
     ui->cboOutputFormat->addItem(tr("CAT021 v2.1"), quint32(FormatCat021Ed21));
     ui->cboOutputFormat->setCurrentIndex(1);
-    FieldWidth::fitFields(this, {{ui->edtSAC, QStringLiteral("255")},
+    // The model is free text; its default at least shows whole.
+    FieldWidth::fitFields(this, {{ui->edtModel, ui->edtModel->text()},
+                                 {ui->edtSAC, QStringLiteral("255")},
                                  {ui->edtSIC, QStringLiteral("255")},
                                  {ui->edtLocation, longestCoordinate()},
                                  {ui->edtMinCoverage, QStringLiteral("999")},

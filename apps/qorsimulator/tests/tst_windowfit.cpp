@@ -31,7 +31,7 @@ private slots:
     {
         ADSBWindow dialog;
         QCOMPARE(windowfit::check(&dialog, QStringLiteral("qorsimulator_adsb"),
-            {{QStringLiteral("edtName"), QString()}, {QStringLiteral("edtModel"), QString()},
+            {{QStringLiteral("edtName"), QString()}, {QStringLiteral("edtModel"), QStringLiteral("Keltane 1090ES ADS-B Receiver")},
              {QStringLiteral("edtSAC"), QStringLiteral("255")}, {QStringLiteral("edtSIC"), QStringLiteral("255")},
              {QStringLiteral("edtLocation"), kCoordinate},
              {QStringLiteral("edtMinCoverage"), QStringLiteral("999")},
