@@ -1,16 +1,15 @@
 #!/usr/bin/env python3
-"""Draws the programs' icons: one PNG per resource name, plus the .qrc that
-lists them. The suite ships no artwork of its own; each icon is a tile whose
-colour comes from its name and whose glyph is the name's leading letters.
+"""Draws the last-resort icons where the theme and the flag set have none:
+the speed factors' numerals (resources/icons.txt marks them "drawn") and the
+flags famfamfam-flag-png lacks. Each is a tile whose colour comes from its
+name and whose glyph is the name's leading letters or digits.
 
-usage: drawicons.py OUT_DIR QRC_NAME QRC_PREFIX NAME [NAME ...]
-A NAME is a resource path below the prefix ("icons/action_search_32.png");
-a trailing _16/_24/_32/_48/_64 before the suffix sets the size (else 32).
+A name is a resource path ("icons/digit_type1_5_32.png"); a trailing
+_16/_24/_32/_48/_64 before the suffix sets the size (else 32).
 """
 import os
 import re
 import struct
-import sys
 import zlib
 import hashlib
 
@@ -40,6 +39,9 @@ NOISE = {"action", "symbol", "icon", "icons", "images", "image", "png", "svg", "
 
 def glyph_text(name):
     stem = os.path.splitext(os.path.basename(name))[0]
+    numeral = re.match(r"digit_[a-z0-9]+?_(\d+)_\d+$", stem)
+    if numeral:
+        return numeral.group(1)
     words = [w for w in re.split(r"[_\-\s.]+", stem) if w and not w.isdigit() and w.lower() not in NOISE]
     if not words:
         words = [stem or "x"]
@@ -113,24 +115,3 @@ def write_if_changed(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
         f.write(data)
-
-
-def main(argv):
-    if len(argv) < 5:
-        sys.stderr.write(__doc__)
-        return 2
-    out, qrc_name, prefix, names = argv[1], argv[2], argv[3], argv[4:]
-    entries = []
-    for name in names:
-        path = os.path.join(out, "files", name)
-        data = svg(name).encode() if name.endswith(".svg") else png(*draw(name))
-        write_if_changed(path, data)
-        entries.append('  <file alias="%s">files/%s</file>' % (name, name))
-    qrc = '<!DOCTYPE RCC>\n<RCC version="1.0">\n <qresource prefix="%s">\n%s\n </qresource>\n</RCC>\n' % (
-        prefix, "\n".join(entries))
-    write_if_changed(os.path.join(out, qrc_name + ".qrc"), qrc.encode())
-    return 0
-
-
-if __name__ == "__main__":
-    sys.exit(main(sys.argv))

@@ -12,7 +12,7 @@ packages=(
   tshark
   xvfb xauth x11-utils
   xz-utils gzip
-  iso-codes famfamfam-flag-png
+  iso-codes famfamfam-flag-png breeze-icon-theme librsvg2-bin
   sqlite3 python3
 )
 

@@ -5,6 +5,8 @@
 #include "portvalidator.h"
 #include "serialports.h"
 
+#include <fieldwidth.h>
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -106,6 +108,13 @@ IOConfigWindow::IOConfigWindow(QWidget* parent)
     for (QLineEdit* port : {ui->edtUdpMcastInputPort, ui->edtUdpInputPort, ui->edtTcpClientInputPort,
                             ui->edtUdpMcastOutputPort})
         port->setValidator(new PortValidator(port));
+    FieldWidth::fitFields(this, {{ui->edtUdpMcastInputAddr, FieldWidth::longestAddress()},
+                                 {ui->edtUdpMcastInputPort, FieldWidth::longestPort()},
+                                 {ui->edtUdpInputPort, FieldWidth::longestPort()},
+                                 {ui->edtTcpClientInputAddr, FieldWidth::longestAddress()},
+                                 {ui->edtTcpClientInputPort, FieldWidth::longestPort()},
+                                 {ui->edtUdpMcastOutputAddr, FieldWidth::longestAddress()},
+                                 {ui->edtUdpMcastOutputPort, FieldWidth::longestPort()}});
     fillCombos();
 
     connect(ui->btnOK, &QPushButton::clicked, this, &IOConfigWindow::acceptConfig);

@@ -3,12 +3,16 @@
 #include "mcastaddress.h"
 #include "ui_mcastwindow.h"
 
+#include <fieldwidth.h>
+
 #include <QMessageBox>
 
 McastWindow::McastWindow(QWidget* parent)
     : QDialog(parent), ui(new Ui::McastWindow)
 {
     ui->setupUi(this);
+    FieldWidth::fitFields(this, {{ui->edtAddr, FieldWidth::longestAddress()},
+                                 {ui->edtPort, FieldWidth::longestPort()}});
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 }
 

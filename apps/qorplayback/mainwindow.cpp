@@ -6,6 +6,7 @@
 #include "ui_mainwindow.h"
 
 #include <aboutwindow.h>
+#include <fieldwidth.h>
 #include <hexdump.h>
 
 #include <QCloseEvent>
@@ -79,6 +80,7 @@ MainWindow::MainWindow(QWidget *parent)
     speakerOnIcon = QIcon(QStringLiteral(":/resource/icons/symbol_speaker_on_32.png"));
     speakerOffIcon = QIcon(QStringLiteral(":/resource/icons/symbol_speaker_off_32.png"));
     ui->setupUi(this);
+    FieldWidth::fitFields(this);
     fillChannelTable();
     showPlaybackClock();
 

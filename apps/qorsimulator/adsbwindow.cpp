@@ -5,6 +5,8 @@
 #include "sensor.h"
 #include "simulatoricons.h"
 
+#include <fieldwidth.h>
+
 namespace {
 
 // An unsigned decimal number; 0 for any other text.
@@ -26,6 +28,17 @@ ADSBWindow::ADSBWindow(QWidget *parent) : QDialog(parent), ui(new Ui::ADSBWindow
     ui->cboOutputFormat->addItem(tr("CAT021 v0.26"), quint32(FormatCat021Ed026));
     ui->cboOutputFormat->addItem(tr("CAT021 v2.1"), quint32(FormatCat021Ed21));
     ui->cboOutputFormat->setCurrentIndex(1);
+    // The model is free text; its default at least shows whole.
+    FieldWidth::fitFields(this, {{ui->edtModel, ui->edtModel->text()},
+                                 {ui->edtSAC, QStringLiteral("255")},
+                                 {ui->edtSIC, QStringLiteral("255")},
+                                 {ui->edtLocation, longestCoordinate()},
+                                 {ui->edtMinCoverage, QStringLiteral("999")},
+                                 {ui->edtMaxCoverage, QStringLiteral("999")},
+                                 {ui->edtMcastAddr1, FieldWidth::longestAddress()},
+                                 {ui->edtPort1, FieldWidth::longestPort()},
+                                 {ui->edtMcastAddr2, FieldWidth::longestAddress()},
+                                 {ui->edtPort2, FieldWidth::longestPort()}});
     connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(this, &QDialog::accepted, this, &ADSBWindow::readParameters);

@@ -16,3 +16,8 @@ QGeoCoordinate parseCoordinate(const QString &text);
 // zero); the letter follows the sign even when the rounded value is zero.
 // An invalid coordinate gives an empty text.
 QString formatCoordinate(const QGeoCoordinate &coordinate);
+
+// The longest texts of a position and of its two halves, for sizing fields.
+inline QString longestCoordinate() { return QStringLiteral("900000S1800000W"); }
+inline QString longestLatitude() { return QStringLiteral("900000S"); }
+inline QString longestLongitude() { return QStringLiteral("1800000W"); }

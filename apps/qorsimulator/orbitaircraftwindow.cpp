@@ -5,6 +5,8 @@
 #include "fieldmark.h"
 #include "simulatoricons.h"
 
+#include <fieldwidth.h>
+
 #include <cmath>
 
 namespace {
@@ -25,6 +27,13 @@ OrbitAircraftWindow::OrbitAircraftWindow(QWidget *parent) : QDialog(parent), ui(
 {
     initSimulatorIcons();
     ui->setupUi(this);
+    // Callsigns have up to 8 characters, ICAO addresses 6 hexadecimal digits.
+    FieldWidth::fitFields(this, {{ui->edtCallsign, QStringLiteral("WWWWWWWW")},
+                                 {ui->edtIcaoAddr, QStringLiteral("DDDDDD")},
+                                 {ui->edtStartFix, longestCoordinate()},
+                                 {ui->edtStopFix, longestCoordinate()},
+                                 {ui->edtOrbitCenter, longestCoordinate()},
+                                 {ui->edtOrbitRadius, QStringLiteral("999.9")}});
     connect(ui->btnCheck, &QPushButton::clicked, this, &OrbitAircraftWindow::checkParameters);
     connect(ui->btnCreate, &QPushButton::clicked, this, &OrbitAircraftWindow::createFlightPlan);
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::close);

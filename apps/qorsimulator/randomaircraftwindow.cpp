@@ -4,6 +4,10 @@
 #include "fieldmark.h"
 #include "simulatoricons.h"
 
+#include <fieldwidth.h>
+
+#include <QMessageBox>
+
 #include <limits>
 
 namespace {
@@ -34,6 +38,18 @@ RandomAircraftWindow::RandomAircraftWindow(QWidget *parent) : QDialog(parent), u
 {
     initSimulatorIcons();
     ui->setupUi(this);
+    // SSR codes have four octal digits; levels and speeds three digits.
+    FieldWidth::fitFields(this, {{ui->edtAirlineCode, QStringLiteral("WWW")},
+                                 {ui->edtSSRBegin, QStringLiteral("7777")},
+                                 {ui->edtSSREnd, QStringLiteral("7777")},
+                                 {ui->edtAltitudeBegin, QStringLiteral("999")},
+                                 {ui->edtAltitudeEnd, QStringLiteral("999")},
+                                 {ui->edtSpeedBegin, QStringLiteral("999")},
+                                 {ui->edtSpeedEnd, QStringLiteral("999")},
+                                 {ui->edtLatMin, longestLatitude()},
+                                 {ui->edtLatMax, longestLatitude()},
+                                 {ui->edtLonMin, longestLongitude()},
+                                 {ui->edtLonMax, longestLongitude()}});
     connect(ui->btnCheck, &QPushButton::clicked, this, &RandomAircraftWindow::checkParameters);
     connect(ui->btnCreate, &QPushButton::clicked, this, &RandomAircraftWindow::createFlightPlans);
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::close);
@@ -87,8 +103,22 @@ bool RandomAircraftWindow::checkParameters()
     }
     speedEnd = end;
 
-    return readCoordinate({ui->edtLatMax, ui->edtLonMax}, &flyRangeTo)
-        && readCoordinate({ui->edtLatMin, ui->edtLonMin}, &flyRangeFrom);
+    if (!readCoordinate({ui->edtLatMax, ui->edtLonMax}, &flyRangeTo)
+        || !readCoordinate({ui->edtLatMin, ui->edtLonMin}, &flyRangeFrom))
+        return false;
+
+    // The flights draw their points between the corners, From being the
+    // south-west one: a box turned round, flat, or across 180 degrees would
+    // give them no route at all, so it is refused here and said why.
+    const bool box = flyRangeFrom.latitude() < flyRangeTo.latitude()
+        && flyRangeFrom.longitude() < flyRangeTo.longitude();
+    for (QLineEdit *field : {ui->edtLatMin, ui->edtLonMin, ui->edtLatMax, ui->edtLonMax})
+        markField(field, box);
+    if (!box)
+        QMessageBox::warning(this, windowTitle(),
+                             tr("The fly range must run from its south-west corner (From) to its north-east "
+                                "corner (To), both in the same half of the globe east or west of 180 degrees."));
+    return box;
 }
 
 void RandomAircraftWindow::createFlightPlans()

@@ -29,13 +29,15 @@ public:
     qint32 altitudeEnd = 0;   // feet, not below altitudeBegin
     qint32 speedBegin = 0;    // knots, above 0
     qint32 speedEnd = 0;      // knots, not below speedBegin
-    QGeoCoordinate flyRangeTo;   // the "To" latitude and longitude
-    QGeoCoordinate flyRangeFrom; // the "From" latitude and longitude
+    QGeoCoordinate flyRangeTo;   // the "To" latitude and longitude, north-east
+    QGeoCoordinate flyRangeFrom; // the "From" latitude and longitude, south-west
 
 public slots:
     // Checks the fields in form order, storing each accepted value; the
     // first rejected field (or pair of corner fields) turns red and ends the
-    // check with false.
+    // check with false. A fly range whose From corner is not south-west of
+    // its To corner turns all four corner fields red and says so in a
+    // message box.
     bool checkParameters();
     // Accepts the dialog when the check succeeds; otherwise it stays open.
     void createFlightPlans();

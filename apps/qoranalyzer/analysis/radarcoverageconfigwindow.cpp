@@ -3,6 +3,8 @@
 #include "coveragedialogs.h"
 #include "ui_radarcoverageconfigwindow.h"
 
+#include <fieldwidth.h>
+
 #include <QFileInfo>
 #include <QSettings>
 
@@ -11,6 +13,7 @@ RadarCoverageConfigWindow::RadarCoverageConfigWindow(QWidget* parent)
     , ui(new Ui::RadarCoverageConfigWindow)
 {
     ui->setupUi(this);
+    FieldWidth::fitFields(this);
     initWindow();
 }
 

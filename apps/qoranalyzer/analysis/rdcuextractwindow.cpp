@@ -7,6 +7,7 @@
 #include "rdcuprogress.h"
 #include "ui_rdcuextractwindow.h"
 
+#include <fieldwidth.h>
 #include <indexfile.h>
 #include <rdcufile.h>
 #include <rexfile.h>
@@ -45,6 +46,7 @@ RdcuExtractWindow::RdcuExtractWindow(QWidget* parent)
 {
     initRdcuIcons();
     ui->setupUi(this);
+    FieldWidth::fitFields(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     QSettings settings;
     settings.beginGroup(QLatin1String(kGroup));

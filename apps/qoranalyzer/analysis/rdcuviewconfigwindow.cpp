@@ -3,6 +3,8 @@
 #include "rdcudialogs.h"
 #include "ui_rdcuviewconfigwindow.h"
 
+#include <fieldwidth.h>
+
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -22,6 +24,7 @@ RdcuViewConfigWindow::RdcuViewConfigWindow(QWidget* parent)
     , ui(std::make_unique<Ui::RdcuViewConfigWindow>())
 {
     ui->setupUi(this);
+    FieldWidth::fitFields(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     connect(ui->btnFilePath, &QToolButton::clicked, this, &RdcuViewConfigWindow::selectFile);
 }

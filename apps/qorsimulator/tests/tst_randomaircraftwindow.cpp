@@ -1,9 +1,11 @@
 // The random flight dialog: the check in form order with its red marks, the
 // values it fills, and Create and Cancel.
 #include "randomaircraftwindow.h"
+#include "randomflymodel.h"
 #include "uitestutil.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSpinBox>
 
 using uitest::child;
@@ -35,6 +37,8 @@ private slots:
     void accepted_data();
     void accepted();
     void createAndCancel();
+    void flyRange_data();
+    void flyRange();
 };
 
 void TestRandomAircraftWindow::defaults()
@@ -158,6 +162,52 @@ void TestRandomAircraftWindow::createAndCancel()
     QCOMPARE(dialog.exec(), int(QDialog::Accepted));
     QCOMPARE(dialog.speedBegin, 300);
     QCOMPARE(dialog.number, 3);
+}
+
+void TestRandomAircraftWindow::flyRange_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<bool>("flies");
+    QTest::newRow("south-west of 0/0") << QStringList{"edtLatMin=100000S", "edtLonMin=0100000W",
+                                                      "edtLatMax=000000N", "edtLonMax=0000000E"}
+                                       << true;
+    QTest::newRow("From north of To") << QStringList{"edtLatMin=300000N"} << false;
+    QTest::newRow("From east of To") << QStringList{"edtLonMin=0950000E"} << false;
+    QTest::newRow("no height") << QStringList{"edtLatMin=200000N"} << false;
+    QTest::newRow("across 180 degrees") << QStringList{"edtLatMin=000000N", "edtLonMin=1790000E",
+                                                       "edtLatMax=010000N", "edtLonMax=1790000W"}
+                                        << false;
+}
+
+// A box is accepted exactly when a random flight can fly it; any other is
+// refused with all four corner fields red and a message.
+void TestRandomAircraftWindow::flyRange()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(bool, flies);
+    RandomAircraftWindow dialog;
+    type(&dialog, entries);
+    // An accepted box shows no message box: one would block the check.
+    QString message;
+    if (!flies) {
+        uitest::onNextModal([&message](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                message = box->text();
+                box->accept();
+            }
+        });
+    }
+    QCOMPARE(dialog.checkParameters(), flies);
+    if (!flies)
+        QVERIFY2(message.contains(QLatin1String("south-west")), qPrintable(message));
+    for (const char *field : {"edtLatMin", "edtLonMin", "edtLatMax", "edtLonMax"})
+        QCOMPARE(isRed(&dialog, QLatin1String(field)), !flies);
+
+    RandomFlyModel model;
+    model.setAltitude(dialog.altitudeBegin);
+    model.setSpeed(dialog.speedBegin);
+    model.setFlyRange(dialog.flyRangeTo, dialog.flyRangeFrom);
+    QCOMPARE(model.planTrajectory(), flies);
 }
 
 QTEST_MAIN(TestRandomAircraftWindow)
