@@ -2,8 +2,6 @@
 
 #include <datapacket.h>
 
-#include <cstring>
-
 PacketPass::PacketPass(RecordHandler handler)
     : m_handler(std::move(handler))
 {
@@ -32,14 +30,10 @@ void PacketPass::process(const DataPacket& packet)
     }
     stats.countDataBlock(block);
 
-    m_record.packetIndex = quint32(stats.packetCount);
-    m_record.packetTime = packet.time;
     for (size_t i = 0; i < block.record_count; ++i) {
         const qor_datarecord_t& record = block.records[i];
-        m_record.category = record.category;
-        m_record.uap = record.uap;
-        m_record.data.resize(int(record.length));
-        std::memcpy(m_record.data.data(), record.data, record.length);
-        m_handler(m_record);
+        m_handler(DataRecordRef(record.category, record.uap, payload,
+                                int(reinterpret_cast<const char*>(record.data) - payload.constData()),
+                                int(record.length), quint32(stats.packetCount), packet.time));
     }
 }

@@ -35,8 +35,6 @@ private:
     PacketStatistics m_statistics;
     // Decoded blocks point into the frame: it lives until the next packet.
     std::unique_ptr<DataFrame> m_frame;
-    // Reused for every record, so its octets need no new buffer per record.
-    DataRecordRef m_record;
 };
 
 #endif

@@ -39,7 +39,8 @@ bool isTargetRecord(const qor_datarecord_t& record);
 
 // Unwraps the packet by the frame type, walks its complete blocks and
 // appends every record `keep` accepts, in order, as a stored record of the
-// packet (index and time). The decoded blocks live only inside this call.
+// packet (index and time). The decoded blocks live only inside this call;
+// the stored records share the unwrapped payload.
 template <typename Keep>
 void collectRecords(BlockDecoder& decoder, const DataPacket& packet, quint32 packetIndex,
                     FrameType frameType, bool autoUap, qor_uap_t uap, Keep keep,
@@ -52,9 +53,11 @@ void collectRecords(BlockDecoder& decoder, const DataPacket& packet, quint32 pac
             const qor_datarecord_t& record = block.records[r];
             if (!keep(record))
                 continue;
-            out->emplace_back(record.category, record.uap,
-                              QByteArray(reinterpret_cast<const char*>(record.data), int(record.length)),
-                              packetIndex, packet.time);
+            // The record shares the payload's octets (and so the packet's,
+            // when the frame has no header) instead of copying them.
+            out->emplace_back(record.category, record.uap, frame->payload,
+                              int(reinterpret_cast<const char*>(record.data) - frame->payload.constData()),
+                              int(record.length), packetIndex, packet.time);
         }
     }
 }

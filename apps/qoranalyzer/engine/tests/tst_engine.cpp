@@ -69,7 +69,7 @@ TEST(TrackRows, TargetRecordsBecomeStoredRecordsWithTheirTexts)
     const auto found = targets(octets(kD48) + octets(kD34));
     ASSERT_EQ(found.size(), 1u);  // the north marker is not a target
     EXPECT_EQ(found[0].category, 48u);
-    EXPECT_EQ(found[0].data, octets(kD48).mid(3));
+    EXPECT_EQ(found[0].data(), octets(kD48).mid(3));
     EXPECT_EQ(found[0].packetIndex, 7u);
     EXPECT_EQ(found[0].time(), QDateTime(QDate(2017, 6, 23), QTime(12, 0), Qt::UTC));
     EXPECT_EQ(texts(found[0]), QStringList({"012/252", "12:00:00.000", "Track", "798", "3065", "0310", "SAI1401",
