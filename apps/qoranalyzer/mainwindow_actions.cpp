@@ -111,6 +111,8 @@ void MainWindow::initActions()
     connect(f.treTreeViewDataBlock->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &MainWindow::selectDataItem);
     f.tblTrackViewDataRecord->setModel(&trackModel);
+    refreshTimer.setSingleShot(true);
+    connect(&refreshTimer, &QTimer::timeout, this, &MainWindow::refreshViews);
 
     f.hexTreeViewDataPacket->setReadOnly(true);
     f.webTreeViewDataItem->setHtml(QString(), QUrl());

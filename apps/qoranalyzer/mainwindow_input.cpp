@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -19,10 +20,16 @@
 
 #include <memory>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 using Qor::RecFile;
 
 const QString kLastFilePathKey = QStringLiteral("lastFilePath");
+// A file loop lets the event loop run at least this often.
+constexpr qint64 kSliceMs = 40;
 
 // Formats whose recordings always carry one framing, and its selector.
 struct FramePreset { RecFile::Format format; QAction* Ui::MainWindow::*frame; };
@@ -64,6 +71,11 @@ quint64 MainWindow::startInput()
     clearData();
     resetPacketTables(true, true);
     resetTrackTables(true, true);
+#ifdef __GLIBC__
+    // The previous input's packets were many small blocks: hand the freed
+    // heap back to the system, not only to this process's allocator.
+    malloc_trim(0);
+#endif
     return ++inputSerial;
 }
 
@@ -93,23 +105,31 @@ void MainWindow::loadFile(const QFileInfo& file)
     setWindowTitle(file.fileName());
     reading = true;
     readingFile = true;
-    // Slots run nested in the yields below; a new input there changes the
-    // serial, and this loop then ends without touching the new one.
+    // The loop works in slices and lets the event loop run between them, so
+    // the window repaints, shows the new rows and serves Stop and close.
+    // Slots run nested there; a new input changes the serial, and this
+    // loop then ends without touching the new one.
+    QElapsedTimer slice;
+    slice.start();
     while (reader->isOpen() && reading && serial == inputSerial) {
         const DataPacket packet = reader->read();
         if (packet.data.isEmpty()) {
             if (reader->atEnd())
                 break;
-            QCoreApplication::processEvents();
-            continue;
+        } else {
+            ingestPacket(packet, 1);
         }
-        ingestPacket(packet, 1);
+        if (packet.data.isEmpty() || slice.hasExpired(kSliceMs)) {
+            QCoreApplication::processEvents();
+            slice.restart();
+        }
     }
     reader->close();
     if (serial != inputSerial)
         return;
     reading = false;
     readingFile = false;
+    refreshViews();
     ui->tblTreeViewDataPacket->scrollToBottom();
     ui->tblTrackViewDataRecord->scrollToBottom();
 }

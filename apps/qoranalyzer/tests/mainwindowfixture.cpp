@@ -97,6 +97,16 @@ Ui::MainWindow* MainWindowFixture::ui() const
     return mw->ui;
 }
 
+QString cellText(const QAbstractItemModel& model, int row, int column)
+{
+    return cellData(model, row, column, Qt::DisplayRole).toString();
+}
+
+QVariant cellData(const QAbstractItemModel& model, int row, int column, int role)
+{
+    return model.index(row, column).data(role);
+}
+
 void MainWindowFixture::closeAndDestroy()
 {
     mw->close();
@@ -111,6 +121,7 @@ QString MainWindowFixture::tempPath(const QString& name) const
 void MainWindowFixture::feed(const DataPacket& packet, int mode)
 {
     mw->ingestPacket(packet, mode);
+    mw->refreshViews();
 }
 
 void MainWindowFixture::load(const QString& path)
@@ -177,8 +188,8 @@ QString MainWindowFixture::writeRez(const QString& name, const QList<DataPacket>
 
 const std::vector<DataPacket>& MainWindowFixture::packets() const { return mw->packets; }
 const std::vector<DataRecordRef>& MainWindowFixture::records() const { return mw->records; }
-QStandardItemModel& MainWindowFixture::packetModel() const { return mw->packetModel; }
-QStandardItemModel& MainWindowFixture::trackModel() const { return mw->trackModel; }
+QAbstractItemModel& MainWindowFixture::packetModel() const { return mw->packetModel; }
+QAbstractItemModel& MainWindowFixture::trackModel() const { return mw->trackModel; }
 QStandardItemModel& MainWindowFixture::blockModel() const { return mw->blockModel; }
 const QMap<QString, QIcon>& MainWindowFixture::flagIcons() const { return mw->flagIcons; }
 bool MainWindowFixture::reading() const { return mw->reading; }
