@@ -17,10 +17,10 @@ namespace {
 constexpr int kRefreshMs = 60;
 
 // Empties a list and gives its memory back.
-template <typename T>
-void release(std::vector<T>& list)
+template <typename List>
+void release(List& list)
 {
-    std::vector<T>().swap(list);
+    List().swap(list);
 }
 }
 
@@ -127,16 +127,19 @@ void MainWindow::measureRows(QTableView* table, int rowsBefore, int* rowHeight, 
     if (rowsBefore == 0)
         *counter = 1;
     const int rows = table->model()->rowCount();
-    // A batch may pass several marks; each is measured, as rows came.
+    if (*counter > rows)
+        return;
+    // A batch may pass several marks: each row height is measured, as rows
+    // came; the columns are sized once.
     for (qint64 mark = *counter; mark <= rows; mark *= 10) {
         const int height = static_cast<QAbstractItemView*>(table)->sizeHintForRow(int(mark - 1));
         if (height > 0) {
             *rowHeight = height;
             table->verticalHeader()->setDefaultSectionSize(height);
         }
-        table->resizeColumnsToContents();
         if (isPacketTable)
             qDebug() << "Tree view row height: " << *rowHeight;
         *counter = int(qMin<qint64>(mark * 10, std::numeric_limits<int>::max()));
     }
+    table->resizeColumnsToContents();
 }

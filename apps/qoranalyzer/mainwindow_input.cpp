@@ -29,7 +29,7 @@ using Qor::RecFile;
 
 const QString kLastFilePathKey = QStringLiteral("lastFilePath");
 // A file loop lets the event loop run at least this often.
-constexpr qint64 kSliceMs = 40;
+constexpr qint64 kSliceMs = 25;
 
 // Formats whose recordings always carry one framing, and its selector.
 struct FramePreset { RecFile::Format format; QAction* Ui::MainWindow::*frame; };

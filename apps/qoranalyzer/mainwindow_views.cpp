@@ -17,7 +17,7 @@ void MainWindow::selectDataPacket(QModelIndex current)
         return;
     const int row = current.row();
     qDebug() << "Tree View: Select Datapacket Row:" << row;
-    const std::vector<DataPacket>& list = filterActive ? filteredPackets : packets;
+    const PacketList& list = filterActive ? filteredPackets : packets;
     if (row < 0 || size_t(row) >= list.size())
         return;
 

@@ -2,7 +2,7 @@
 
 #include "trackrow.h"
 
-PacketTableModel::PacketTableModel(const std::vector<DataPacket>& packets, QObject* parent)
+PacketTableModel::PacketTableModel(const PacketList& packets, QObject* parent)
     : GrowingTableModel({QStringLiteral("Timestamp"), QStringLiteral("Size")}, parent), packets(packets)
 {
 }

@@ -2,10 +2,7 @@
 #define QORANALYZER_PACKETTABLEMODEL_H
 
 #include "growingtablemodel.h"
-
-#include <datapacket.h>
-
-#include <vector>
+#include "trackrow.h"
 
 // The packet table over a packet list: "Timestamp" (the packet time as
 // packetTimeText() gives it) and "Size" (its octets in decimal), both
@@ -13,14 +10,14 @@
 class PacketTableModel : public GrowingTableModel
 {
 public:
-    explicit PacketTableModel(const std::vector<DataPacket>& packets, QObject* parent = nullptr);
+    explicit PacketTableModel(const PacketList& packets, QObject* parent = nullptr);
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
     size_t storedCount() const override { return packets.size(); }
 
-    const std::vector<DataPacket>& packets;
+    const PacketList& packets;
 };
 
 #endif

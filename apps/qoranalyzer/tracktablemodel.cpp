@@ -14,7 +14,7 @@ QIcon flagIcon(QMap<QString, QIcon>& icons, const QString& isoCode2)
     return it.value();
 }
 
-TrackTableModel::TrackTableModel(const std::vector<DataRecordRef>& records, QMap<QString, QIcon>& flagIcons,
+TrackTableModel::TrackTableModel(const RecordList& records, QMap<QString, QIcon>& flagIcons,
                                  QObject* parent)
     : GrowingTableModel(trackHeaderLabels(), parent), records(records), flagIcons(flagIcons)
 {

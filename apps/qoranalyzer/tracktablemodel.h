@@ -11,7 +11,6 @@
 #include <QString>
 
 #include <array>
-#include <vector>
 
 // The flag icon of an ISO two-letter country code, from
 // ":/resource/flags/<code>.png" (lower case), loaded once into `icons` and
@@ -28,7 +27,7 @@ QIcon flagIcon(QMap<QString, QIcon>& icons, const QString& isoCode2);
 class TrackTableModel : public GrowingTableModel
 {
 public:
-    TrackTableModel(const std::vector<DataRecordRef>& records, QMap<QString, QIcon>& flagIcons,
+    TrackTableModel(const RecordList& records, QMap<QString, QIcon>& flagIcons,
                     QObject* parent = nullptr);
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -46,7 +45,7 @@ private:
     void forgetRows() override { cached.row = -1; }
     const Row& rowAt(int row) const;
 
-    const std::vector<DataRecordRef>& records;
+    const RecordList& records;
     QMap<QString, QIcon>& flagIcons;
     mutable Row cached;
 };

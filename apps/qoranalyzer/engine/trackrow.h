@@ -15,13 +15,18 @@
 #include <QStringList>
 
 #include <array>
+#include <deque>
 #include <memory>
-#include <vector>
 
 // The texts of the packet and track tables, and the choice of the records
 // that become track rows. Free of widgets, so the sanitizer build covers it.
 
 constexpr int kKeywordCount = 12;  // keyword kinds 0 to 11 of the codec
+
+// The analyzer's stored packets and records. Chunked lists: a recording of
+// millions grows without moving, or briefly doubling, what it holds.
+using PacketList = std::deque<DataPacket>;
+using RecordList = std::deque<DataRecordRef>;
 
 // "yyyy-MM-dd hh:mm:ss.zzz" for a valid date and time, "hh:mm:ss.zzz" for a
 // time of day without a date, "N/A" otherwise.
@@ -43,8 +48,7 @@ bool isTargetRecord(const qor_datarecord_t& record);
 // the stored records share the unwrapped payload.
 template <typename Keep>
 void collectRecords(BlockDecoder& decoder, const DataPacket& packet, quint32 packetIndex,
-                    FrameType frameType, bool autoUap, qor_uap_t uap, Keep keep,
-                    std::vector<DataRecordRef>* out)
+                    FrameType frameType, bool autoUap, qor_uap_t uap, Keep keep, RecordList* out)
 {
     const std::unique_ptr<DataFrame> frame(createDataFrame(frameType, packet));
     for (decoder.start(frame->payload, autoUap, uap); decoder.next();) {
@@ -64,7 +68,6 @@ void collectRecords(BlockDecoder& decoder, const DataPacket& packet, quint32 pac
 
 // collectRecords() keeping the target records.
 void collectTargetRecords(BlockDecoder& decoder, const DataPacket& packet, quint32 packetIndex,
-                          FrameType frameType, bool autoUap, qor_uap_t uap,
-                          std::vector<DataRecordRef>* out);
+                          FrameType frameType, bool autoUap, qor_uap_t uap, RecordList* out);
 
 #endif

@@ -55,8 +55,8 @@ public:
     int dialogResult = QDialog::Accepted;
 
     bool filterActive() const { return w->filterActive; }
-    const std::vector<DataPacket>& filteredPackets() const { return w->filteredPackets; }
-    const std::vector<DataRecordRef>& filteredRecords() const { return w->filteredRecords; }
+    const PacketList& filteredPackets() const { return w->filteredPackets; }
+    const RecordList& filteredRecords() const { return w->filteredRecords; }
     QAbstractItemModel& filteredPacketModel() const { return w->filteredPacketModel; }
     QAbstractItemModel& filteredTrackModel() const { return w->filteredTrackModel; }
     QComboBox* filterEdit() const { return w->filterEdit; }

@@ -120,8 +120,13 @@ QString MainWindowFixture::tempPath(const QString& name) const
 
 void MainWindowFixture::feed(const DataPacket& packet, int mode)
 {
-    mw->ingestPacket(packet, mode);
+    ingest(packet, mode);
     mw->refreshViews();
+}
+
+void MainWindowFixture::ingest(const DataPacket& packet, int mode)
+{
+    mw->ingestPacket(packet, mode);
 }
 
 void MainWindowFixture::load(const QString& path)
@@ -186,8 +191,8 @@ QString MainWindowFixture::writeRez(const QString& name, const QList<DataPacket>
     return tempPath(name);
 }
 
-const std::vector<DataPacket>& MainWindowFixture::packets() const { return mw->packets; }
-const std::vector<DataRecordRef>& MainWindowFixture::records() const { return mw->records; }
+const PacketList& MainWindowFixture::packets() const { return mw->packets; }
+const RecordList& MainWindowFixture::records() const { return mw->records; }
 QAbstractItemModel& MainWindowFixture::packetModel() const { return mw->packetModel; }
 QAbstractItemModel& MainWindowFixture::trackModel() const { return mw->trackModel; }
 QStandardItemModel& MainWindowFixture::blockModel() const { return mw->blockModel; }

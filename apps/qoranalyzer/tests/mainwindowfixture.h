@@ -103,6 +103,8 @@ public:
     QString tempPath(const QString& name) const;
 
     void feed(const DataPacket& packet, int mode = 0);
+    // As feed(), but the rows wait for the next batch, as an input's do.
+    void ingest(const DataPacket& packet, int mode = 0);
     void load(const QString& path);
     // Selects a row of the packet table (as a click would).
     void selectPacket(int row);
@@ -118,8 +120,8 @@ public:
     QString writeRez(const QString& name, const QList<DataPacket>& packets) const;
 
     // Member state.
-    const std::vector<DataPacket>& packets() const;
-    const std::vector<DataRecordRef>& records() const;
+    const PacketList& packets() const;
+    const RecordList& records() const;
     QAbstractItemModel& packetModel() const;
     QAbstractItemModel& trackModel() const;
     QStandardItemModel& blockModel() const;

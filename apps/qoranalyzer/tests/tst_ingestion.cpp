@@ -8,6 +8,7 @@
 #include <qortestdata.h>
 
 #include <QComboBox>
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -18,6 +19,8 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -363,6 +366,65 @@ TEST(Inputs, LargeRecordingsMeasureRowsRarelyAndStopWhenAsked)
 
 // The real capture, read with frame UDP: every datagram decodes complete and
 // the track rows agree with tshark's decoding of the same datagrams.
+// The four table models stay consistent for a view through growth in
+// batches, a new input and a filter run.
+TEST(Views, TheTableModelsPassTheModelTester)
+{
+    MainWindowFixture f(MainWindowFixture::FixtureDatabase);
+    auto* w = f.window();
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+    for (const char* table : {"tblTreeViewDataPacket", "tblTrackViewDataRecord"})
+        testers.push_back(std::make_unique<QAbstractItemModelTester>(
+            w->findChild<QTableView*>(table)->model(), QAbstractItemModelTester::FailureReportingMode::Fatal));
+    for (int i = 0; i < 3; ++i)
+        f.feed(packetOf(octets(kD48) + octets(kD48b), i), 0);
+    f.load(f.writeRex("two.rex", d48Packets(2)));
+    EXPECT_EQ(f.packetModel().rowCount(), 2);
+    EXPECT_EQ(f.trackModel().rowCount(), 2);
+    f.window()->findChild<QComboBox*>("filterEdit")->setEditText("tracknum=798");
+    f.ui()->actApplyFilter->trigger();
+    for (const char* table : {"tblTreeViewDataPacket", "tblTrackViewDataRecord"}) {
+        QAbstractItemModel* model = w->findChild<QTableView*>(table)->model();
+        ASSERT_NE(model, &f.packetModel());
+        ASSERT_NE(model, &f.trackModel());
+        testers.push_back(std::make_unique<QAbstractItemModelTester>(
+            model, QAbstractItemModelTester::FailureReportingMode::Fatal));
+        EXPECT_EQ(model->rowCount(), 2);
+    }
+    f.feed(packetOf(octets(kD48), 9), 1);
+    EXPECT_EQ(w->findChild<QTableView*>("tblTrackViewDataRecord")->model()->rowCount(), 3);
+}
+
+// Rows of a live feed come in batches: one insertion notice per batch, none
+// per packet, and each batch waits for the event loop.
+TEST(Views, LiveRowsComeInBatchesAndTheTableFollowsTheEnd)
+{
+    MainWindowFixture f;
+    QSignalSpy packetRows(&f.packetModel(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy trackRows(&f.trackModel(), &QAbstractItemModel::rowsInserted);
+    const auto feedUnshown = [&f](int count) {
+        for (int i = 0; i < count; ++i)
+            f.ingest(packetOf(octets(kD48), i), 0);
+    };
+    feedUnshown(1000);
+    EXPECT_EQ(f.packetModel().rowCount(), 0);  // nothing shown before the loop runs
+    EXPECT_TRUE(packetRows.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.packetModel().rowCount() == 1000; }, 2000));
+    EXPECT_EQ(packetRows.count(), 1);
+    EXPECT_EQ(trackRows.count(), 1);
+    EXPECT_EQ(f.trackModel().rowCount(), 1000);
+    QScrollBar* bar = f.ui()->tblTreeViewDataPacket->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    // Scrolled up, the table keeps its place while rows come.
+    bar->setValue(0);
+    feedUnshown(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.packetModel().rowCount() == 1010; }, 2000));
+    EXPECT_EQ(packetRows.count(), 2);
+    EXPECT_EQ(bar->value(), 0);
+}
+
 TEST(Inputs, RealCaptureAgreesWithTshark)
 {
     QOR_REQUIRE_CAPTURE(path, "cat_034_048.pcap");
