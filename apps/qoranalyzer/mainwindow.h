@@ -6,6 +6,8 @@
 #include "frametype.h"
 #include "keywordfilter.h"
 #include "mcastreceiver.h"
+#include "packettablemodel.h"
+#include "tracktablemodel.h"
 
 #include <datapacket.h>
 #include <qorcodec.h>
@@ -16,6 +18,7 @@
 #include <QModelIndex>
 #include <QStandardItemModel>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -125,20 +128,22 @@ private:
 
     // Ingestion: an input's packet is stored and shown, then filtered while
     // a filter is active. Mode 0 live, 1 file, 2 none (a filter run).
+    // Nothing here lets the event loop run: the rows of modes 0 and 1 are
+    // shown in batches by refreshViews().
     void ingestPacket(const DataPacket& packet, int mode);
     void addDataPacket(const DataPacket& packet, int mode);
-    void addPacketRow(const DataPacket& packet, bool toAll, bool toFiltered, int mode);
-    void addRecordRow(const DataRecordRef& record, bool toAll, bool toFiltered, int mode);
+    // New rows are in a list: in modes 0 and 1 the next batch is due.
+    void rowsAdded(int mode);
     void resetPacketTables(bool all, bool filtered);
     void resetTrackTables(bool all, bool filtered);
+    // Empties the four lists and gives their memory back.
     void clearData();
-    // Row height bookkeeping of one table after an append (mode 0 or 1).
-    void refreshTable(QTableView* table, int rows, int mode, int* rowHeight, int* counter,
-                      bool isPacketTable);
-    // The flag icon of an ISO two-letter code, loaded once.
-    QIcon flagIcon(const QString& isoCode2);
-    // The "Country" cell of a track row for the record's ICAO address text.
-    QStandardItem* countryItem(const QString& icaoText);
+    // Shows every stored row not shown yet, one insertion per model; a
+    // table that showed its last row scrolls to the new end.
+    void refreshViews();
+    // Row height bookkeeping of one table after a batch: rows 1, 10, 100, ...
+    // are measured, and every row takes the last measured height.
+    void measureRows(QTableView* table, int rowsBefore, int* rowHeight, int* counter, bool isPacketTable);
 
     // Inputs.
     void loadFile(const QFileInfo& file);
@@ -165,16 +170,16 @@ private:
     FrameType frameType = FrameNone;
     bool autoUap = true;
     qor_uap_t uap = QOR_UAP_STANDARD;
-    std::vector<DataPacket> packets;
-    std::vector<DataRecordRef> records;
+    PacketList packets;
+    RecordList records;
     bool reading = false;
     bool readingFile = false;
     McastReceiver mcastSocket;
     QComboBox* filterEdit = nullptr;
     QLabel* filterStatus = nullptr;
     QLabel* lostStatus = nullptr;
-    std::vector<DataPacket> filteredPackets;
-    std::vector<DataRecordRef> filteredRecords;
+    PacketList filteredPackets;
+    RecordList filteredRecords;
     bool filterActive = false;
     bool filterRunning = false;
     bool luaFilterSelected = false;
@@ -182,16 +187,16 @@ private:
     Ui::MainWindow* ui;
     std::unique_ptr<DataFrame> currentFrame;
     std::vector<std::unique_ptr<qor_datablock_t>> currentBlocks;
-    QStandardItemModel packetModel;
-    QStandardItemModel filteredPacketModel;
+    PacketTableModel packetModel{packets};
+    PacketTableModel filteredPacketModel{filteredPackets};
     QStandardItemModel blockModel;
     int packetRowHeight = 25;
     QString detailHtml;
     QString cssFile = QStringLiteral("style_lightblue.css");
-    QStandardItemModel trackModel;
-    QStandardItemModel filteredTrackModel;
-    int trackRowHeight = 25;
     QMap<QString, QIcon> flagIcons;
+    TrackTableModel trackModel{records, flagIcons};
+    TrackTableModel filteredTrackModel{filteredRecords, flagIcons};
+    int trackRowHeight = 25;
     bool noUpdateTrackView = false;
     ConfigWindow* configWindow = nullptr;
     RadarCoverageWindow* coverageWindow = nullptr;
@@ -200,6 +205,7 @@ private:
     std::unique_ptr<BlockDecoder> blockDecoder;  // used only between yields
     int packetRowCounter = 1;
     int trackRowCounter = 1;
+    QTimer refreshTimer;  // single shot: the next batch of rows is due
     quint64 inputSerial = 0;  // changes with every new input
     bool closePending = false;  // a close waits for a tool's run to return
 

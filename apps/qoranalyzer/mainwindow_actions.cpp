@@ -7,6 +7,7 @@
 
 #include <QActionGroup>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,9 @@
 #include <QUrl>
 
 namespace {
+// Rows whose texts size a table's columns.
+constexpr int kSizedRows = 200;
+
 QActionGroup* exclusiveGroup(QObject* owner, const QList<QAction*>& actions)
 {
     auto* group = new QActionGroup(owner);
@@ -115,6 +119,12 @@ void MainWindow::initActions()
     connect(f.treTreeViewDataBlock->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &MainWindow::selectDataItem);
     f.tblTrackViewDataRecord->setModel(&trackModel);
+    // Columns are sized to the texts of a sample of rows: a hidden table
+    // would otherwise look at every row of a large recording.
+    for (QTableView* table : {f.tblTreeViewDataPacket, f.tblTrackViewDataRecord})
+        table->horizontalHeader()->setResizeContentsPrecision(kSizedRows);
+    refreshTimer.setSingleShot(true);
+    connect(&refreshTimer, &QTimer::timeout, this, &MainWindow::refreshViews);
 
     f.hexTreeViewDataPacket->setReadOnly(true);
     f.webTreeViewDataItem->setHtml(QString(), QUrl());

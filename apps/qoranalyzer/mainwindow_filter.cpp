@@ -123,24 +123,18 @@ void MainWindow::addFilteredDataPacket(const DataPacket& packet, int mode)
     if (!filterDecoder)
         filterDecoder = std::make_unique<BlockDecoder>();
 
-    // The passing records are collected before any row is added: adding a
-    // live row lets the event loop run, and a nested call reuses the decoder.
-    // Nothing yields before the packet is stored, so its index is known now.
-    std::vector<DataRecordRef> passed;
+    // The packet's index is that of its place in the filtered list, where it
+    // goes when one of its records passes.
+    const size_t first = filteredRecords.size();
     const auto pass = [this](const qor_datarecord_t& record) {
         return luaFilterApplied ? matchLuaFilter(record) : keywordFilter.matches(record);
     };
     collectRecords(*filterDecoder, packet, quint32(filteredPackets.size()), frameType, autoUap, uap, pass,
-                   &passed);
-    if (passed.empty())
+                   &filteredRecords);
+    if (filteredRecords.size() == first)
         return;
-
     filteredPackets.push_back(packet);
-    addPacketRow(packet, false, true, mode);
-    for (const DataRecordRef& record : passed) {
-        filteredRecords.push_back(record);
-        addRecordRow(record, false, true, mode);
-    }
+    rowsAdded(mode);
 }
 
 bool MainWindow::matchLuaFilter(const qor_datarecord_t& record)

@@ -21,6 +21,10 @@
 
 #include <memory>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 using Qor::RecFile;
 
@@ -28,6 +32,8 @@ const QString kLastFilePathKey = QStringLiteral("lastFilePath");
 // Live input reads for at most this long before the window gets its turn;
 // the datagrams still waiting are announced again right after.
 constexpr qint64 kLiveReadBudgetMs = 50;
+// A file loop lets the event loop run at least this often.
+constexpr qint64 kSliceMs = 25;
 
 // Formats whose recordings always carry one framing, and its selector.
 struct FramePreset { RecFile::Format format; QAction* Ui::MainWindow::*frame; };
@@ -70,6 +76,11 @@ quint64 MainWindow::startInput()
     resetPacketTables(true, true);
     resetTrackTables(true, true);
     lostStatus->hide();
+#ifdef __GLIBC__
+    // The previous input's packets were many small blocks: hand the freed
+    // heap back to the system, not only to this process's allocator.
+    malloc_trim(0);
+#endif
     return ++inputSerial;
 }
 
@@ -99,23 +110,31 @@ void MainWindow::loadFile(const QFileInfo& file)
     setWindowTitle(file.fileName());
     reading = true;
     readingFile = true;
-    // Slots run nested in the yields below; a new input there changes the
-    // serial, and this loop then ends without touching the new one.
+    // The loop works in slices and lets the event loop run between them, so
+    // the window repaints, shows the new rows and serves Stop and close.
+    // Slots run nested there; a new input changes the serial, and this
+    // loop then ends without touching the new one.
+    QElapsedTimer slice;
+    slice.start();
     while (reader->isOpen() && reading && serial == inputSerial) {
         const DataPacket packet = reader->read();
         if (packet.data.isEmpty()) {
             if (reader->atEnd())
                 break;
-            QCoreApplication::processEvents();
-            continue;
+        } else {
+            ingestPacket(packet, 1);
         }
-        ingestPacket(packet, 1);
+        if (packet.data.isEmpty() || slice.hasExpired(kSliceMs)) {
+            QCoreApplication::processEvents();
+            slice.restart();
+        }
     }
     reader->close();
     if (serial != inputSerial)
         return;
     reading = false;
     readingFile = false;
+    refreshViews();
     ui->tblTreeViewDataPacket->scrollToBottom();
     ui->tblTrackViewDataRecord->scrollToBottom();
 }

@@ -6,6 +6,7 @@
 #include "ui_mainwindow.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QDebug>
 #include <QUrl>
@@ -16,7 +17,7 @@ void MainWindow::selectDataPacket(QModelIndex current)
         return;
     const int row = current.row();
     qDebug() << "Tree View: Select Datapacket Row:" << row;
-    const std::vector<DataPacket>& list = filterActive ? filteredPackets : packets;
+    const PacketList& list = filterActive ? filteredPackets : packets;
     if (row < 0 || size_t(row) >= list.size())
         return;
 
@@ -61,7 +62,8 @@ void MainWindow::usePacketModels()
     // model and keeps the old ones alive (the packet table's still
     // connected): each switch would leave more behind. The table's current
     // one, shared with its headers, is all that is in use.
-    const auto switchModel = [](QTableView* table, QStandardItemModel* model) {
+    const auto switchModel = [](QTableView* table, GrowingTableModel* model) {
+        model->showNewRows();
         table->setModel(model);
         for (QItemSelectionModel* selection : table->findChildren<QItemSelectionModel*>()) {
             if (selection != table->selectionModel())
@@ -73,9 +75,13 @@ void MainWindow::usePacketModels()
     connect(packetTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &MainWindow::selectDataPacket, Qt::UniqueConnection);
     switchModel(ui->tblTrackViewDataRecord, filterActive ? &filteredTrackModel : &trackModel);
+    // Rows are as high as the first one: measuring every row of a large
+    // list would take longer than the list took to load.
     for (QTableView* table : {packetTable, ui->tblTrackViewDataRecord}) {
         table->resizeColumnsToContents();
-        table->resizeRowsToContents();
+        if (table->model()->rowCount() > 0)
+            table->verticalHeader()->setDefaultSectionSize(
+                static_cast<QAbstractItemView*>(table)->sizeHintForRow(0));
         table->scrollToTop();
     }
 }

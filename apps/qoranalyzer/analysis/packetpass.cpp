@@ -2,8 +2,6 @@
 
 #include <datapacket.h>
 
-#include <cstring>
-
 PacketPass::PacketPass(RecordHandler handler)
     : m_handler(std::move(handler))
 {
@@ -21,19 +19,16 @@ void PacketPass::process(const DataPacket& packet)
     stats.notePacketTime(packet.time);
 
     m_frame.reset(createDataFrame(m_frameType, packet));
-    m_record.packetIndex = quint32(stats.packetCount);
-    m_record.packetTime = packet.time;
+    const QByteArray& payload = m_frame->payload;
     int blocks = 0;
-    for (m_blocks.start(m_frame->payload, true, QOR_UAP_STANDARD); m_blocks.next(); ++blocks) {
+    for (m_blocks.start(payload, true, QOR_UAP_STANDARD); m_blocks.next(); ++blocks) {
         const qor_datablock_t& block = m_blocks.block();
         stats.countDataBlock(block);
         for (size_t i = 0; i < block.record_count; ++i) {
             const qor_datarecord_t& record = block.records[i];
-            m_record.category = record.category;
-            m_record.uap = record.uap;
-            m_record.data.resize(int(record.length));
-            std::memcpy(m_record.data.data(), record.data, record.length);
-            m_handler(m_record);
+            m_handler(DataRecordRef(record.category, record.uap, payload,
+                                    int(reinterpret_cast<const char*>(record.data) - payload.constData()),
+                                    int(record.length), quint32(stats.packetCount), packet.time));
         }
     }
     if (blocks == 0)

@@ -40,8 +40,6 @@ private:
     // Decoded blocks point into the frame: it lives until the next packet.
     std::unique_ptr<DataFrame> m_frame;
     BlockDecoder m_blocks;
-    // Reused for every record, so its octets need no new buffer per record.
-    DataRecordRef m_record;
 };
 
 #endif

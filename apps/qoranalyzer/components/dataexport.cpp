@@ -62,7 +62,7 @@ QString DataExport::trackCsv(const QAbstractItemModel& model)
     return text;
 }
 
-bool DataExport::writeRexRecording(const QString& path, const std::vector<DataPacket>& packets, QString* error)
+bool DataExport::writeRexRecording(const QString& path, const PacketList& packets, QString* error)
 {
     Qor::RexFileWriter writer;
     writer.setFilePath(path);

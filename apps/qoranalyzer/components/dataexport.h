@@ -1,12 +1,11 @@
 #ifndef QORANALYZER_DATAEXPORT_H
 #define QORANALYZER_DATAEXPORT_H
 
-#include <datapacket.h>
+#include "trackrow.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <vector>
 
 class QAbstractItemModel;
 
@@ -31,7 +30,7 @@ QString cSource(const QByteArray& payload, const QString& generator);
 QString trackCsv(const QAbstractItemModel& model);
 
 // The packets as a .rex recording, in order.
-bool writeRexRecording(const QString& path, const std::vector<DataPacket>& packets, QString* error);
+bool writeRexRecording(const QString& path, const PacketList& packets, QString* error);
 
 // A recording file name as the user chose it, with ".rex" added when it has
 // no suffix, so the analyzer can open it again.

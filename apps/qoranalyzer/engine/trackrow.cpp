@@ -48,8 +48,7 @@ bool isTargetRecord(const qor_datarecord_t& record)
 }
 
 void collectTargetRecords(BlockDecoder& decoder, const DataPacket& packet, quint32 packetIndex,
-                          FrameType frameType, bool autoUap, qor_uap_t uap,
-                          std::vector<DataRecordRef>* out)
+                          FrameType frameType, bool autoUap, qor_uap_t uap, RecordList* out)
 {
     collectRecords(decoder, packet, packetIndex, frameType, autoUap, uap, isTargetRecord, out);
 }

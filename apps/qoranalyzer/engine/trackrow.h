@@ -15,13 +15,18 @@
 #include <QStringList>
 
 #include <array>
+#include <deque>
 #include <memory>
-#include <vector>
 
 // The texts of the packet and track tables, and the choice of the records
 // that become track rows. Free of widgets, so the sanitizer build covers it.
 
 constexpr int kKeywordCount = 12;  // keyword kinds 0 to 11 of the codec
+
+// The analyzer's stored packets and records. Chunked lists: a recording of
+// millions grows without moving, or briefly doubling, what it holds.
+using PacketList = std::deque<DataPacket>;
+using RecordList = std::deque<DataRecordRef>;
 
 // "yyyy-MM-dd hh:mm:ss.zzz" for a valid date and time, "hh:mm:ss.zzz" for a
 // time of day without a date, "N/A" otherwise.
@@ -39,11 +44,11 @@ bool isTargetRecord(const qor_datarecord_t& record);
 
 // Unwraps the packet by the frame type, walks its complete blocks and
 // appends every record `keep` accepts, in order, as a stored record of the
-// packet (index and time). The decoded blocks live only inside this call.
+// packet (index and time). The decoded blocks live only inside this call;
+// the stored records share the unwrapped payload.
 template <typename Keep>
 void collectRecords(BlockDecoder& decoder, const DataPacket& packet, quint32 packetIndex,
-                    FrameType frameType, bool autoUap, qor_uap_t uap, Keep keep,
-                    std::vector<DataRecordRef>* out)
+                    FrameType frameType, bool autoUap, qor_uap_t uap, Keep keep, RecordList* out)
 {
     const std::unique_ptr<DataFrame> frame(createDataFrame(frameType, packet));
     for (decoder.start(frame->payload, autoUap, uap); decoder.next();) {
@@ -52,16 +57,17 @@ void collectRecords(BlockDecoder& decoder, const DataPacket& packet, quint32 pac
             const qor_datarecord_t& record = block.records[r];
             if (!keep(record))
                 continue;
-            out->emplace_back(record.category, record.uap,
-                              QByteArray(reinterpret_cast<const char*>(record.data), int(record.length)),
-                              packetIndex, packet.time);
+            // The record shares the payload's octets (and so the packet's,
+            // when the frame has no header) instead of copying them.
+            out->emplace_back(record.category, record.uap, frame->payload,
+                              int(reinterpret_cast<const char*>(record.data) - frame->payload.constData()),
+                              int(record.length), packetIndex, packet.time);
         }
     }
 }
 
 // collectRecords() keeping the target records.
 void collectTargetRecords(BlockDecoder& decoder, const DataPacket& packet, quint32 packetIndex,
-                          FrameType frameType, bool autoUap, qor_uap_t uap,
-                          std::vector<DataRecordRef>* out);
+                          FrameType frameType, bool autoUap, qor_uap_t uap, RecordList* out);
 
 #endif

@@ -1,12 +1,20 @@
-// Loads a large .rex recording (CAT048, ten records per packet) into the
-// main window and prints the figures: load time, the longest stretch
-// without event processing, and peak memory. The packet count is the first
-// argument (default 1,000,000). Not a CTest test.
+// Loads a large .rex recording into the main window and prints the figures:
+// load time, peak memory, the longest stretch without event processing,
+// and then the time and memory of a small recording opened afterwards.
+//
+// The recording is built from the real capture's CAT048 records, ten to a
+// data block, one block per packet. The packet count is the first argument
+// (default 1,000,000); run once per count, since peak memory is the
+// process's. Not a CTest test.
+#include "blockdecoder.h"
+#include "dataframe.h"
 #include "mainwindowfixture.h"
 
+#include <filereader.h>
+#include <qortestdata.h>
+#include <recfile.h>
 #include <rexfile.h>
 
-#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
@@ -14,23 +22,92 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
-// Ten D48 records (each 27 octets) in one CAT048 block.
-QByteArray tenRecordBlock()
+constexpr int kRecordsPerPacket = 10;
+
+// The octets of every CAT048 record of the capture's datagrams, in order.
+QList<QByteArray> captureRecords(const QString& path)
 {
-    const QByteArray record = octets(kD48).mid(3);
-    QByteArray block = record.repeated(10);
-    const int length = block.size() + 3;
-    return QByteArray(1, char(48)) + char(length >> 8) + char(length & 0xFF) + block;
+    QList<QByteArray> records;
+    BlockDecoder decoder;
+    std::unique_ptr<Qor::FileReader> reader(Qor::FileReader::create(Qor::RecFile::Pcap));
+    if (!reader || !reader->open(path, Qor::RecFile::Pcap))
+        return records;
+    while (!reader->atEnd()) {
+        const DataPacket packet = reader->read();
+        if (packet.data.isEmpty())
+            continue;
+        const UdpFrame frame(packet);
+        for (decoder.start(frame.payload, true, QOR_UAP_STANDARD); decoder.next();) {
+            const qor_datablock_t& block = decoder.block();
+            for (size_t r = 0; block.category == 48 && r < block.record_count; ++r)
+                records << QByteArray(reinterpret_cast<const char*>(block.records[r].data),
+                                      int(block.records[r].length));
+        }
+    }
+    return records;
 }
 
-long peakKiB()
+// `count` packets, each one CAT048 block of the next ten records (the
+// records taken round), a millisecond apart.
+QString writeRecording(const MainWindowFixture& f, const QString& name, const QList<QByteArray>& records,
+                       int count)
+{
+    const QString path = f.tempPath(name);
+    Qor::RexFileWriter writer;
+    writer.open(path, Qor::RecFile::Rex);
+    int next = 0;
+    for (int i = 0; i < count; ++i) {
+        QByteArray body;
+        for (int r = 0; r < kRecordsPerPacket; ++r, next = (next + 1) % records.size())
+            body += records[next];
+        const int length = body.size() + 3;
+        writer.write(packetOf(QByteArray(1, char(48)) + char(length >> 8) + char(length & 0xFF) + body, i));
+    }
+    writer.close();
+    return path;
+}
+
+long peakMiB()
 {
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    return usage.ru_maxrss / 1024;
+}
+
+long currentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
+    }
+    return -1;
+}
+
+// Times a load, and the longest time between two turns of the event loop
+// while it runs (a precise 1 ms timer fires at every turn).
+void timedLoad(MainWindowFixture& f, const QString& path, const char* what)
+{
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { longestGap = qMax(longestGap, sinceTick.restart()); });
+    QElapsedTimer loading;
+    loading.start();
+    sinceTick.start();
+    ticker.start(1);
+    f.load(path);
+    const qint64 ms = loading.elapsed();
+    longestGap = qMax(longestGap, sinceTick.elapsed());
+    std::printf("%s: %zu packets, %zu track rows in %lld ms; longest event-loop gap %lld ms; "
+                "peak RSS %ld MiB, now %ld MiB\n",
+                what, f.packets().size(), f.records().size(), ms, longestGap, peakMiB(), currentMiB());
 }
 
 } // namespace
@@ -39,39 +116,29 @@ int main(int argc, char** argv)
 {
     const int count = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const auto app = MainWindowFixture::prepareProcess(argc, argv);
+    const std::string capture = qor::testdata::path("cat_034_048.pcap");
+    if (!qor::testdata::exists(capture)) {
+        std::printf("%s\n", qor::testdata::skipMessage(capture).c_str());
+        return 0;
+    }
     MainWindowFixture f;
     f.window()->show();
 
-    const QString path = f.tempPath("large.rex");
-    {
-        QElapsedTimer writing;
-        writing.start();
-        Qor::RexFileWriter writer;
-        writer.open(path, Qor::RecFile::Rex);
-        const QByteArray block = tenRecordBlock();
-        for (int i = 0; i < count; ++i)
-            writer.write(packetOf(block, i));
-        writer.close();
-        std::printf("wrote %d packets (%lld bytes) in %lld ms\n", count,
-                    qint64(QFile(path).size()), writing.elapsed());
+    const QList<QByteArray> records = captureRecords(QString::fromStdString(capture));
+    if (records.isEmpty()) {
+        std::printf("no CAT048 records in %s\n", capture.c_str());
+        return 1;
     }
-    const long before = peakKiB();
+    QElapsedTimer writing;
+    writing.start();
+    const QString large = writeRecording(f, QStringLiteral("large.rex"), records, count);
+    const QString small = writeRecording(f, QStringLiteral("small.rex"), records, 10000);
+    std::printf("wrote %d packets of %d CAT048 records from %d capture records (%lld bytes) in %lld ms\n",
+                count, kRecordsPerPacket, records.size(), qint64(QFile(large).size()), writing.elapsed());
+    QCoreApplication::processEvents();
+    std::printf("idle: RSS %ld MiB\n", currentMiB());
 
-    // The longest time between two passes of the event loop while loading.
-    QElapsedTimer sinceLastEvent;
-    qint64 longestGap = 0;
-    sinceLastEvent.start();
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] {
-        longestGap = qMax(longestGap, sinceLastEvent.restart());
-    });
-
-    QElapsedTimer loading;
-    loading.start();
-    f.load(path);
-    const qint64 ms = loading.elapsed();
-    std::printf("loaded %zu packets, %zu track rows in %lld ms (%.1f us/packet)\n", f.packets().size(),
-                f.records().size(), ms, 1000.0 * ms / qMax(1, count));
-    std::printf("longest stretch without event processing: %lld ms\n", longestGap);
-    std::printf("peak memory: %ld MiB (before loading %ld MiB)\n", peakKiB() / 1024, before / 1024);
+    timedLoad(f, large, "large recording");
+    timedLoad(f, small, "small recording afterwards");
     return 0;
 }

@@ -55,10 +55,10 @@ public:
     int dialogResult = QDialog::Accepted;
 
     bool filterActive() const { return w->filterActive; }
-    const std::vector<DataPacket>& filteredPackets() const { return w->filteredPackets; }
-    const std::vector<DataRecordRef>& filteredRecords() const { return w->filteredRecords; }
-    QStandardItemModel& filteredPacketModel() const { return w->filteredPacketModel; }
-    QStandardItemModel& filteredTrackModel() const { return w->filteredTrackModel; }
+    const PacketList& filteredPackets() const { return w->filteredPackets; }
+    const RecordList& filteredRecords() const { return w->filteredRecords; }
+    QAbstractItemModel& filteredPacketModel() const { return w->filteredPacketModel; }
+    QAbstractItemModel& filteredTrackModel() const { return w->filteredTrackModel; }
     QComboBox* filterEdit() const { return w->filterEdit; }
     QLabel* filterStatus() const { return w->filterStatus; }
     FilterWindow* filterWindow() const { return w->filterWindow; }

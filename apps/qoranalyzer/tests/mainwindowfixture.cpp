@@ -100,6 +100,16 @@ Ui::MainWindow* MainWindowFixture::ui() const
     return mw->ui;
 }
 
+QString cellText(const QAbstractItemModel& model, int row, int column)
+{
+    return cellData(model, row, column, Qt::DisplayRole).toString();
+}
+
+QVariant cellData(const QAbstractItemModel& model, int row, int column, int role)
+{
+    return model.index(row, column).data(role);
+}
+
 void MainWindowFixture::closeAndDestroy()
 {
     mw->close();
@@ -112,6 +122,12 @@ QString MainWindowFixture::tempPath(const QString& name) const
 }
 
 void MainWindowFixture::feed(const DataPacket& packet, int mode)
+{
+    ingest(packet, mode);
+    mw->refreshViews();
+}
+
+void MainWindowFixture::ingest(const DataPacket& packet, int mode)
 {
     mw->ingestPacket(packet, mode);
 }
@@ -188,10 +204,10 @@ QString MainWindowFixture::writeRez(const QString& name, const QList<DataPacket>
     return tempPath(name);
 }
 
-const std::vector<DataPacket>& MainWindowFixture::packets() const { return mw->packets; }
-const std::vector<DataRecordRef>& MainWindowFixture::records() const { return mw->records; }
-QStandardItemModel& MainWindowFixture::packetModel() const { return mw->packetModel; }
-QStandardItemModel& MainWindowFixture::trackModel() const { return mw->trackModel; }
+const PacketList& MainWindowFixture::packets() const { return mw->packets; }
+const RecordList& MainWindowFixture::records() const { return mw->records; }
+QAbstractItemModel& MainWindowFixture::packetModel() const { return mw->packetModel; }
+QAbstractItemModel& MainWindowFixture::trackModel() const { return mw->trackModel; }
 QStandardItemModel& MainWindowFixture::blockModel() const { return mw->blockModel; }
 const QMap<QString, QIcon>& MainWindowFixture::flagIcons() const { return mw->flagIcons; }
 bool MainWindowFixture::reading() const { return mw->reading; }

@@ -21,7 +21,7 @@
 //     MainWindowFixture f(MainWindowFixture::FixtureDatabase);
 //     f.feed(datagram(kD48), 0);              // as a live datagram
 //     f.load(recordingPath);                  // through the file loop
-//     EXPECT_EQ(f.trackModel().item(0, 0)->text(), "ZWE");
+//     EXPECT_EQ(cellText(f.trackModel(), 0, 0), "ZWE");
 //     f.ui()->actTrackView->trigger();       // the form, by object name
 //
 // Reference data: the window loads "skylex.db" / "skylex.dat" from the
@@ -31,9 +31,10 @@
 // gtest_discover_tests (one process per test) keeps the cases apart.
 //
 // Packets: feed() hands a packet to the ingestion road as an input does
-// (stored, shown, and filtered while a filter is active; mode 0 = live,
-// 1 = file, 2 = none); load() runs the file loop on a recording; writeRex()
-// and friends build recordings in a temporary folder.
+// (stored, and filtered while a filter is active; mode 0 = live, 1 = file,
+// 2 = none) and then shows the new rows at once, as the next batch would;
+// load() runs the file loop on a recording; writeRex() and friends build
+// recordings in a temporary folder.
 
 #include "analyzertestdata.h"
 #include "mainwindow.h"
@@ -62,6 +63,10 @@ extern const char* const kD02;
 extern const char* const kD62;
 // The D48 track row's keyword columns (without the country).
 QStringList d48TrackTexts();
+
+// A cell of a table model as a view asks for it (the display text by default).
+QString cellText(const QAbstractItemModel& model, int row, int column);
+QVariant cellData(const QAbstractItemModel& model, int row, int column, int role);
 
 // A packet of the data, stamped 2017-06-23 12:00:00 UTC plus msec.
 DataPacket packetOf(const QByteArray& data, int msec = 0);
@@ -98,6 +103,8 @@ public:
     QString tempPath(const QString& name) const;
 
     void feed(const DataPacket& packet, int mode = 0);
+    // As feed(), but the rows wait for the next batch, as an input's do.
+    void ingest(const DataPacket& packet, int mode = 0);
     void load(const QString& path);
     // Starts live input as the user does: the multicast dialog answered
     // with the group (as typed) and port, then OK.
@@ -116,10 +123,10 @@ public:
     QString writeRez(const QString& name, const QList<DataPacket>& packets) const;
 
     // Member state.
-    const std::vector<DataPacket>& packets() const;
-    const std::vector<DataRecordRef>& records() const;
-    QStandardItemModel& packetModel() const;
-    QStandardItemModel& trackModel() const;
+    const PacketList& packets() const;
+    const RecordList& records() const;
+    QAbstractItemModel& packetModel() const;
+    QAbstractItemModel& trackModel() const;
     QStandardItemModel& blockModel() const;
     const QMap<QString, QIcon>& flagIcons() const;
     bool reading() const;

@@ -138,7 +138,7 @@ TEST_F(FilterRuns, NorthMarkerPassesOnItsSacSic)
     // P3 has no track row of its own in the full table, but one here.
     EXPECT_EQ(f.trackModel().rowCount(), 2);
     ASSERT_EQ(probe->filteredTrackModel().rowCount(), 3);
-    EXPECT_EQ(probe->filteredTrackModel().item(2, 3)->text(), "North");
+    EXPECT_EQ(cellText(probe->filteredTrackModel(), 2, 3), "North");
     EXPECT_EQ(probe->filteredRecords()[2].packetIndex, 2u);
 }
 

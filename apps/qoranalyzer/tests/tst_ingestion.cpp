@@ -8,6 +8,7 @@
 #include <qortestdata.h>
 
 #include <QComboBox>
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -18,6 +19,8 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -25,11 +28,11 @@
 
 namespace {
 
-QStringList rowTexts(QStandardItemModel& model, int row, int from = 0)
+QStringList rowTexts(const QAbstractItemModel& model, int row, int from = 0)
 {
     QStringList texts;
     for (int c = from; c < model.columnCount(); ++c)
-        texts << (model.item(row, c) ? model.item(row, c)->text() : QString("<none>"));
+        texts << (model.index(row, c).isValid() ? cellText(model, row, c) : QString("<none>"));
     return texts;
 }
 
@@ -101,25 +104,30 @@ TEST(Ingestion, RecordingsOfEveryKindFillBothTables)
         EXPECT_FALSE(f.reading());
         ASSERT_EQ(f.packetModel().rowCount(), 2);
         EXPECT_EQ(rowTexts(f.packetModel(), 0), QStringList({c.firstTime, c.firstSize}));
-        EXPECT_EQ(f.packetModel().item(0, 0)->textAlignment(), Qt::AlignCenter);
-        EXPECT_FALSE(f.packetModel().item(0, 1)->isEditable());
+        for (int column : {0, 1}) {
+            EXPECT_EQ(cellData(f.packetModel(), 0, column, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+            EXPECT_FALSE(f.packetModel().flags(f.packetModel().index(0, column)) & Qt::ItemIsEditable);
+        }
+        EXPECT_FALSE(f.trackModel().flags(f.trackModel().index(0, 5)) & Qt::ItemIsEditable);
+        EXPECT_FALSE(cellData(f.trackModel(), 0, 5, Qt::TextAlignmentRole).isValid());
 
         // Only the CAT048 records become track rows; the stray octets and
         // the north marker are ignored.
         ASSERT_EQ(f.trackModel().rowCount(), 2);
         EXPECT_EQ(rowTexts(f.trackModel(), 0), QStringList{"ZWE"} + d48TrackTexts());
-        EXPECT_EQ(f.trackModel().item(0, 0)->toolTip(), "Zimbabwe");
+        EXPECT_EQ(cellData(f.trackModel(), 0, 0, Qt::ToolTipRole).toString(), "Zimbabwe");
+        EXPECT_FALSE(cellData(f.trackModel(), 0, 0, Qt::DecorationRole).value<QIcon>().isNull());
         EXPECT_EQ(rowTexts(f.trackModel(), 1, 4).mid(0, 5),
                   QStringList({"100", "7700", "0310", "CCA123", "0049F5"}));
         EXPECT_EQ(f.flagIcons().size(), 1);  // one icon object per country
         ASSERT_EQ(f.records().size(), 2u);
         EXPECT_EQ(f.records()[0].category, 48u);
-        EXPECT_EQ(f.records()[0].data, octets(kD48).mid(3));
+        EXPECT_EQ(f.records()[0].data(), octets(kD48).mid(3));
         EXPECT_EQ(f.records()[0].packetIndex, 0u);
         EXPECT_EQ(f.records()[1].packetIndex, 1u);
     }
-    EXPECT_EQ(f.trackModel().horizontalHeaderItem(0)->text(), "Country");
-    EXPECT_EQ(f.trackModel().horizontalHeaderItem(12)->text(), "Heading");
+    EXPECT_EQ(f.trackModel().headerData(0, Qt::Horizontal).toString(), "Country");
+    EXPECT_EQ(f.trackModel().headerData(12, Qt::Horizontal).toString(), "Heading");
 }
 
 TEST(Ingestion, TheFrameSelectorUnwrapsEachFraming)
@@ -331,12 +339,15 @@ TEST(Inputs, LargeRecordingsMeasureRowsRarelyAndStopWhenAsked)
     ASSERT_EQ(f.trackModel().rowCount(), 25000);
     EXPECT_EQ(f.records()[24999].packetIndex, 24999u);
 
-    // Stop is served at the first yield (row 500) and leaves what was read.
+    // Stop is served at the first yield (the end of the first time slice)
+    // and leaves what was read, every row of it shown.
     QTimer::singleShot(0, f.ui()->actStopProc, &QAction::trigger);
     f.load(big);
     EXPECT_FALSE(f.reading());
-    EXPECT_EQ(f.packetModel().rowCount(), 500);
-    EXPECT_EQ(f.trackModel().rowCount(), 500);
+    EXPECT_GT(f.packets().size(), 0u);
+    EXPECT_LT(f.packets().size(), 25000u);
+    EXPECT_EQ(size_t(f.packetModel().rowCount()), f.packets().size());
+    EXPECT_EQ(size_t(f.trackModel().rowCount()), f.records().size());
     QScrollBar* bar = f.ui()->tblTreeViewDataPacket->verticalScrollBar();
     EXPECT_EQ(bar->value(), bar->maximum());
 
@@ -348,13 +359,72 @@ TEST(Inputs, LargeRecordingsMeasureRowsRarelyAndStopWhenAsked)
     EXPECT_EQ(f.window()->windowTitle().section(" - ", 0, 0), "small.rex");
     EXPECT_EQ(f.packetModel().rowCount(), 1);
     ASSERT_EQ(f.trackModel().rowCount(), 1);
-    EXPECT_EQ(f.trackModel().item(0, 4)->text(), "100");
+    EXPECT_EQ(cellText(f.trackModel(), 0, 4), "100");
     EXPECT_EQ(f.packets().size(), 1u);
     EXPECT_FALSE(f.reading());
 }
 
 // The real capture, read with frame UDP: every datagram decodes complete and
 // the track rows agree with tshark's decoding of the same datagrams.
+// The four table models stay consistent for a view through growth in
+// batches, a new input and a filter run.
+TEST(Views, TheTableModelsPassTheModelTester)
+{
+    MainWindowFixture f(MainWindowFixture::FixtureDatabase);
+    auto* w = f.window();
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+    for (const char* table : {"tblTreeViewDataPacket", "tblTrackViewDataRecord"})
+        testers.push_back(std::make_unique<QAbstractItemModelTester>(
+            w->findChild<QTableView*>(table)->model(), QAbstractItemModelTester::FailureReportingMode::Fatal));
+    for (int i = 0; i < 3; ++i)
+        f.feed(packetOf(octets(kD48) + octets(kD48b), i), 0);
+    f.load(f.writeRex("two.rex", d48Packets(2)));
+    EXPECT_EQ(f.packetModel().rowCount(), 2);
+    EXPECT_EQ(f.trackModel().rowCount(), 2);
+    f.window()->findChild<QComboBox*>("filterEdit")->setEditText("tracknum=798");
+    f.ui()->actApplyFilter->trigger();
+    for (const char* table : {"tblTreeViewDataPacket", "tblTrackViewDataRecord"}) {
+        QAbstractItemModel* model = w->findChild<QTableView*>(table)->model();
+        ASSERT_NE(model, &f.packetModel());
+        ASSERT_NE(model, &f.trackModel());
+        testers.push_back(std::make_unique<QAbstractItemModelTester>(
+            model, QAbstractItemModelTester::FailureReportingMode::Fatal));
+        EXPECT_EQ(model->rowCount(), 2);
+    }
+    f.feed(packetOf(octets(kD48), 9), 1);
+    EXPECT_EQ(w->findChild<QTableView*>("tblTrackViewDataRecord")->model()->rowCount(), 3);
+}
+
+// Rows of a live feed come in batches: one insertion notice per batch, none
+// per packet, and each batch waits for the event loop.
+TEST(Views, LiveRowsComeInBatchesAndTheTableFollowsTheEnd)
+{
+    MainWindowFixture f;
+    QSignalSpy packetRows(&f.packetModel(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy trackRows(&f.trackModel(), &QAbstractItemModel::rowsInserted);
+    const auto feedUnshown = [&f](int count) {
+        for (int i = 0; i < count; ++i)
+            f.ingest(packetOf(octets(kD48), i), 0);
+    };
+    feedUnshown(1000);
+    EXPECT_EQ(f.packetModel().rowCount(), 0);  // nothing shown before the loop runs
+    EXPECT_TRUE(packetRows.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.packetModel().rowCount() == 1000; }, 2000));
+    EXPECT_EQ(packetRows.count(), 1);
+    EXPECT_EQ(trackRows.count(), 1);
+    EXPECT_EQ(f.trackModel().rowCount(), 1000);
+    QScrollBar* bar = f.ui()->tblTreeViewDataPacket->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    // Scrolled up, the table keeps its place while rows come.
+    bar->setValue(0);
+    feedUnshown(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.packetModel().rowCount() == 1010; }, 2000));
+    EXPECT_EQ(packetRows.count(), 2);
+    EXPECT_EQ(bar->value(), 0);
+}
+
 TEST(Inputs, RealCaptureAgreesWithTshark)
 {
     QOR_REQUIRE_CAPTURE(path, "cat_034_048.pcap");

@@ -51,7 +51,7 @@ TEST(LiveInput, DatagramsBecomePacketsStampedOnReceipt)
     send(port, octets(kD48) + octets(kD34));
     ASSERT_TRUE(waitForRows(f, 1));
     EXPECT_EQ(f.trackModel().rowCount(), 1);
-    EXPECT_EQ(f.packetModel().item(0, 1)->text(), "40");
+    EXPECT_EQ(cellText(f.packetModel(), 0, 1), "40");
     const QDateTime stamp = f.packets()[0].time;
     EXPECT_LE(qAbs(stamp.msecsTo(before)), 1000);
     EXPECT_EQ(stamp.timeSpec(), Qt::UTC);
@@ -82,7 +82,7 @@ TEST(LiveInput, ARestartListensOnTheNewPortOnly)
     ASSERT_TRUE(waitForRows(f, 1));
     QTest::qWait(200);
     EXPECT_EQ(f.packetModel().rowCount(), 1);
-    EXPECT_EQ(f.trackModel().item(0, 4)->text(), "100");  // D48b's track
+    EXPECT_EQ(cellText(f.trackModel(), 0, 4), "100");  // D48b's track
 
     // A recording opened now stops the live input first: no datagram mixes in.
     const QString rex = f.writeRex("r.rex", {packetOf(octets(kD48))});
@@ -90,7 +90,7 @@ TEST(LiveInput, ARestartListensOnTheNewPortOnly)
     send(second, octets(kD48b));
     QTest::qWait(200);
     EXPECT_EQ(f.packetModel().rowCount(), 1);
-    EXPECT_EQ(f.trackModel().item(0, 4)->text(), "798");
+    EXPECT_EQ(cellText(f.trackModel(), 0, 4), "798");
     EXPECT_FALSE(f.mcastSocket().isOpen());
 }
 

@@ -109,7 +109,7 @@ TEST(MainWindowStart, FreshSettingsGiveTheFormsOwnLayout)
     // Fresh options: the classic theme, Google maps, tracks filled.
     EXPECT_EQ(f.cssFile(), "style_qt.css");
     EXPECT_FALSE(f.noUpdateTrackView());
-    EXPECT_EQ(f.packetModel().horizontalHeaderItem(0)->text(), "Timestamp");
+    EXPECT_EQ(f.packetModel().headerData(0, Qt::Horizontal).toString(), "Timestamp");
     EXPECT_EQ(f.trackModel().columnCount(), 13);
 }
 
@@ -413,10 +413,9 @@ TEST(MainWindowReference, FixtureDatabaseAnswersTheCodecAndRewritesTheCache)
     EXPECT_TRUE(QFile::exists(cache));
     f.feed(packetOf(octets(kD48)), 0);
     ASSERT_EQ(f.trackModel().rowCount(), 1);
-    QStandardItem* country = f.trackModel().item(0, 0);
-    EXPECT_EQ(country->text(), "ZWE");
-    EXPECT_EQ(country->toolTip(), "Zimbabwe");
-    EXPECT_FALSE(country->icon().isNull());
+    EXPECT_EQ(cellText(f.trackModel(), 0, 0), "ZWE");
+    EXPECT_EQ(cellData(f.trackModel(), 0, 0, Qt::ToolTipRole).toString(), "Zimbabwe");
+    EXPECT_FALSE(cellData(f.trackModel(), 0, 0, Qt::DecorationRole).value<QIcon>().isNull());
 
     // The codec's ICAO address detail names the country; the SAC/SIC detail
     // names the fixture's region and sensor.
@@ -432,7 +431,7 @@ TEST(MainWindowReference, CacheAloneIsLoaded)
     MainWindowFixture f(MainWindowFixture::FixtureCacheOnly);
     f.feed(packetOf(octets(kD48)), 0);
     ASSERT_EQ(f.trackModel().rowCount(), 1);
-    EXPECT_EQ(f.trackModel().item(0, 0)->text(), "ZWE");
+    EXPECT_EQ(cellText(f.trackModel(), 0, 0), "ZWE");
 }
 
 TEST(MainWindowReference, DamagedDatabaseKeepsTheGoodCache)
@@ -446,7 +445,7 @@ TEST(MainWindowReference, DamagedDatabaseKeepsTheGoodCache)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         f.feed(packetOf(octets(kD48)), 0);
         ASSERT_EQ(f.trackModel().rowCount(), 1);
-        EXPECT_EQ(f.trackModel().item(0, 0)->text(), "ZWE");
+        EXPECT_EQ(cellText(f.trackModel(), 0, 0), "ZWE");
         before = file.readAll();
     }
     // The cache still holds the fixture's data, not the damaged database's.
@@ -464,7 +463,7 @@ TEST(MainWindowReference, WithoutReferenceDataTheWindowStillRuns)
     MainWindowFixture f(MainWindowFixture::NoReferenceData);
     f.feed(packetOf(octets(kD48)), 0);
     ASSERT_EQ(f.trackModel().rowCount(), 1);
-    EXPECT_EQ(f.trackModel().item(0, 0)->text(), "");
+    EXPECT_EQ(cellText(f.trackModel(), 0, 0), "");
     EXPECT_TRUE(detailHtml(octets(kD48), 0, 0).contains("Unknown Region"));
     EXPECT_FALSE(QFile::exists(QDir(MainWindowFixture::programDir()).filePath("skylex.dat")));
 }
@@ -482,7 +481,7 @@ TEST(MainWindowReference, StartsWithTheRealDatabaseInTime)
     QByteArray chinese = octets(kD48);
     chinese.replace(19, 3, octets("78 0A 1B"));  // I048/220 inside China's block 780000/FC0000
     f.feed(packetOf(chinese), 0);
-    EXPECT_EQ(f.trackModel().item(0, 0)->text(), "CHN");
+    EXPECT_EQ(cellText(f.trackModel(), 0, 0), "CHN");
 }
 
 TEST(MainWindowResources, FlagsAndIconsAreCompiledIn)

@@ -114,7 +114,7 @@ void TestDataExport::rexRoundTrip()
     QTemporaryDir dir;
     const QString path = dir.filePath("datapackets.rex");
     const QDateTime t0(QDate(2017, 6, 23), QTime(12, 0, 0), Qt::UTC);
-    std::vector<DataPacket> packets;
+    PacketList packets;
     for (const auto& [hex, ms] : {std::pair<const char*, int>{"30000A0102030405060708", 0}, {"02000AD00CFC01546000", 250},
                                   {"22000AE00CFC01546000", 1000}}) {
         DataPacket p(QByteArray::fromHex(hex));

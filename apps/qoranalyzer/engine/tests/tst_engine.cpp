@@ -25,10 +25,10 @@ namespace {
 // D48 without I048/220: LEN 1B, FSPEC FD 50.
 const char* const kD48NoIcao = "30 00 1B FD 50 0C FC 54 60 00 A0 0A 00 40 00 06 35 04 D8 4C 12 71 D3 0C 60 03 1E";
 
-std::vector<DataRecordRef> targets(const QByteArray& data, FrameType frame = FrameNone, bool autoUap = true)
+RecordList targets(const QByteArray& data, FrameType frame = FrameNone, bool autoUap = true)
 {
     BlockDecoder decoder;
-    std::vector<DataRecordRef> found;
+    RecordList found;
     DataPacket packet(data);
     packet.time = QDateTime(QDate(2017, 6, 23), QTime(12, 0), Qt::UTC);
     collectTargetRecords(decoder, packet, 7, frame, autoUap, QOR_UAP_STANDARD, &found);
@@ -69,7 +69,7 @@ TEST(TrackRows, TargetRecordsBecomeStoredRecordsWithTheirTexts)
     const auto found = targets(octets(kD48) + octets(kD34));
     ASSERT_EQ(found.size(), 1u);  // the north marker is not a target
     EXPECT_EQ(found[0].category, 48u);
-    EXPECT_EQ(found[0].data, octets(kD48).mid(3));
+    EXPECT_EQ(found[0].data(), octets(kD48).mid(3));
     EXPECT_EQ(found[0].packetIndex, 7u);
     EXPECT_EQ(found[0].time(), QDateTime(QDate(2017, 6, 23), QTime(12, 0), Qt::UTC));
     EXPECT_EQ(texts(found[0]), QStringList({"012/252", "12:00:00.000", "Track", "798", "3065", "0310", "SAI1401",
@@ -117,7 +117,7 @@ TEST(TrackRows, HostileDatagramsAreWalkedSafely)
             for (char& c : data)
                 c = char(random.bounded(256));
         }
-        std::vector<DataRecordRef> records;
+        RecordList records;
         collectTargetRecords(decoder, DataPacket(data), quint32(i), FrameType(i % 5), i % 3 != 0,
                              QOR_UAP_STANDARD, &records);
         for (const DataRecordRef& r : records)

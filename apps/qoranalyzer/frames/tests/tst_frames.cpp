@@ -164,6 +164,22 @@ TEST(DataRecordRef, CopyOutlivesOriginal)
     expectCat048Items(copy.decode());
 }
 
+TEST(DataRecordRef, SharedRangeOutlivesItsBufferAndIgnoresLaterWrites)
+{
+    // The record sits behind three octets of something else, as the second
+    // record of a block does.
+    QByteArray buffer = QByteArray::fromHex("aabbcc") + kRecord + QByteArray::fromHex("dd");
+    auto original = std::make_unique<DataRecordRef>(48, QOR_UAP_STANDARD, buffer, 3, kRecord.size(), 1,
+                                                    QDateTime::currentDateTimeUtc());
+    const DataRecordRef copy = *original;
+    original.reset();
+    buffer.fill('\0');  // the holder of the buffer writes to it
+    buffer.clear();
+    EXPECT_EQ(copy.data(), kRecord);
+    EXPECT_EQ(copy.size(), kRecord.size());
+    expectCat048Items(copy.decode());
+}
+
 TEST(DataRecordRef, DefaultIsInvalidAndStampedNow)
 {
     const QDateTime before = QDateTime::currentDateTimeUtc();
