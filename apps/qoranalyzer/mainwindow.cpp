@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "blockdecoder.h"
+#include "componentprompts.h"
 #include "configwindow.h"
 #include "messagedelaywindow.h"
 #include "radarcoveragewindow.h"
@@ -19,9 +20,9 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -52,10 +53,15 @@ bool stopIfRunning(Tool* tool, QWidget* mainWindow)
     return true;
 }
 
+// The suite's programs are installed side by side: the one beside the
+// running analyzer is taken first, so a build folder that is not on the
+// search path works too; otherwise the platform's program search finds it.
 void startProgram(QWidget* parent, const char* program, const char* failure)
 {
-    if (!QProcess::startDetached(QString::fromLatin1(program), QStringList()))
-        QMessageBox::warning(parent, MainWindow::tr("Warning"), MainWindow::tr(failure), QMessageBox::Ok);
+    const QString name = QString::fromLatin1(program);
+    const QString beside = QStandardPaths::findExecutable(name, {QCoreApplication::applicationDirPath()});
+    if (!QProcess::startDetached(beside.isEmpty() ? name : beside, QStringList()))
+        Prompts::warning(parent, MainWindow::tr("Warning"), MainWindow::tr(failure));
 }
 }
 

@@ -306,19 +306,33 @@ TEST(MainWindowTools, SiblingProgramsStartByBareNameOrWarn)
         EXPECT_EQ(text, c.warning);
         EXPECT_EQ(buttons, QMessageBox::Ok);
 
-        // A stub of that name on the search path is started, without arguments.
+        // A stub of that name is started, without arguments: the one beside
+        // the analyzer before the one on the search path.
         const QString marker = f.tempPath(QString(c.program) + ".ran");
-        const QString stub = bin + "/" + c.program;
-        QFile script(stub);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QString("#!/bin/sh\necho \"$#\" > '%1'\n").arg(marker).toLocal8Bit());
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        action->trigger();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker) && QFileInfo(marker).size() > 0; }, 5000));
-        QFile ran(marker);
-        ran.open(QIODevice::ReadOnly);
-        EXPECT_EQ(ran.readAll().trimmed(), "0");
+        const auto writeStub = [&](const QString& folder, const char* tag) {
+            QFile script(folder + "/" + c.program);
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write(QString("#!/bin/sh\necho \"%1 $#\" > '%2'\n").arg(tag, marker).toLocal8Bit());
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        };
+        const auto ran = [&]() -> QByteArray {
+            QFile::remove(marker);
+            action->trigger();
+            if (!QTest::qWaitFor([&] { return QFileInfo(marker).size() > 0; }, 5000))
+                return "nothing";
+            QFile file(marker);
+            file.open(QIODevice::ReadOnly);
+            return file.readAll().trimmed();
+        };
+        writeStub(bin, "path");
+        EXPECT_EQ(ran(), "path 0");
+        const QString beside = MainWindowFixture::programDir() + "/" + c.program;
+        writeStub(MainWindowFixture::programDir(), "beside");
+        EXPECT_EQ(ran(), "beside 0");
+        qputenv("PATH", "/nonexistent");
+        EXPECT_EQ(ran(), "beside 0");
+        QFile::remove(beside);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
     qputenv("PATH", oldPath);
