@@ -91,6 +91,8 @@ void MainWindow::initActions()
     filterEdit = new QComboBox(this);
     filterEdit->setObjectName(QStringLiteral("filterEdit"));
     filterEdit->setEditable(true);
+    // The history holds applied expressions only; applyFilter keeps it.
+    filterEdit->setInsertPolicy(QComboBox::NoInsert);
     filterEdit->setMinimumWidth(250);
     filterEdit->setMaximumWidth(250);
     f.tbFilter->insertWidget(f.actPlactHolderFilter, filterLabel);
