@@ -1,6 +1,7 @@
 // Inputs: recording files, the sample recording and live multicast.
 #include "mainwindow.h"
 
+#include "componentprompts.h"
 #include "mcastwindow.h"
 #include "recordingformats.h"
 #include "ui_mainwindow.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -54,8 +54,7 @@ void MainWindow::openSampleFile()
     if (sample.exists())
         loadFile(sample);
     else
-        QMessageBox::warning(this, tr("Warning"), tr("Failed to open sample file ") + sample.absoluteFilePath(),
-                             QMessageBox::Ok);
+        Prompts::warning(this, tr("Warning"), tr("Failed to open sample file ") + sample.absoluteFilePath());
 }
 
 quint64 MainWindow::startInput()
@@ -128,10 +127,9 @@ void MainWindow::openMcast()
         || !mcastSocket.joinMulticastGroup(dialog->groupAddress)) {
         const QString reason = mcastSocket.errorString();
         stopMcast();
-        QMessageBox::warning(this, tr("Warning"),
-                             tr("Failed to receive multicast group %1 on port %2: %3")
-                                 .arg(dialog->groupAddress.toString()).arg(dialog->port).arg(reason),
-                             QMessageBox::Ok);
+        Prompts::warning(this, tr("Warning"),
+                         tr("Failed to receive multicast group %1 on port %2: %3")
+                             .arg(dialog->groupAddress.toString()).arg(dialog->port).arg(reason));
         return;
     }
     reading = true;
