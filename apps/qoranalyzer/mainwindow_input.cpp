@@ -24,10 +24,13 @@ using Qor::RecFile;
 
 const QString kLastFilePathKey = QStringLiteral("lastFilePath");
 
-// Formats whose recordings always carry one framing, and its selector.
+// Formats whose recordings always carry one framing, and its selector. A
+// tcpdump capture holds whole Ethernet frames: its ASTERIX is behind the
+// UDP headers.
 struct FramePreset { RecFile::Format format; QAction* Ui::MainWindow::*frame; };
 constexpr FramePreset kFramePresets[] = {
     {RecFile::Rdcu, &Ui::MainWindow::actFrameHdlc}, {RecFile::Airnet, &Ui::MainWindow::actFrameHdlc},
+    {RecFile::Pcap, &Ui::MainWindow::actFrameUdp},
     {RecFile::Vast, &Ui::MainWindow::actFrameNone}, {RecFile::KelATM, &Ui::MainWindow::actFrameNone},
     {RecFile::Cap, &Ui::MainWindow::actFrameNone},
 };

@@ -286,9 +286,14 @@ TEST(Inputs, TheSampleRecordingOrAWarning)
 TEST(Inputs, FramePreselectionUnknownFilesAndTheNoTrackUpdateOption)
 {
     MainWindowFixture f;
-    f.ui()->actFrameHdlc->trigger();
+    // A capture selects the UDP frame, so its tracks show at once; the
+    // user can still choose another frame afterwards.
     f.load(f.writePcap("a.pcap", {octets(kD48)}));
-    EXPECT_EQ(f.frameType(), FrameHdlc);  // a capture keeps the choice
+    EXPECT_EQ(f.frameType(), FrameUdp);
+    EXPECT_TRUE(f.ui()->actFrameUdp->isChecked());
+    EXPECT_EQ(f.trackModel().rowCount(), 1);
+    f.ui()->actFrameHdlc->trigger();
+    EXPECT_EQ(f.frameType(), FrameHdlc);
     f.load(f.writeRaw("a.ast", {octets(kD48)}));
     EXPECT_EQ(f.frameType(), FrameNone);  // raw ASTERIX has no framing
     EXPECT_TRUE(f.ui()->actFrameNone->isChecked());
