@@ -21,6 +21,9 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -509,6 +512,27 @@ TEST(MainWindowResources, FlagsAndIconsAreCompiledIn)
     for (const char* code : {"cn", "zw", "un", "aq"})
         EXPECT_FALSE(QPixmap(QString(":/resource/flags/%1.png").arg(code)).isNull()) << code;
     EXPECT_FALSE(f.window()->windowIcon().isNull());
+}
+
+TEST(MainWindowScreenshot, BothPacketColumnsShowAtTheFirstSize)
+{
+    MainWindowFixture f;
+    QList<DataPacket> packets;
+    for (int i = 0; i < 1000; ++i)
+        packets << packetOf(octets(kD48), i);
+    f.load(f.writeRex("thousand.rex", packets));
+    MainWindow* w = f.window();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QTest::qWait(300);
+    QTableView* table = f.ui()->tblTreeViewDataPacket;
+    QHeaderView* header = table->horizontalHeader();
+    EXPECT_EQ(w->size(), QSize(1280, 720));
+    const QString stamp = f.packetModel().item(999, 0)->text();
+    EXPECT_GE(header->sectionSize(0), table->fontMetrics().horizontalAdvance(stamp));
+    EXPECT_LE(header->sectionViewportPosition(1) + header->sectionSize(1), table->viewport()->width());
+    EXPECT_GE(header->sectionSize(1), header->sectionSizeHint(1));
+    EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST(MainWindowScreenshot, EveryPaneIsLaidOut)
