@@ -290,8 +290,11 @@ TEST(MainWindowTools, SiblingProgramsStartByBareNameOrWarn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
         auto* action = f.window()->findChild<QAction*>(c.action);
+        const QString beside = MainWindowFixture::programDir() + "/" + c.program;
+        QFile::remove(beside);  // left by an interrupted run
 
-        // Not on the search path: the warning, titled "Warning", OK only.
+        // Neither beside the analyzer nor on the search path: the warning,
+        // titled "Warning", OK only.
         qputenv("PATH", bin.toLocal8Bit());
         QString title, text;
         QMessageBox::StandardButtons buttons;
@@ -330,7 +333,6 @@ TEST(MainWindowTools, SiblingProgramsStartByBareNameOrWarn)
         };
         writeStub(bin, "path");
         EXPECT_EQ(ran(), "path 0");
-        const QString beside = MainWindowFixture::programDir() + "/" + c.program;
         writeStub(MainWindowFixture::programDir(), "beside");
         EXPECT_EQ(ran(), "beside 0");
         qputenv("PATH", "/nonexistent");
