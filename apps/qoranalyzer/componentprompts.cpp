@@ -25,7 +25,10 @@ std::function<bool(QWidget*, QPrinter*)> choosePrinter = [](QWidget* parent, QPr
 
 std::function<void(QWidget*, const QString&, const QString&)> warning =
     [](QWidget* parent, const QString& title, const QString& text) {
-        QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+        QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+        // Texts carry file names and system messages: never markup.
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
     };
 
 }  // namespace Prompts

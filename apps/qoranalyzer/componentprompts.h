@@ -27,7 +27,8 @@ extern std::function<int(QDialog*)> exec;
 // The print dialog on `printer`; true when accepted.
 extern std::function<bool(QWidget*, QPrinter*)> choosePrinter;
 
-// (parent, title, text): a warning box with OK.
+// (parent, title, text): a warning box with OK; the text is shown as plain
+// text, so a file name is shown as it is, whatever characters it holds.
 extern std::function<void(QWidget*, const QString&, const QString&)> warning;
 
 }  // namespace Prompts

@@ -1,5 +1,6 @@
 #include "configwindow.h"
 
+#include "componentprompts.h"
 #include "resources.h"
 #include "ui_configwindow.h"
 
@@ -66,4 +67,17 @@ ConfigOptions ConfigWindow::options() const
     options.baiduKey = ui->edtBaiduKey->text().trimmed();
     options.tencentKey = ui->edtTencentKey->text().trimmed();
     return options;
+}
+
+void ConfigWindow::accept()
+{
+    const QStringList refused = refusedMapKeys(options());
+    if (!refused.isEmpty()) {
+        Prompts::warning(this, tr("Options"),
+                         tr("The key of %1 cannot be used: a key holds only letters, digits, '-', '_' and '.', "
+                            "and fewer than 128 of them.")
+                             .arg(refused.join(tr(" and "))));
+        return;
+    }
+    QDialog::accept();
 }

@@ -27,6 +27,10 @@ public:
     static ConfigOptions loadOptions() { return loadConfigOptions(); }
     static void saveOptions(const ConfigOptions& options) { saveConfigOptions(options); }
 
+public slots:
+    // OK: a map key that cannot be used is said, and the dialog stays open.
+    void accept() override;
+
 private:
     void initWidgets();
 

@@ -5,12 +5,12 @@
 #include "recordingconverter.h"
 #include "recordingformats.h"
 #include "ui_fileconversionwindow.h"
+#include "userfolders.h"
 
 #include <recfile.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTime>
 
 namespace {
@@ -72,7 +72,7 @@ void FileConversionWindow::openOutputFile()
 void FileConversionWindow::choosePath(const Prompts::FileName& prompt, QLineEdit* target)
 {
     if (lastPath.isEmpty())
-        lastPath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        lastPath = defaultUserFolder();
     const QString path = prompt(this, tr("Select Recording File"), lastPath, tr("All File (*)"));
     if (path.isEmpty())
         return;

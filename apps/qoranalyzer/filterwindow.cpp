@@ -67,6 +67,11 @@ bool FilterWindow::match(const FilterRecord& record)
     return lua.match(record);
 }
 
+bool FilterWindow::scriptStopped() const
+{
+    return lua.stopped();
+}
+
 const QString& FilterWindow::errorString() const
 {
     return lua.errorString();
@@ -81,6 +86,10 @@ void FilterWindow::testScript()
         ui->edtTestResult->setText(test.errorString());
         return;
     }
-    ui->edtTestResult->setText(QStringLiteral("Script return ") +
-                               (test.match(record) ? QStringLiteral("true") : QStringLiteral("false")));
+    const bool pass = test.match(record);
+    if (test.stopped())
+        ui->edtTestResult->setText(LuaFilter::stoppedMessage());
+    else
+        ui->edtTestResult->setText(QStringLiteral("Script return ") +
+                                   (pass ? QStringLiteral("true") : QStringLiteral("false")));
 }

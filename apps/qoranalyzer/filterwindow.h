@@ -31,6 +31,8 @@ public:
     bool loadScript();
     bool match(const FilterRecord& record);
     const QString& errorString() const;
+    // The filter's script was stopped by the instruction limit.
+    bool scriptStopped() const;
 
     // The record the Test button hands to `match`.
     static FilterRecord testRecord();

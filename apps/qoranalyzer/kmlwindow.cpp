@@ -2,10 +2,10 @@
 
 #include "componentprompts.h"
 #include "ui_kmlwindow.h"
+#include "userfolders.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace {
 
@@ -25,8 +25,7 @@ KmlWindow::KmlWindow(QWidget* parent) : QDialog(parent), ui(new Ui::KmlWindow)
     ui->cboTrackIdType->addItem(tr("Track Number"), 0);
     ui->cboTrackIdType->addItem(tr("ICAO 24-bit Address"), 1);
 
-    kmlFilePath = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                      .absoluteFilePath(QStringLiteral("flights.kml"));
+    kmlFilePath = QDir(defaultUserFolder()).absoluteFilePath(QStringLiteral("flights.kml"));
     for (const char* candidate : kGoogleEarthCandidates) {
         if (QFileInfo::exists(QString::fromLatin1(candidate))) {
             googleEarthPath = QString::fromLatin1(candidate);

@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "blockdecoder.h"
+#include "componentprompts.h"
 #include "configwindow.h"
 #include "messagedelaywindow.h"
 #include "radarcoveragewindow.h"
@@ -19,9 +20,9 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -40,22 +41,27 @@ Window* childWindow(QWidget* parent, bool* created = nullptr)
 }
 
 // A tool window's run is on the stack: ask it to stop and try the close
-// again once it has returned.
+// again once it has returned (the connection goes into `retries`).
 template <class Tool>
-bool stopIfRunning(Tool* tool, QWidget* mainWindow)
+bool stopIfRunning(Tool* tool, QWidget* mainWindow, std::vector<QMetaObject::Connection>* retries)
 {
     if (!tool || !tool->isRunning())
         return false;
-    QObject::connect(tool, &Tool::runFinished, mainWindow, &QWidget::close,
-                     Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    retries->push_back(QObject::connect(tool, &Tool::runFinished, mainWindow, &QWidget::close,
+                                        Qt::QueuedConnection));
     tool->requestStop();
     return true;
 }
 
+// The suite's programs are installed side by side: the one beside the
+// running analyzer is taken first, so a build folder that is not on the
+// search path works too; otherwise the platform's program search finds it.
 void startProgram(QWidget* parent, const char* program, const char* failure)
 {
-    if (!QProcess::startDetached(QString::fromLatin1(program), QStringList()))
-        QMessageBox::warning(parent, MainWindow::tr("Warning"), MainWindow::tr(failure), QMessageBox::Ok);
+    const QString name = QString::fromLatin1(program);
+    const QString beside = QStandardPaths::findExecutable(name, {QCoreApplication::applicationDirPath()});
+    if (!QProcess::startDetached(beside.isEmpty() ? name : beside, QStringList()))
+        Prompts::warning(parent, MainWindow::tr("Warning"), MainWindow::tr(failure));
 }
 }
 
@@ -99,7 +105,11 @@ void MainWindow::saveWindowSettings()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    closeInput();
+    // A close retried after a tool's run, or one asked for again: the
+    // earlier retries are done with, whatever this close decides.
+    for (const QMetaObject::Connection& retry : closeRetries)
+        disconnect(retry);
+    closeRetries.clear();
     // Nothing is deleted under a running loop: a running tool stops first.
     if (stopRunningTools()) {
         event->ignore();
@@ -114,6 +124,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         delete coverageWindow;
         coverageWindow = nullptr;
     }
+    // The close is decided: only now does the input stop.
+    closeInput();
     saveWindowSettings();
     QMainWindow::closeEvent(event);
 }
@@ -122,11 +134,11 @@ bool MainWindow::stopRunningTools()
 {
     const auto direct = Qt::FindDirectChildrenOnly;
     bool running = false;
-    running |= stopIfRunning(findChild<RdcuViewWindow*>(QString(), direct), this);
-    running |= stopIfRunning(findChild<RdcuExtractWindow*>(QString(), direct), this);
-    running |= stopIfRunning(findChild<RadarNorthMarkerWindow*>(QString(), direct), this);
-    running |= stopIfRunning(findChild<MessageDelayWindow*>(QString(), direct), this);
-    running |= stopIfRunning(coverageWindow, this);
+    running |= stopIfRunning(findChild<RdcuViewWindow*>(QString(), direct), this, &closeRetries);
+    running |= stopIfRunning(findChild<RdcuExtractWindow*>(QString(), direct), this, &closeRetries);
+    running |= stopIfRunning(findChild<RadarNorthMarkerWindow*>(QString(), direct), this, &closeRetries);
+    running |= stopIfRunning(findChild<MessageDelayWindow*>(QString(), direct), this, &closeRetries);
+    running |= stopIfRunning(coverageWindow, this, &closeRetries);
     return running;
 }
 

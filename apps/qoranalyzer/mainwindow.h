@@ -60,9 +60,10 @@ public:
     ~MainWindow() override;
 
 protected:
-    // Stops the input, lets every running tool window finish its run
-    // first (the close is then tried again), asks the coverage window
-    // about unsaved work, and saves the window's geometry and state.
+    // Lets every running tool window finish its run first (the close is
+    // then tried again), asks the coverage window about unsaved work; once
+    // the close is decided, stops the input and saves the window's
+    // geometry and state.
     void closeEvent(QCloseEvent* event) override;
 
 private slots:
@@ -207,7 +208,9 @@ private:
     int trackRowCounter = 1;
     QTimer refreshTimer;  // single shot: the next batch of rows is due
     quint64 inputSerial = 0;  // changes with every new input
-    bool closePending = false;  // a close waits for a tool's run to return
+    // A close that waits for tools' runs to return: it is retried when
+    // one reports its run finished, once.
+    std::vector<QMetaObject::Connection> closeRetries;
 
     // Filters and exports.
     KeywordFilter keywordFilter;  // the expression of the last keyword run, parsed

@@ -7,16 +7,35 @@
 
 #include <QActionGroup>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStyle>
+#include <QTableView>
 #include <QUrl>
 
 namespace {
 // Rows whose texts size a table's columns.
 constexpr int kSizedRows = 200;
+// The width at which the packet table shows row numbers of six digits, a
+// full time stamp, the size and its scroll bar without scrolling sideways.
+int packetTableWidth(const QTableView& table)
+{
+    const QStyle* style = table.style();
+    const QFontMetrics cell(table.font());
+    const QFontMetrics header(table.horizontalHeader()->font());
+    const int headerMargins = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &table) + 4;
+    const int cellMargins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 1) + 4;
+    const int rowNumbers = header.horizontalAdvance(QStringLiteral("000000")) + headerMargins;
+    const int timestamp = cell.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00.000")) + cellMargins;
+    const int size = qMax(header.horizontalAdvance(QStringLiteral("Size")) + headerMargins,
+                          cell.horizontalAdvance(QStringLiteral("00000")) + cellMargins);
+    return rowNumbers + timestamp + size + style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &table) +
+           2 * table.frameWidth();
+}
 
 QActionGroup* exclusiveGroup(QObject* owner, const QList<QAction*>& actions)
 {
@@ -95,6 +114,8 @@ void MainWindow::initActions()
     filterEdit = new QComboBox(this);
     filterEdit->setObjectName(QStringLiteral("filterEdit"));
     filterEdit->setEditable(true);
+    // The history holds applied expressions only; applyFilter keeps it.
+    filterEdit->setInsertPolicy(QComboBox::NoInsert);
     filterEdit->setMinimumWidth(250);
     filterEdit->setMaximumWidth(250);
     f.tbFilter->insertWidget(f.actPlactHolderFilter, filterLabel);
@@ -130,6 +151,9 @@ void MainWindow::initActions()
     f.webTreeViewDataItem->setHtml(QString(), QUrl());
 
     f.spTreeViewDataItem->setSizes({150, 547});
-    f.spTreeView->setSizes({220, 340, 712});
+    // The packet pane is as wide as both packet columns need; the item
+    // frame gives up the difference.
+    const int packetPane = qMax(220, packetTableWidth(*f.tblTreeViewDataPacket));
+    f.spTreeView->setSizes({packetPane, 340, 712 - (packetPane - 220)});
     f.swView->setCurrentIndex(0);
 }

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPointer>
 #include <QPrinter>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -110,18 +111,18 @@ void MainWindow::saveDetailPdf()
         return;
     const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                              QPageLayout::Point, QMarginsF(0, 0, 0, 0));
-    QWebEnginePage* page = ui->webTreeViewDataItem->page();
-    // The engine writes the file later; a failure is reported when it is known.
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(page, &QWebEnginePage::pdfPrintingFinished, this,
-                          [this, path, title, connection](const QString& filePath, bool success) {
-                              if (filePath != path)
-                                  return;
-                              disconnect(*connection);
-                              if (!success)
-                                  Prompts::warning(this, title, tr("Failed to save %1.").arg(path));
-                          });
-    page->printToPdf(path, layout);
+    // The engine renders later; the file is written as the other exports
+    // are, replacing an existing one only when complete.
+    const QPointer<MainWindow> window(this);
+    ui->webTreeViewDataItem->page()->printToPdf(
+        [window, path, title](const QByteArray& pdf) {
+            if (!window)
+                return;
+            QString error = tr("The page could not be rendered.");
+            if (pdf.isEmpty() || !DataExport::writeBinaryFile(path, pdf, &error))
+                Prompts::warning(window, title, tr("Failed to save %1:\n%2").arg(path, error));
+        },
+        layout);
 }
 
 void MainWindow::printDetailHtml()

@@ -70,10 +70,12 @@ void MainWindow::applyFilter()
     resetTrackTables(false, true);
     if (!lua) {
         filterEdit->lineEdit()->setStyleSheet(QStringLiteral("QLineEdit { background: yellow }"));
-        if (filterEdit->findText(expression, Qt::MatchFixedString) < 0) {
-            filterEdit->insertItem(0, expression);
-            filterEdit->setCurrentIndex(0);
-        }
+        // Each expression once, the newest first.
+        const int known = filterEdit->findText(expression, Qt::MatchFixedString);
+        if (known >= 0)
+            filterEdit->removeItem(known);
+        filterEdit->insertItem(0, expression);
+        filterEdit->setCurrentIndex(0);
     }
 
     const size_t total = packets.size();
@@ -90,6 +92,10 @@ void MainWindow::applyFilter()
         const DataPacket packet = packets[n - 1];
         addFilteredDataPacket(packet, 2);
         done = n;
+        // A script stopped by its instruction limit would cost as much on
+        // every further record.
+        if (luaFilterApplied && filterWindow->scriptStopped())
+            break;
         if (n % step == 0) {
             filterStatus->setText(progressText(n, total));
             QCoreApplication::processEvents();
@@ -99,7 +105,10 @@ void MainWindow::applyFilter()
     // those of a run applied after it.
     if (!filterRunning)
         return;
-    filterStatus->setText(progressText(done, total));
+    if (luaFilterApplied && filterWindow->scriptStopped())
+        filterStatus->setText(progressText(done, total) + QStringLiteral(": ") + LuaFilter::stoppedMessage());
+    else
+        filterStatus->setText(progressText(done, total));
     usePacketModels();
     filterRunning = false;
 }

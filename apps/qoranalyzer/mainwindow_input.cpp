@@ -1,9 +1,11 @@
 // Inputs: recording files, the sample recording and live multicast.
 #include "mainwindow.h"
 
+#include "componentprompts.h"
 #include "mcastwindow.h"
 #include "recordingformats.h"
 #include "ui_mainwindow.h"
+#include "userfolders.h"
 
 #include <filereader.h>
 #include <recfile.h>
@@ -12,12 +14,9 @@
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMessageBox>
 #include <QSettings>
-#include <QStandardPaths>
 
 #include <memory>
 
@@ -35,27 +34,52 @@ constexpr qint64 kLiveReadBudgetMs = 50;
 // A file loop lets the event loop run at least this often.
 constexpr qint64 kSliceMs = 25;
 
-// Formats whose recordings always carry one framing, and its selector.
+// Formats whose recordings always carry one framing, and its selector. A
+// tcpdump capture holds whole Ethernet frames: its ASTERIX is behind the
+// UDP headers.
 struct FramePreset { RecFile::Format format; QAction* Ui::MainWindow::*frame; };
 constexpr FramePreset kFramePresets[] = {
     {RecFile::Rdcu, &Ui::MainWindow::actFrameHdlc}, {RecFile::Airnet, &Ui::MainWindow::actFrameHdlc},
+    {RecFile::Pcap, &Ui::MainWindow::actFrameUdp},
     {RecFile::Vast, &Ui::MainWindow::actFrameNone}, {RecFile::KelATM, &Ui::MainWindow::actFrameNone},
     {RecFile::Cap, &Ui::MainWindow::actFrameNone},
 };
+
+// Why a file cannot be a recording before any reader looks at it; empty
+// when it may be one.
+QString unreadableReason(const QFileInfo& file)
+{
+    if (file.isDir())
+        return MainWindow::tr("It is a folder, not a recording file.");
+    if (!file.exists())
+        return MainWindow::tr("The file does not exist.");
+    if (!file.isReadable())
+        return MainWindow::tr("You have no permission to read it.");
+    if (file.size() == 0)
+        return MainWindow::tr("The file is empty.");
+    return QString();
+}
+
+void warnOpenFailed(QWidget* parent, const QFileInfo& file, const QString& reason)
+{
+    Prompts::warning(parent, MainWindow::tr("Warning"),
+                     MainWindow::tr("Failed to open %1:\n%2")
+                         .arg(QDir::toNativeSeparators(file.absoluteFilePath()), reason));
+}
 }
 
 void MainWindow::openFile()
 {
     QSettings settings;
-    const QString lastPath = settings.value(kLastFilePathKey,
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).toString();
-    const QString name = QFileDialog::getOpenFileName(this, tr("Select Recording File"), lastPath,
-                                                      RecFile::formatNameFilter(readableFormats()));
+    const QString lastPath = settings.value(kLastFilePathKey, defaultUserFolder()).toString();
+    const QString name = Prompts::openFileName(this, tr("Select Recording File"), lastPath,
+                                               RecFile::formatNameFilter(readableFormats()));
     const QFileInfo file(name);
     qDebug() << "Data file: " << file.absoluteFilePath();
-    if (name.isEmpty() || !file.isReadable())
+    if (name.isEmpty())
         return;
-    settings.setValue(kLastFilePathKey, file.absolutePath());
+    if (file.isReadable())
+        settings.setValue(kLastFilePathKey, file.absolutePath());
     loadFile(file);
 }
 
@@ -65,8 +89,7 @@ void MainWindow::openSampleFile()
     if (sample.exists())
         loadFile(sample);
     else
-        QMessageBox::warning(this, tr("Warning"), tr("Failed to open sample file ") + sample.absoluteFilePath(),
-                             QMessageBox::Ok);
+        Prompts::warning(this, tr("Warning"), tr("Failed to open sample file ") + sample.absoluteFilePath());
 }
 
 quint64 MainWindow::startInput()
@@ -86,24 +109,34 @@ quint64 MainWindow::startInput()
 
 void MainWindow::loadFile(const QFileInfo& file)
 {
+    // A file that cannot be read is said, and what is on screen stays as
+    // it is, with its title and frame type.
+    const QString unreadable = unreadableReason(file);
+    if (!unreadable.isEmpty()) {
+        warnOpenFailed(this, file, unreadable);
+        return;
+    }
     const QString path = file.absoluteFilePath();
     const RecFile::Format format = RecFile::formatFromFileName(path);
     if (format == RecFile::Unknown) {
         qDebug() << "Unknown file format.";
+        warnOpenFailed(this, file, tr("Its type is not known from its name."));
         return;
     }
     std::unique_ptr<Qor::FileReader> reader(Qor::FileReader::create(format));
     if (!reader) {
         qDebug() << "Failed to create file reader";
+        warnOpenFailed(this, file, tr("%1 files cannot be read.").arg(RecFile::formatDescription(format)));
+        return;
+    }
+    if (!reader->open(path, format)) {
+        qDebug() << "Failed to open file.";
+        warnOpenFailed(this, file, tr("It is not a valid %1 file.").arg(RecFile::formatDescription(format)));
         return;
     }
     for (const FramePreset& preset : kFramePresets) {
         if (preset.format == format)
             selectFrame(ui->*preset.frame);
-    }
-    if (!reader->open(path, format)) {
-        qDebug() << "Failed to open file.";
-        return;
     }
 
     const quint64 serial = startInput();
@@ -152,10 +185,9 @@ void MainWindow::openMcast()
     if (!mcastSocket.open(dialog->groupAddress, dialog->port)) {
         const QString reason = mcastSocket.errorString();
         stopMcast();
-        QMessageBox::warning(this, tr("Warning"),
-                             tr("Failed to receive multicast group %1 on port %2: %3")
-                                 .arg(dialog->groupAddress.toString()).arg(dialog->port).arg(reason),
-                             QMessageBox::Ok);
+        Prompts::warning(this, tr("Warning"),
+                         tr("Failed to receive multicast group %1 on port %2: %3")
+                             .arg(dialog->groupAddress.toString()).arg(dialog->port).arg(reason));
         return;
     }
     // The kernel caps the buffer at net.core.rmem_max unless we may force it.

@@ -1,11 +1,10 @@
 #include "mcastwindow.h"
 
+#include "componentprompts.h"
 #include "mcastaddress.h"
 #include "ui_mcastwindow.h"
 
 #include <fieldwidth.h>
-
-#include <QMessageBox>
 
 McastWindow::McastWindow(QWidget* parent)
     : QDialog(parent), ui(new Ui::McastWindow)
@@ -32,7 +31,7 @@ void McastWindow::accept()
     else if (newPort == 0)
         problem = tr("\"%1\" is not a port between 1 and 65535.").arg(ui->edtPort->text());
     if (!problem.isEmpty()) {
-        QMessageBox::warning(this, tr("Warning"), problem, QMessageBox::Ok);
+        Prompts::warning(this, tr("Warning"), problem);
         return;
     }
     groupAddress = group;

@@ -10,7 +10,7 @@
 class QAbstractItemModel;
 
 // The analyzer's file exports, without dialogs. Each writer answers false
-// with a reason in *error when the file cannot be written; text files are
+// with a reason in *error when the file cannot be written; every file is
 // written through a temporary file, so a failed export leaves an existing
 // file as it was.
 namespace DataExport {
@@ -18,6 +18,9 @@ namespace DataExport {
 // A text file in UTF-8, with the platform's line ends. `createFolder`
 // makes the missing folders of the path first.
 bool writeTextFile(const QString& path, const QString& text, QString* error, bool createFolder = false);
+
+// Octets as they are (a PDF, say), the same way.
+bool writeBinaryFile(const QString& path, const QByteArray& octets, QString* error);
 
 // The payload as a C array: a comment naming the program (`generator`, such
 // as "Qoranalyzer 1.13.0"), "unsigned char data[] = ", "{", the octets
@@ -29,7 +32,8 @@ QString cSource(const QByteArray& payload, const QString& generator);
 // written as they are: keyword texts hold no commas.
 QString trackCsv(const QAbstractItemModel& model);
 
-// The packets as a .rex recording, in order.
+// The packets as a .rex recording, in order; an existing file is replaced
+// only once the whole recording is written.
 bool writeRexRecording(const QString& path, const PacketList& packets, QString* error);
 
 // A recording file name as the user chose it, with ".rex" added when it has

@@ -2,6 +2,8 @@
 
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 namespace {
 
 const char kKmlNamespace[] = "http://www.opengis.net/kml/2.2";
@@ -15,6 +17,20 @@ QString number(double value)
     return QString::number(value, 'g', 6);
 }
 
+// A gx:Track needs a date and time for every coordinate.
+bool dated(const KmlTrackPoint& point)
+{
+    return point.time.isValid() && point.time.date().isValid();
+}
+
+// The points a document of this kind writes of the track.
+int writtenPoints(const KmlTrack& track, Kind kind)
+{
+    if (kind == Kind::Static)
+        return track.points.size();
+    return int(std::count_if(track.points.cbegin(), track.points.cend(), dated));
+}
+
 QString trackName(const KmlTrack& track, Kind kind)
 {
     if (!track.callsign.isEmpty())
@@ -26,7 +42,8 @@ QString trackName(const KmlTrack& track, Kind kind)
 }
 
 // The document with one Placemark per flight of at least kMinimumPoints
-// points; writeGeometry adds the flight's line or time-stamped track.
+// points that it writes; writeGeometry adds the flight's line or
+// time-stamped track.
 template <typename WriteGeometry>
 QString document(const QMap<int, KmlTrack>& tracks, Kind kind, WriteGeometry writeGeometry)
 {
@@ -62,7 +79,7 @@ QString document(const QMap<int, KmlTrack>& tracks, Kind kind, WriteGeometry wri
     xml.writeEndElement();  // Style
     for (auto it = tracks.cbegin(); it != tracks.cend(); ++it) {
         const KmlTrack& track = it.value();
-        if (track.points.size() < KmlTrackManager::kMinimumPoints)
+        if (writtenPoints(track, kind) < KmlTrackManager::kMinimumPoints)
             continue;
         xml.writeStartElement(QStringLiteral("Placemark"));
         xml.writeTextElement(QStringLiteral("name"), trackName(track, kind));
@@ -157,7 +174,7 @@ QString KmlTrackManager::toDynamicKml() const
         xml.writeStartElement(QStringLiteral("gx:Track"));
         xml.writeTextElement(QStringLiteral("altitudeMode"), QStringLiteral("absolute"));
         for (const KmlTrackPoint& p : track.points) {
-            if (!p.time.isValid() || !p.time.date().isValid())
+            if (!dated(p))
                 continue;
             xml.writeTextElement(QStringLiteral("when"), p.time.toString(Qt::ISODate));
             xml.writeTextElement(QStringLiteral("gx:coord"),

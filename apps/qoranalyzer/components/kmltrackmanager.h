@@ -32,7 +32,8 @@ struct KmlTrack
 // Groups stored records into flights, by track number or by ICAO address,
 // and writes them as a KML 2.2 document: static (one line per flight) or
 // dynamic (one time-stamped gx:Track per flight). Flights of fewer than ten
-// points are left out.
+// points are left out; of the dynamic document, flights of fewer than ten
+// points with a date and time.
 class KmlTrackManager : public QObject
 {
 public:

@@ -3,10 +3,15 @@
 #include <lua.hpp>
 
 #include <QDebug>
+#include <QLocale>
 
 namespace {
 
 const char* const kMessageTypes[] = {nullptr, "north", "sector", "plot", "track"};
+
+// Set in the registry by the count hook, so the caller knows a failed call
+// was stopped, whatever message the script's own handlers made of it.
+const char kStoppedKey[] = "qoranalyzer.stopped";
 
 // Raised by the count hook once a call has used up its instructions. From
 // then on every instruction raises it again, so a script cannot catch the
@@ -14,6 +19,8 @@ const char* const kMessageTypes[] = {nullptr, "north", "sector", "plot", "track"
 void instructionLimitHook(lua_State* L, lua_Debug*)
 {
     lua_sethook(L, instructionLimitHook, LUA_MASKCOUNT, 1);
+    lua_pushboolean(L, 1);
+    lua_setfield(L, LUA_REGISTRYINDEX, kStoppedKey);
     luaL_error(L, "script stopped: more than %d instructions in one call",
                LuaFilter::kInstructionLimit);
 }
@@ -65,9 +72,16 @@ QString LuaFilter::scriptText(const QString& body)
     return QStringLiteral("function match(record)\n") + body + QStringLiteral("\nend");
 }
 
+QString LuaFilter::stoppedMessage()
+{
+    return QStringLiteral("Script stopped after %1 instructions")
+        .arg(QLocale(QLocale::English).toString(kInstructionLimit));
+}
+
 bool LuaFilter::newState()
 {
     closeState();
+    limitReached = false;
     state = luaL_newstate();
     if (!state)
         return false;
@@ -92,6 +106,9 @@ bool LuaFilter::call(int arguments, int results)
     if (rc == LUA_OK)
         return true;
     error = popError(state);
+    lua_getfield(state, LUA_REGISTRYINDEX, kStoppedKey);
+    limitReached = lua_toboolean(state, -1);
+    lua_pop(state, 1);
     return false;
 }
 
@@ -101,6 +118,9 @@ bool LuaFilter::loadScript(const QString& body)
         error = QStringLiteral("no Lua state");
         return false;
     }
+    limitReached = false;
+    lua_pushnil(state);
+    lua_setfield(state, LUA_REGISTRYINDEX, kStoppedKey);
     const QString script = scriptText(body);
     qDebug().noquote() << "Lua script: " << '\n' << script;
     const QByteArray utf8 = script.toUtf8();
@@ -117,7 +137,7 @@ bool LuaFilter::loadScript(const QString& body)
 
 bool LuaFilter::match(const FilterRecord& record)
 {
-    if (!state)
+    if (!state || limitReached)
         return false;
     lua_getglobal(state, "match");
     lua_createtable(state, 0, 9);

@@ -29,7 +29,9 @@ struct FilterRecord
 // libraries: running the user's own script is the job.
 //
 // Every call into the script runs under an instruction limit, so an endless
-// loop ends as a script error instead of freezing the program.
+// loop ends as a script error instead of freezing the program. A script
+// stopped there is not called again until it is loaded anew: each further
+// record would cost the whole allowance.
 class LuaFilter
 {
 public:
@@ -43,6 +45,8 @@ public:
 
     // "function match(record)\n" + body + "\nend".
     static QString scriptText(const QString& body);
+    // "Script stopped after 10,000,000 instructions".
+    static QString stoppedMessage();
 
     // Replaces the state by a new one with the standard libraries; false when
     // none can be made.
@@ -55,8 +59,12 @@ public:
     bool loadScript(const QString& body);
 
     // True only when `match` returns the boolean true. A run-time error (its
-    // message kept in errorString()), any other result, or no state: false.
+    // message kept in errorString()), any other result, no state, or a
+    // script stopped by the limit: false.
     bool match(const FilterRecord& record);
+    // The last load or call was stopped by the instruction limit; cleared by
+    // the next load.
+    bool stopped() const { return limitReached; }
 
     const QString& errorString() const { return error; }
 
@@ -65,6 +73,7 @@ private:
 
     lua_State* state = nullptr;
     QString error;
+    bool limitReached = false;
 };
 
 #endif

@@ -93,16 +93,26 @@ bool RecordingConverter::convert(const Job& job)
         log(QStringLiteral("Failed to open input file!"));
         return false;
     }
-    if (job.outputPath.isEmpty() || !writer->open(output.absoluteFilePath(), job.outputFormat)) {
+    // The output is opened with the first packet: an input read as the wrong
+    // type yields none, and then no output is written over.
+    const auto openOutput = [&] {
+        if (writer->isOpen())
+            return true;
+        if (!job.outputPath.isEmpty() && writer->open(output.absoluteFilePath(), job.outputFormat))
+            return true;
         reader->close();
         log(QStringLiteral("Failed to open output file!"));
         return false;
-    }
+    };
+    if (job.outputPath.isEmpty())
+        return openOutput();
 
     bool writeFailed = false;
     while (!reader->atEnd() && reader->isOpen()) {
         DataPacket packet = reader->read();
         if (!packet.data.isEmpty()) {
+            if (!openOutput())
+                return false;
             ++packets;
             octets += static_cast<quint64>(packet.data.size());
             const std::unique_ptr<DataFrame> frame(createDataFrame(job.frameType, packet));
@@ -117,6 +127,16 @@ bool RecordingConverter::convert(const Job& job)
             progress();
         }
     }
+    if (packets == 0 && input.size() > 0) {
+        reader->close();
+        log(QStringLiteral("No data packet found in %1 read as \"%2\": check the input file type. "
+                           "No output file was written.")
+                .arg(input.fileName(), Qor::RecFile::formatDescription(job.inputFormat)));
+        return false;
+    }
+    // An empty input converts to an empty recording.
+    if (!openOutput())
+        return false;
     log(QStringLiteral("%1 data pakcets converted, size %2 bytes.").arg(packets).arg(octets));
     log(QStringLiteral("Convertion finish.\n\n"));
     reader->close();

@@ -33,7 +33,9 @@ public:
     // logged). An output that would write over a file the conversion reads
     // (the input, a recording an input index lists, or the data file of a
     // Lyvern version 1 output) is refused before anything is opened for
-    // writing.
+    // writing. A non-empty input that yields no packet (most often an input
+    // of another type than the one chosen) is a failure too, and leaves no
+    // output file; an empty input gives an empty recording.
     bool convert(const Job& job);
 
     // Non-empty packets converted and their octets as read (frames

@@ -19,6 +19,21 @@ constexpr MapService kServices[] = {
     {QOR_MAP_SERVICE_OSM, "Open Street Map", qor_get_map_url_osm},
 };
 
+// The services that need the user's own key, and where the options hold it.
+struct KeyedService {
+    int number;
+    QString ConfigOptions::*key;
+};
+constexpr KeyedService kKeyedServices[] = {
+    {QOR_MAP_SERVICE_BAIDU, &ConfigOptions::baiduKey},
+    {QOR_MAP_SERVICE_TENCENT, &ConfigOptions::tencentKey},
+};
+
+bool setMapKey(const KeyedService& keyed, const ConfigOptions& options)
+{
+    return qor_set_map_service_key(uint32_t(keyed.number), (options.*keyed.key).toLatin1().constData());
+}
+
 const MapService& service(int number)
 {
     for (const MapService& s : kServices) {
@@ -69,7 +84,22 @@ QString mapServiceName(int number)
 
 void applyMapOptions(const ConfigOptions& options)
 {
-    qor_set_map_service_key(QOR_MAP_SERVICE_BAIDU, options.baiduKey.toLatin1().constData());
-    qor_set_map_service_key(QOR_MAP_SERVICE_TENCENT, options.tencentKey.toLatin1().constData());
+    for (const KeyedService& keyed : kKeyedServices)
+        setMapKey(keyed, options);
     qor_reg_callback_get_map_url(service(options.mapService).builder);
+}
+
+QStringList refusedMapKeys(const ConfigOptions& options)
+{
+    // The codec judges a key by taking it; the keys in use, the stored
+    // ones, are given back afterwards.
+    QStringList refused;
+    for (const KeyedService& keyed : kKeyedServices) {
+        if (!setMapKey(keyed, options))
+            refused << mapServiceName(keyed.number);
+    }
+    const ConfigOptions inUse = loadConfigOptions();
+    for (const KeyedService& keyed : kKeyedServices)
+        setMapKey(keyed, inUse);
+    return refused;
 }

@@ -4,6 +4,7 @@
 #include <qorcodec.h>
 
 #include <QString>
+#include <QStringList>
 
 // The analyzer's options, kept in its settings (organisation "Keltane",
 // application "QorAnalyzer"):
@@ -34,5 +35,10 @@ QString mapServiceName(int service);
 // number) and hands the codec the map keys. Without a key a keyed service
 // shows no map images.
 void applyMapOptions(const ConfigOptions& options);
+
+// The names of the keyed services whose key in `options` the codec refuses
+// (characters it does not allow, too long); leaves the keys in use as
+// they were.
+QStringList refusedMapKeys(const ConfigOptions& options);
 
 #endif

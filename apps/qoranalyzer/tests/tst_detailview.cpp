@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray readFile(const QString& path)
@@ -200,17 +202,25 @@ TEST_F(DetailView, PdfExportIsA4WithoutMargins)
     select({0, 0, 2});
     ASSERT_TRUE(pageShows("Target Report Descriptor"));
     probe->answer = f.tempPath("detail.pdf");
-    QSignalSpy finished(f.ui()->webTreeViewDataItem->page(), &QWebEnginePage::pdfPrintingFinished);
+    // The new file gets the permissions of the other exports.
+    umask(022);
     f.ui()->actSaveDetailPdf->trigger();
     EXPECT_EQ(probe->asked.value(0), (QStringList{"Save As PDF", "detail.pdf", "Adobe PDF Files (*.pdf)"}));
-    ASSERT_TRUE(finished.wait(30000));
-    EXPECT_TRUE(finished.at(0).at(1).toBool());
+    ASSERT_TRUE(waitFor([&] { return readFile(probe->answer).startsWith("%PDF"); }, 30000));
+    EXPECT_EQ(QFile::permissions(probe->answer) & (QFile::ReadGroup | QFile::ReadOther),
+              QFile::ReadGroup | QFile::ReadOther);
     const QByteArray pdf = readFile(probe->answer);
-    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_TRUE(pdf.endsWith("%%EOF") || pdf.endsWith("%%EOF\n"));
     // A4 portrait in points: 595 x 842 (rounded by the engine).
     const QRegularExpression mediaBox(R"(/MediaBox\s*\[\s*0\s+0\s+(59[45](?:\.\d+)?)\s+(84[12](?:\.\d+)?)\s*\])");
     EXPECT_TRUE(mediaBox.match(QString::fromLatin1(pdf.constData(), pdf.size())).hasMatch());
     EXPECT_TRUE(probe->warnings.isEmpty());
+
+    // A folder that does not exist: said, nothing written.
+    probe->answer = f.tempPath("missing/detail.pdf");
+    f.ui()->actSaveDetailPdf->trigger();
+    ASSERT_TRUE(waitFor([&] { return !probe->warnings.isEmpty(); }, 30000));
+    EXPECT_TRUE(probe->warnings.at(0).startsWith("Save As PDF: Failed to save " + probe->answer + ":\n"));
 }
 
 TEST_F(DetailView, PrintSendsThePageToTheChosenPrinter)

@@ -1,4 +1,5 @@
 // The options and multicast dialogs, on their own.
+#include "componentprompts.h"
 #include "configwindow.h"
 #include "mcastwindow.h"
 #include "modalhelper.h"
@@ -11,6 +12,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <qorcodec.h>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +87,72 @@ TEST_F(ConfigWindowTest, StoredChoicesAreShownAndKeptByNumber)
         EXPECT_TRUE(dialog.options().noUpdateTrackView);
         EXPECT_EQ(dialog.options().tencentKey, "key-1");
     }
+}
+
+TEST_F(ConfigWindowTest, MapKeysTheCodecRefusesAreSaidAndKeepTheDialogOpen)
+{
+    ConfigOptions stored;
+    stored.baiduKey = "stored-key";
+    ConfigWindow::saveOptions(stored);
+    applyMapOptions(stored);
+    const auto baiduUrl = [] {
+        char url[1024] = "";
+        qor_get_map_url_baidu(url, sizeof url, 200, 200, 0, 48.0, 2.0);
+        return QString::fromLatin1(url);
+    };
+    const QString urlBefore = baiduUrl();
+    ASSERT_TRUE(urlBefore.contains("stored-key"));
+
+    struct Case { QString baidu; QString tencent; const char* said; };
+    const Case cases[] = {
+        {"bad key!", "", "Baidu Map"},
+        {"ok-key", "<img src=x>", "Tencent Map (China Only)"},
+        {"", QString(128, 'k'), "Tencent Map (China Only)"},  // 127 at most
+        {"ok.key_1", QString(127, 'k'), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.baidu.toStdString());
+        ConfigWindow dialog;
+        dialog.findChild<QLineEdit*>("edtBaiduKey")->setText(c.baidu);
+        dialog.findChild<QLineEdit*>("edtTencentKey")->setText(c.tencent);
+        QString title, text;
+        if (c.said) {
+            onNextModal<QMessageBox>([&](QMessageBox* box) {
+                title = box->windowTitle();
+                text = box->text();
+                box->close();
+            });
+        }
+        dialog.accept();
+        if (c.said) {
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(title, "Options");
+            EXPECT_TRUE(text.startsWith(QString("The key of %1 cannot be used").arg(c.said))) << text.toStdString();
+        } else {
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        }
+        // Judging the keys leaves the keys in use as they were.
+        EXPECT_EQ(baiduUrl(), urlBefore);
+    }
+}
+
+TEST(Prompts, WarningsShowTheirTextAsPlainText)
+{
+    // A file name that looks like markup is shown as it is: no bold, no
+    // vanished tags, no image loaded.
+    const QString text = "Failed to save /proc/<b>BOLD</b><u>und</u><img src=x>.html:\nPermission denied";
+    QString shown, title;
+    Qt::TextFormat format = Qt::AutoText;
+    onNextModal<QMessageBox>([&](QMessageBox* box) {
+        shown = box->text();
+        title = box->windowTitle();
+        format = box->textFormat();
+        box->close();
+    });
+    Prompts::warning(nullptr, "Save As HTML", text);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(shown, text);
+    EXPECT_EQ(title, "Save As HTML");
 }
 
 TEST(McastWindowTest, ReadsDecimalOctetsAndRefusesWhatCannotBeJoined)

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -40,6 +41,14 @@ protected:
     }
 
     void clear() { f.ui()->actClearFilter->trigger(); }
+
+    QStringList history() const
+    {
+        QStringList items;
+        for (int i = 0; i < probe->filterEdit()->count(); ++i)
+            items << probe->filterEdit()->itemText(i);
+        return items;
+    }
 
     // Which stored packets passed, as their 1-based numbers ("1 2").
     QString passedPackets() const
@@ -154,12 +163,34 @@ TEST_F(FilterRuns, HistoryAppearanceAndSecondApply)
     EXPECT_EQ(edit->styleSheet(), normal);
     apply("tracknum=100");
     clear();
-    apply("CS=sai1401");  // already in the history, other case
+    EXPECT_EQ(history(), (QStringList{"tracknum=100", "cs=SAI1401"}));
+    apply("CS=sai1401");  // already in the history, other case: moves up as typed
     clear();
-    QStringList items;
-    for (int i = 0; i < probe->filterEdit()->count(); ++i)
-        items << probe->filterEdit()->itemText(i);
-    EXPECT_EQ(items, (QStringList{"tracknum=100", "cs=SAI1401"}));
+    EXPECT_EQ(history(), (QStringList{"CS=sai1401", "tracknum=100"}));
+}
+
+TEST_F(FilterRuns, HistoryHoldsWhatReturnApplied)
+{
+    // Typed and entered with Return, as a user does: an expression that is
+    // not applied stays out of the history, an applied one goes on top once.
+    QLineEdit* edit = probe->filterEdit()->lineEdit();
+    const auto enter = [&](const QString& text) {
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+    enter("a=b=c");
+    EXPECT_FALSE(probe->filterActive());
+    EXPECT_EQ(history(), QStringList());
+    enter("tracknum=798");
+    EXPECT_TRUE(probe->filterActive());
+    enter("cs=CCA123");  // refused while a filter is active
+    clear();
+    enter("cs=CCA123");
+    clear();
+    enter("tracknum=798");
+    EXPECT_EQ(history(), (QStringList{"tracknum=798", "cs=CCA123"}));
+    EXPECT_EQ(probe->filterEdit()->currentText(), "tracknum=798");
 }
 
 TEST_F(FilterRuns, NewPacketsPassTheActiveFilter)
@@ -301,6 +332,9 @@ TEST_F(FilterRuns, EndlessLuaLoopEndsAsScriptError)
     EXPECT_TRUE(probe->filteredPackets().empty());
     EXPECT_TRUE(probe->filterWindow()->errorString().contains("instructions"));
     EXPECT_LT(timer.elapsed(), 60000);
+    // The run says so and ends at the first stopped record.
+    EXPECT_EQ(probe->filterStatus()->text(),
+              "1/4 Packets Processed [25.00%]: Script stopped after 10,000,000 instructions");
 }
 
 }  // namespace

@@ -98,7 +98,10 @@ void TestFilterWindow::testButton_data()
     QTest::newRow("one") << "return 1" << "Script return false";
     QTest::newRow("string") << "return 'true'" << "Script return false";
     QTest::newRow("runtime error") << "error('x')" << "Script return false";
-    QTest::newRow("endless loop") << "while true do end" << "Script return false";
+    QTest::newRow("endless loop") << "while true do end" << "Script stopped after 10,000,000 instructions";
+    QTest::newRow("loop in some records only")
+        << "if record.tracknum == 798 then while true do end end return true"
+        << "Script stopped after 10,000,000 instructions";
 }
 
 void TestFilterWindow::testButton()

@@ -1,5 +1,6 @@
 // Packets into the packet and track tables, the frame and profile
 // selectors, the tree and hexadecimal views, and the file inputs.
+#include "componentsprobe.h"
 #include "mainwindowfixture.h"
 #include "modalhelper.h"
 #include "qhexedit.h"
@@ -294,23 +295,18 @@ TEST(Inputs, TheSampleRecordingOrAWarning)
 TEST(Inputs, FramePreselectionUnknownFilesAndTheNoTrackUpdateOption)
 {
     MainWindowFixture f;
-    f.ui()->actFrameHdlc->trigger();
+    // A capture selects the UDP frame, so its tracks show at once; the
+    // user can still choose another frame afterwards.
     f.load(f.writePcap("a.pcap", {octets(kD48)}));
-    EXPECT_EQ(f.frameType(), FrameHdlc);  // a capture keeps the choice
+    EXPECT_EQ(f.frameType(), FrameUdp);
+    EXPECT_TRUE(f.ui()->actFrameUdp->isChecked());
+    EXPECT_EQ(f.trackModel().rowCount(), 1);
+    f.ui()->actFrameHdlc->trigger();
+    EXPECT_EQ(f.frameType(), FrameHdlc);
     f.load(f.writeRaw("a.ast", {octets(kD48)}));
     EXPECT_EQ(f.frameType(), FrameNone);  // raw ASTERIX has no framing
     EXPECT_TRUE(f.ui()->actFrameNone->isChecked());
     EXPECT_EQ(f.ui()->actFrame->toolTip(), "None");
-
-    MessageCapture capture;
-    const QString title = f.window()->windowTitle();
-    for (const char* name : {"x.txt", "X.REX"}) {
-        f.writeRaw(name, {octets(kD48)});
-        f.load(f.tempPath(name));
-    }
-    EXPECT_EQ(capture.count("Unknown file format."), 2);
-    EXPECT_EQ(f.window()->windowTitle(), title);
-    EXPECT_EQ(f.packetModel().rowCount(), 1);
 
     // With the option on, a recording only lists its packets; live input
     // still decodes, and selecting a listed packet builds its tree.
@@ -324,6 +320,44 @@ TEST(Inputs, FramePreselectionUnknownFilesAndTheNoTrackUpdateOption)
     EXPECT_EQ(g.blockModel().rowCount(), 1);
     g.feed(packetOf(octets(kD48)), 0);
     EXPECT_EQ(g.trackModel().rowCount(), 1);
+}
+
+TEST(Inputs, FailedOpensAreSaidAndKeepWhatIsShown)
+{
+    MainWindowFixture f;
+    ComponentsProbe probe(f.window());
+    probe.answer = f.writeRex("shown.rex", d48Packets(2));
+    f.ui()->actOpenFile->trigger();
+    ASSERT_EQ(f.packetModel().rowCount(), 2);
+    EXPECT_EQ(f.window()->windowTitle().section(" - ", 0, 0), "shown.rex");
+    EXPECT_EQ(QSettings().value("lastFilePath").toString(), QFileInfo(probe.answer).absolutePath());
+
+    const QString folder = f.tempPath("folder.rex");
+    QDir().mkpath(folder);
+    const QString locked = f.writeRaw("locked.rex", {octets(kD48)});
+    QFile::setPermissions(locked, QFileDevice::WriteOwner);
+    struct Case { QString path; const char* reason; };
+    const Case cases[] = {
+        {f.writeRaw("x.raw", {octets(kD48)}), "Its type is not known from its name."},
+        {f.writeRaw("X.REX", {octets(kD48)}), "Its type is not known from its name."},
+        {f.writeRaw("empty.pcap", {}), "The file is empty."},
+        {f.writeRaw("text.pcap", {"no capture at all"}), "It is not a valid tcpdump Capture file."},
+        {folder, "It is a folder, not a recording file."},
+        {f.tempPath("missing.rex"), "The file does not exist."},
+        {locked, "You have no permission to read it."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        if (c.path == locked && QFileInfo(locked).isReadable())
+            continue;  // root reads everything
+        probe.warnings.clear();
+        probe.answer = c.path;
+        f.ui()->actOpenFile->trigger();
+        EXPECT_EQ(probe.warnings, QStringList("Warning: Failed to open " + c.path + ":\n" + c.reason));
+        EXPECT_EQ(f.window()->windowTitle().section(" - ", 0, 0), "shown.rex");
+        EXPECT_EQ(f.packetModel().rowCount(), 2);
+        EXPECT_EQ(f.frameType(), FrameNone);
+    }
 }
 
 TEST(Inputs, LargeRecordingsMeasureRowsRarelyAndStopWhenAsked)

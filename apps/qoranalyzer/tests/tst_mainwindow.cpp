@@ -21,6 +21,9 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -287,8 +290,11 @@ TEST(MainWindowTools, SiblingProgramsStartByBareNameOrWarn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
         auto* action = f.window()->findChild<QAction*>(c.action);
+        const QString beside = MainWindowFixture::programDir() + "/" + c.program;
+        QFile::remove(beside);  // left by an interrupted run
 
-        // Not on the search path: the warning, titled "Warning", OK only.
+        // Neither beside the analyzer nor on the search path: the warning,
+        // titled "Warning", OK only.
         qputenv("PATH", bin.toLocal8Bit());
         QString title, text;
         QMessageBox::StandardButtons buttons;
@@ -306,19 +312,32 @@ TEST(MainWindowTools, SiblingProgramsStartByBareNameOrWarn)
         EXPECT_EQ(text, c.warning);
         EXPECT_EQ(buttons, QMessageBox::Ok);
 
-        // A stub of that name on the search path is started, without arguments.
+        // A stub of that name is started, without arguments: the one beside
+        // the analyzer before the one on the search path.
         const QString marker = f.tempPath(QString(c.program) + ".ran");
-        const QString stub = bin + "/" + c.program;
-        QFile script(stub);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QString("#!/bin/sh\necho \"$#\" > '%1'\n").arg(marker).toLocal8Bit());
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        action->trigger();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker) && QFileInfo(marker).size() > 0; }, 5000));
-        QFile ran(marker);
-        ran.open(QIODevice::ReadOnly);
-        EXPECT_EQ(ran.readAll().trimmed(), "0");
+        const auto writeStub = [&](const QString& folder, const char* tag) {
+            QFile script(folder + "/" + c.program);
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write(QString("#!/bin/sh\necho \"%1 $#\" > '%2'\n").arg(tag, marker).toLocal8Bit());
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        };
+        const auto ran = [&]() -> QByteArray {
+            QFile::remove(marker);
+            action->trigger();
+            if (!QTest::qWaitFor([&] { return QFileInfo(marker).size() > 0; }, 5000))
+                return "nothing";
+            QFile file(marker);
+            file.open(QIODevice::ReadOnly);
+            return file.readAll().trimmed();
+        };
+        writeStub(bin, "path");
+        EXPECT_EQ(ran(), "path 0");
+        writeStub(MainWindowFixture::programDir(), "beside");
+        EXPECT_EQ(ran(), "beside 0");
+        qputenv("PATH", "/nonexistent");
+        EXPECT_EQ(ran(), "beside 0");
+        QFile::remove(beside);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
     qputenv("PATH", oldPath);
@@ -494,6 +513,27 @@ TEST(MainWindowResources, FlagsAndIconsAreCompiledIn)
     for (const char* code : {"cn", "zw", "un", "aq"})
         EXPECT_FALSE(QPixmap(QString(":/resource/flags/%1.png").arg(code)).isNull()) << code;
     EXPECT_FALSE(f.window()->windowIcon().isNull());
+}
+
+TEST(MainWindowScreenshot, BothPacketColumnsShowAtTheFirstSize)
+{
+    MainWindowFixture f;
+    QList<DataPacket> packets;
+    for (int i = 0; i < 1000; ++i)
+        packets << packetOf(octets(kD48), i);
+    f.load(f.writeRex("thousand.rex", packets));
+    MainWindow* w = f.window();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QTest::qWait(300);
+    QTableView* table = f.ui()->tblTreeViewDataPacket;
+    QHeaderView* header = table->horizontalHeader();
+    EXPECT_EQ(w->size(), QSize(1280, 720));
+    const QString stamp = f.packetModel().item(999, 0)->text();
+    EXPECT_GE(header->sectionSize(0), table->fontMetrics().horizontalAdvance(stamp));
+    EXPECT_LE(header->sectionViewportPosition(1) + header->sectionSize(1), table->viewport()->width());
+    EXPECT_GE(header->sectionSize(1), header->sectionSizeHint(1));
+    EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST(MainWindowScreenshot, EveryPaneIsLaidOut)

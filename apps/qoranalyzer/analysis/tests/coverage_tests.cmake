@@ -34,7 +34,8 @@ if(TARGET qoranalyzer_ui OR EXISTS ${CMAKE_CURRENT_LIST_DIR}/../../tests/mainwin
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/tst_coverageclosing")
   # One process per test; listed here, since discovered tests cannot carry
   # an environment of several variables.
-  foreach(test NoChangesNoQuestion UnsavedAnalysisAsks DuringARunTheCurrentFileEndsFirst)
+  foreach(test NoChangesNoQuestion UnsavedAnalysisAsks DuringARunTheCurrentFileEndsFirst
+                ACancelledRetryLeavesNoCloseBehind)
     add_test(NAME qoranalyzer.coverage.Closing.${test}
              COMMAND ${analyzer_tests}/xvfb-test.sh $<TARGET_FILE:tst_coverageclosing> --gtest_filter=Closing.${test})
     set_tests_properties(qoranalyzer.coverage.Closing.${test} PROPERTIES TIMEOUT 120

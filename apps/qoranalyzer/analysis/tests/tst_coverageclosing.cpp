@@ -2,6 +2,8 @@
 // about, and a running analysis is stopped before its window goes.
 #include "coveragedialogs.h"
 #include "mainwindowfixture.h"
+#include "mcastwindow.h"
+#include "modalhelper.h"
 #include "radarcoveragewindow.h"
 #include "ui_mainwindow.h"
 
@@ -53,16 +55,28 @@ TEST_F(Closing, NoChangesNoQuestion)
 
 TEST_F(Closing, UnsavedAnalysisAsks)
 {
+    // Live input runs meanwhile: a cancelled close leaves it running.
+    onNextModal<McastWindow>([](McastWindow* dialog) {
+        dialog->findChild<QLineEdit*>("edtAddr")->setText("239.1.1.1");
+        dialog->findChild<QLineEdit*>("edtPort")->setText("40123");
+        dialog->accept();
+    });
+    f.ui()->actOpenMcast->trigger();
+    ASSERT_TRUE(f.reading());
+
     coverage->analysis().configChanged = true;
     answer = QMessageBox::Cancel;
     EXPECT_FALSE(f.window()->close());
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(coverage.isNull());
+    EXPECT_TRUE(f.reading());
+    EXPECT_EQ(f.mcastSocket().state(), QAbstractSocket::BoundState);
 
     answer = QMessageBox::Discard;
     EXPECT_TRUE(f.window()->close());
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(coverage.isNull());
+    EXPECT_FALSE(f.reading());
 }
 
 // A .rex of many CAT048 plots (SAC/SIC 1/2, FL350), so a file takes a while.
@@ -77,7 +91,8 @@ void writeFeed(const QString& path)
     file.write("</datagrams></recording>");
 }
 
-TEST_F(Closing, DuringARunTheCurrentFileEndsFirst)
+// Configures the coverage window for a feed of three such files.
+void configureFeed(MainWindowFixture& f, RadarCoverageWindow* coverage)
 {
     const QString feed = f.tempPath("feed");
     QDir().mkpath(feed);
@@ -91,8 +106,12 @@ TEST_F(Closing, DuringARunTheCurrentFileEndsFirst)
     });
     coverage->findChild<QAction*>("actConfig")->trigger();
     ASSERT_TRUE(coverage->isConfigured());
+}
 
-    answer = QMessageBox::Discard;
+// Runs the analysis and tries to close the analyzer while the run is at the
+// second file; true when that close was refused.
+bool closeDuringTheRun(MainWindowFixture& f, const QPointer<RadarCoverageWindow>& coverage)
+{
     bool closeRefused = false;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
@@ -102,16 +121,41 @@ TEST_F(Closing, DuringARunTheCurrentFileEndsFirst)
         }
     });
     watcher.start(0);
+    coverage->findChild<QAction*>("actProcess")->trigger();
+    return closeRefused;
+}
+
+TEST_F(Closing, DuringARunTheCurrentFileEndsFirst)
+{
+    configureFeed(f, coverage);
+    answer = QMessageBox::Discard;
     QStringList processed;
     QObject::connect(coverage, &RadarCoverageWindow::runFinished,
                      [&] { processed = coverage->analysis().processedFiles; });
-    coverage->findChild<QAction*>("actProcess")->trigger();
-    EXPECT_TRUE(closeRefused);
+    EXPECT_TRUE(closeDuringTheRun(f, coverage));
     ASSERT_FALSE(coverage.isNull());  // the run has returned; the window is still there
     EXPECT_EQ(asked, 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return coverage.isNull(); }, 5000));
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(processed, (QStringList{"f1.rex", "f2.rex"}));
+}
+
+TEST_F(Closing, ACancelledRetryLeavesNoCloseBehind)
+{
+    configureFeed(f, coverage);
+    answer = QMessageBox::Cancel;
+    EXPECT_TRUE(closeDuringTheRun(f, coverage));
+    // The retried close asks about the unsaved analysis; Cancel keeps it all.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return asked == 1; }, 5000));
+    QTest::qWait(100);
+    ASSERT_FALSE(coverage.isNull());
+
+    // The tool's next run ends: the analyzer stays.
+    answer = QMessageBox::Discard;
+    emit coverage->runFinished();
+    QTest::qWait(200);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(coverage.isNull());
 }
 
 }  // namespace

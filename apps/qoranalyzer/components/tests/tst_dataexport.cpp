@@ -5,11 +5,16 @@
 #include <rexfile.h>
 
 #include <QAbstractTableModel>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <vector>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -37,6 +42,42 @@ QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
+// While it lives, no file of this process may grow beyond `bytes`: a write
+// past it fails as on a full disk (EFBIG; SIGXFSZ is ignored meanwhile).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit limit = saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, savedSignal);
+    }
+
+private:
+    rlimit saved{};
+    void (*savedSignal)(int) = nullptr;
+};
+
+std::vector<DataPacket> packetsOf(int count, const QByteArray& data)
+{
+    std::vector<DataPacket> packets;
+    const QDateTime t0(QDate(2017, 6, 23), QTime(12, 0, 0), Qt::UTC);
+    for (int i = 0; i < count; ++i) {
+        DataPacket p(data);
+        p.time = t0.addMSecs(i * 250);
+        packets.push_back(p);
+    }
+    return packets;
+}
+
 const char kCsvHeader[] =
     "Country,SAC/SIC,Time Stamp,Type,Track Number,Mode 3/A,Flight Level,Callsign,ICAO Address,"
     "Polar Coordinates,WGS84 Coordinates,Speed,Heading,\n";
@@ -56,6 +97,7 @@ private slots:
     void rexSuffix_data();
     void rexSuffix();
     void failedWriteKeepsExistingFile();
+    void failedWritesOnAFullDiskKeepTheOldFile();
     void folderCreatedOnRequest();
 };
 
@@ -173,6 +215,38 @@ void TestDataExport::failedWriteKeepsExistingFile()
 
     QVERIFY(DataExport::writeTextFile(blocker, QString::fromUtf8("caf\xC3\xA9\n"), &error));
     QCOMPARE(readAll(blocker), QByteArray("caf\xC3\xA9\n"));
+}
+
+void TestDataExport::failedWritesOnAFullDiskKeepTheOldFile()
+{
+    QTemporaryDir dir;
+    const QString rex = dir.filePath("old.rex");
+    const QString pdf = dir.filePath("old.pdf");
+    QString error;
+    QVERIFY(DataExport::writeRexRecording(rex, packetsOf(3000, QByteArray(48, '\x30')), &error));
+    QVERIFY(DataExport::writeBinaryFile(pdf, QByteArray(4000, 'p'), &error));
+    const QByteArray oldRex = readAll(rex);
+    QVERIFY(oldRex.size() > 300000);
+    {
+        // Room for less than either new file.
+        FileSizeLimit full(100000);
+        QVERIFY(!DataExport::writeRexRecording(rex, packetsOf(533, QByteArray(300, '\x22')), &error));
+        QCOMPARE(error.left(14), QStringLiteral("Writing %1").arg(QDir::toNativeSeparators(rex)).left(14));
+        QVERIFY(!DataExport::writeBinaryFile(pdf, QByteArray(200000, 'n'), &error));
+        QVERIFY(!error.isEmpty());
+    }
+    QCOMPARE(readAll(rex), oldRex);
+    QCOMPARE(readAll(pdf), QByteArray(4000, 'p'));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"old.pdf", "old.rex"}));
+
+    // New files get the permissions of the other exports.
+    const mode_t mask = umask(022);
+    const QString fresh = dir.filePath("fresh.pdf");
+    QVERIFY(DataExport::writeBinaryFile(fresh, "%PDF", &error));
+    umask(mask);
+    struct stat info {};
+    QCOMPARE(stat(QFile::encodeName(fresh).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, mode_t(0644));
 }
 
 void TestDataExport::folderCreatedOnRequest()

@@ -238,6 +238,19 @@ void TestKmlTrackManager::pointsWithoutDateLeftOutOfTimeStamps()
     QCOMPARE(texts(kml, "gx:Track/gx:coord").size(), 10);
     QVERIFY(!texts(kml, "gx:Track/when").contains(QString()));
     QCOMPARE(texts(m.toStaticKml(), "LineString/coordinates").value(0).count('\n'), 13);
+
+    // The ten-point minimum counts what each document writes: flights from
+    // recordings without dates have a line but no time-stamped track.
+    struct Case { int dated; int undated; bool inDynamic; };
+    const Case cases[] = {{0, 12, false}, {9, 3, false}, {10, 0, true}, {10, 5, true}};
+    for (const Case& c : cases) {
+        KmlTrackManager flights;
+        for (int i = 0; i < c.dated + c.undated; ++i)
+            flights.addRecord(fixture::storedRecord(fixture::d62(), i < c.dated ? kStart.addSecs(i) : QDateTime()));
+        QCOMPARE(texts(flights.toStaticKml(), "Placemark/name"), QStringList{"TID:798"});
+        QCOMPARE(texts(flights.toDynamicKml(), "Placemark/name").size(), c.inDynamic ? 1 : 0);
+        QCOMPARE(texts(flights.toDynamicKml(), "gx:Track/when").size(), c.inDynamic ? c.dated : 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestKmlTrackManager)

@@ -140,9 +140,21 @@ void TestLuaFilter::endlessLoopStopsAsError()
     timer.start();
     QVERIFY(!lua.match(testRecord()));
     QVERIFY2(lua.errorString().contains("instructions"), qPrintable(lua.errorString()));
-    // The state stays usable: the next call gets a fresh allowance.
+    QVERIFY(lua.stopped());
+    QCOMPARE(LuaFilter::stoppedMessage(), QStringLiteral("Script stopped after 10,000,000 instructions"));
+    // A stopped script is not called again: the next record is refused at
+    // once instead of costing the whole allowance again.
+    const qint64 first = timer.restart();
+    for (int i = 0; i < 100; ++i)
+        QVERIFY(!lua.match(testRecord()));
+    QVERIFY2(timer.elapsed() * 10 < first + 10, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(lua.stopped());
+
+    // Other failures are not a stop, and loading anew clears it.
+    QVERIFY(lua.loadScript("error('x')"));
+    QVERIFY(!lua.stopped());
     QVERIFY(!lua.match(testRecord()));
-    QVERIFY(timer.elapsed() < 20000);
+    QVERIFY(!lua.stopped());
 
     // Catching the limit's error with pcall does not buy more instructions:
     // the loops around the pcall stop too.
@@ -152,11 +164,13 @@ void TestLuaFilter::endlessLoopStopsAsError()
         QVERIFY(lua.loadScript(body));
         QVERIFY(!lua.match(testRecord()));
         QVERIFY2(lua.errorString().contains("instructions"), qPrintable(lua.errorString()));
+        QVERIFY(lua.stopped());
     }
 
     // A loop at load time ends the same way.
     QVERIFY(!lua.loadScript("end while true do end function f()"));
     QVERIFY(lua.errorString().contains("instructions"));
+    QVERIFY(lua.stopped());
 
     // A long but finite script under the limit still passes.
     QVERIFY(lua.loadScript("local n = 0 for i = 1, 100000 do n = n + i end return n == 5000050000"));

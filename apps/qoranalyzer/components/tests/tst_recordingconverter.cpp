@@ -176,6 +176,8 @@ private slots:
     void hdlcFrameRemoved();
     void progressLines();
     void emptyInput();
+    void inputYieldingNothingFails_data();
+    void inputYieldingNothingFails();
     void failures_data();
     void failures();
     void outputNamingInputIsRefused();
@@ -331,15 +333,56 @@ void TestRecordingConverter::progressLines()
 
 void TestRecordingConverter::emptyInput()
 {
-    const QString input = dir.filePath("empty.rex");
-    writeRex(input, {});
+    // An empty file converts to an empty recording.
+    const QString input = dir.filePath("empty.ast");
+    writeFile(input, QByteArray());
     const QString output = dir.filePath("empty_out.rex");
-    const Run run = convert({input, Format::Rex, FrameNone, output, Format::Rex});
+    const Run run = convert({input, Format::Vast, FrameNone, output, Format::Rex});
     QVERIFY(run.result);
     QVERIFY(run.log.contains(QStringLiteral("0 data pakcets converted, size 0 bytes.")));
     QCOMPARE(run.log.last(), QStringLiteral("Convertion finish.\n\n"));
     Qor::RexFileReader reader;
     QVERIFY(reader.open(output, Format::Rex));
+    QVERIFY(readPayloads(output, Format::Rex).isEmpty());
+}
+
+void TestRecordingConverter::inputYieldingNothingFails_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("inputFormat");
+
+    // A capture read as a recording of another type, and a recording
+    // without datagrams: octets, but no packet.
+    const QString capture = dir.filePath("capture.pcap");
+    writeFile(capture, QByteArray::fromHex("d4c3b2a1020004000000000000000000ffff000001000000"));
+    QTest::newRow("capture read as .rex") << capture << int(Format::Rex);
+    const QString noDatagrams = dir.filePath("nodatagrams.rex");
+    writeRex(noDatagrams, {});
+    QTest::newRow("recording without datagrams") << noDatagrams << int(Format::Rex);
+}
+
+void TestRecordingConverter::inputYieldingNothingFails()
+{
+    QFETCH(QString, input);
+    QFETCH(int, inputFormat);
+
+    // Neither a new output nor an existing one is written.
+    const QString fresh = dir.filePath("nothing_fresh.rex");
+    QFile::remove(fresh);
+    Run run = convert({input, Format(inputFormat), FrameNone, fresh, Format::Rex});
+    QVERIFY(!run.result);
+    QCOMPARE(run.log.last(),
+             QStringLiteral("No data packet found in %1 read as \"%2\": check the input file type. "
+                            "No output file was written.")
+                 .arg(QFileInfo(input).fileName(), Qor::RecFile::formatDescription(Format(inputFormat))));
+    QVERIFY(!QFileInfo::exists(fresh));
+
+    const QString existing = dir.filePath("nothing_existing.rex");
+    writeRex(existing, {fixture::d48()});
+    const QByteArray before = fileOctets(existing);
+    run = convert({input, Format(inputFormat), FrameNone, existing, Format::Rex});
+    QVERIFY(!run.result);
+    QCOMPARE(fileOctets(existing), before);
 }
 
 void TestRecordingConverter::failures_data()
