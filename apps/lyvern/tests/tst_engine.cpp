@@ -3,6 +3,7 @@
 // with the recording library, compressed ones with `xz -dc`.
 
 #include "forwardingengine.h"
+#include "filesizelimit.h"
 #include "lyverntest.h"
 #include "serialports.h"
 
@@ -15,10 +16,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
 #include <memory>
 #include <pty.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace lyverntest;
@@ -35,24 +34,6 @@ QList<SerialPortEntry> listTestPorts()
     return testPorts;
 }
 
-// While it lives, no file of this process grows beyond `bytes`, as on a full
-// disk: a write past the limit fails (EFBIG) and may write part of its data.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit limit = saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved); }
-
-private:
-    rlimit saved;
-};
 
 qint64 statusDatagrams(const QString& status)
 {

@@ -529,7 +529,7 @@ TEST(MainWindowScreenshot, BothPacketColumnsShowAtTheFirstSize)
     QTableView* table = f.ui()->tblTreeViewDataPacket;
     QHeaderView* header = table->horizontalHeader();
     EXPECT_EQ(w->size(), QSize(1280, 720));
-    const QString stamp = f.packetModel().item(999, 0)->text();
+    const QString stamp = cellText(f.packetModel(), 999, 0);
     EXPECT_GE(header->sectionSize(0), table->fontMetrics().horizontalAdvance(stamp));
     EXPECT_LE(header->sectionViewportPosition(1) + header->sectionSize(1), table->viewport()->width());
     EXPECT_GE(header->sectionSize(1), header->sectionSizeHint(1));

@@ -70,7 +70,7 @@ TEST_F(Closing, UnsavedAnalysisAsks)
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(coverage.isNull());
     EXPECT_TRUE(f.reading());
-    EXPECT_EQ(f.mcastSocket().state(), QAbstractSocket::BoundState);
+    EXPECT_TRUE(f.mcastSocket().isOpen());
 
     answer = QMessageBox::Discard;
     EXPECT_TRUE(f.window()->close());

@@ -1,6 +1,7 @@
 // C source, track list and recording exports against texts and packets
 // worked out by hand.
 #include "dataexport.h"
+#include "filesizelimit.h"
 
 #include <rexfile.h>
 
@@ -12,8 +13,6 @@
 
 #include <vector>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -42,33 +41,10 @@ QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-// While it lives, no file of this process may grow beyond `bytes`: a write
-// past it fails as on a full disk (EFBIG; SIGXFSZ is ignored meanwhile).
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit limit = saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-        savedSignal = std::signal(SIGXFSZ, SIG_IGN);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, savedSignal);
-    }
 
-private:
-    rlimit saved{};
-    void (*savedSignal)(int) = nullptr;
-};
-
-std::vector<DataPacket> packetsOf(int count, const QByteArray& data)
+PacketList packetsOf(int count, const QByteArray& data)
 {
-    std::vector<DataPacket> packets;
+    PacketList packets;
     const QDateTime t0(QDate(2017, 6, 23), QTime(12, 0, 0), Qt::UTC);
     for (int i = 0; i < count; ++i) {
         DataPacket p(data);
