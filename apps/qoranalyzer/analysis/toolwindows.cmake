@@ -6,10 +6,10 @@ target_sources(qoranalyzer_analysis PRIVATE
   toolwindowicons.h toolwindowicons.cpp
   analysisconfigdialog.h analysisconfigdialog.cpp
   analysistoolwindow.h analysistoolwindow.cpp
-  radarnorthmarkerconfigwindow.h radarnorthmarkerconfigwindow.cpp radarnorthmarkerconfigwindow.ui
-  radarnorthmarkerwindow.h radarnorthmarkerwindow.cpp radarnorthmarkerwindow.ui
-  messagedelayconfigwindow.h messagedelayconfigwindow.cpp messagedelayconfigwindow.ui
-  messagedelaywindow.h messagedelaywindow.cpp messagedelaywindow.ui
+  northmarker/radarnorthmarkerconfigwindow.h northmarker/radarnorthmarkerconfigwindow.cpp northmarker/radarnorthmarkerconfigwindow.ui
+  northmarker/radarnorthmarkerwindow.h northmarker/radarnorthmarkerwindow.cpp northmarker/radarnorthmarkerwindow.ui
+  delay/messagedelayconfigwindow.h delay/messagedelayconfigwindow.cpp delay/messagedelayconfigwindow.ui
+  delay/messagedelaywindow.h delay/messagedelaywindow.cpp delay/messagedelaywindow.ui
 )
 target_link_libraries(qoranalyzer_analysis PUBLIC qoranalyzer_toolwindows_model)
 qor_add_icons(qoranalyzer_analysis NAME toolwindow_icons PREFIX /resource NAMES

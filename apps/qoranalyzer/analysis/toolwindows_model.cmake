@@ -6,13 +6,14 @@ add_library(qoranalyzer_toolwindows_model STATIC
   ${_toolwindows}/analysislog.h
   ${_toolwindows}/servicemessage.h ${_toolwindows}/servicemessage.cpp
   ${_toolwindows}/radarlog.h ${_toolwindows}/radarlog.cpp
-  ${_toolwindows}/northmarkercheck.h ${_toolwindows}/northmarkercheck.cpp
-  ${_toolwindows}/sectorcrossingcheck.h ${_toolwindows}/sectorcrossingcheck.cpp
-  ${_toolwindows}/messagedelaymeasurement.h ${_toolwindows}/messagedelaymeasurement.cpp
+  ${_toolwindows}/northmarker/northmarkercheck.h ${_toolwindows}/northmarker/northmarkercheck.cpp
+  ${_toolwindows}/northmarker/sectorcrossingcheck.h ${_toolwindows}/northmarker/sectorcrossingcheck.cpp
+  ${_toolwindows}/delay/messagedelaymeasurement.h ${_toolwindows}/delay/messagedelaymeasurement.cpp
   ${_toolwindows}/packetstatistics.h ${_toolwindows}/packetstatistics.cpp
   ${_toolwindows}/packetpass.h ${_toolwindows}/packetpass.cpp
 )
-target_include_directories(qoranalyzer_toolwindows_model PUBLIC ${_toolwindows})
+target_include_directories(qoranalyzer_toolwindows_model PUBLIC
+  ${_toolwindows} ${_toolwindows}/northmarker ${_toolwindows}/delay)
 target_link_libraries(qoranalyzer_toolwindows_model
   PUBLIC qoranalyzer_frames qoranalyzer_engine Qt5::Core
   PRIVATE qor_warnings)
@@ -23,10 +24,15 @@ if(BUILD_TESTING)
   target_link_libraries(toolwindows_fixtures PUBLIC qoranalyzer_frames Qt5::Core PRIVATE qor_warnings)
   target_include_directories(toolwindows_fixtures PUBLIC ${_toolwindows}/tests)
 
-  # toolwindows_test(<name> LIBS <libraries>): a QtTest executable offscreen in UTC.
+  # toolwindows_test(<name> [DIR <folder>] LIBS <libraries>): a QtTest
+  # executable from <folder>/<name>.cpp (the shared tests/ by default),
+  # offscreen in UTC.
   function(toolwindows_test name)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-    add_executable(${name} ${_toolwindows}/tests/${name}.cpp)
+    cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+    if(NOT ARG_DIR)
+      set(ARG_DIR tests)
+    endif()
+    add_executable(${name} ${_toolwindows}/${ARG_DIR}/${name}.cpp)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt5::Test qor_testdata qor_warnings)
     add_test(NAME qoranalyzer.toolwindows.${name} COMMAND ${name})
@@ -35,6 +41,6 @@ if(BUILD_TESTING)
   endfunction()
 
   toolwindows_test(tst_servicemessage LIBS qoranalyzer_toolwindows_model toolwindows_fixtures)
-  toolwindows_test(tst_recordchecks LIBS qoranalyzer_toolwindows_model toolwindows_fixtures)
-  toolwindows_test(tst_messagedelaymeasurement LIBS qoranalyzer_toolwindows_model toolwindows_fixtures)
+  toolwindows_test(tst_recordchecks DIR northmarker/tests LIBS qoranalyzer_toolwindows_model toolwindows_fixtures)
+  toolwindows_test(tst_messagedelaymeasurement DIR delay/tests LIBS qoranalyzer_toolwindows_model toolwindows_fixtures)
 endif()

@@ -2,14 +2,15 @@
 # (settings, counters, surface, the per-packet work of a run and the SQLite
 # analysis file) is a library of its own (coverage_model.cmake).
 
+set(_coverage_ui ${CMAKE_CURRENT_LIST_DIR})
 target_sources(qoranalyzer_analysis PRIVATE
-  coveragedialogs.h coveragedialogs.cpp
-  radarcoveragewindow.h radarcoveragewindow.cpp radarcoveragewindow.ui
-  radarcoveragechart.cpp
-  radarcoveragerun.cpp
-  radarcoveragefileslots.cpp
-  radarcoverageconfigure.cpp
-  radarcoverageconfigwindow.h radarcoverageconfigwindow.cpp radarcoverageconfigwindow.ui
+  ${_coverage_ui}/coveragedialogs.h ${_coverage_ui}/coveragedialogs.cpp
+  ${_coverage_ui}/radarcoveragewindow.h ${_coverage_ui}/radarcoveragewindow.cpp ${_coverage_ui}/radarcoveragewindow.ui
+  ${_coverage_ui}/radarcoveragechart.cpp
+  ${_coverage_ui}/radarcoveragerun.cpp
+  ${_coverage_ui}/radarcoveragefileslots.cpp
+  ${_coverage_ui}/radarcoverageconfigure.cpp
+  ${_coverage_ui}/radarcoverageconfigwindow.h ${_coverage_ui}/radarcoverageconfigwindow.cpp ${_coverage_ui}/radarcoverageconfigwindow.ui
 )
 target_link_libraries(qoranalyzer_analysis PUBLIC qoranalyzer_coverage_model)
 qor_add_icons(qoranalyzer_analysis NAME coverage_icons PREFIX /resource NAMES

@@ -1,11 +1,12 @@
 # RDCU recording viewer and extractor windows; what they share without
 # widgets is a library of its own (rdcu_model.cmake).
+set(_rdcu_ui ${CMAKE_CURRENT_LIST_DIR})
 target_sources(qoranalyzer_analysis PRIVATE
-  rdcudialogs.h rdcudialogs.cpp
-  rdcuicons.h rdcuicons.cpp
-  rdcuviewconfigwindow.h rdcuviewconfigwindow.cpp rdcuviewconfigwindow.ui
-  rdcuviewwindow.h rdcuviewwindow.cpp rdcuviewwindow.ui
-  rdcuextractwindow.h rdcuextractwindow.cpp rdcuextractwindow.ui
+  ${_rdcu_ui}/rdcudialogs.h ${_rdcu_ui}/rdcudialogs.cpp
+  ${_rdcu_ui}/rdcuicons.h ${_rdcu_ui}/rdcuicons.cpp
+  ${_rdcu_ui}/rdcuviewconfigwindow.h ${_rdcu_ui}/rdcuviewconfigwindow.cpp ${_rdcu_ui}/rdcuviewconfigwindow.ui
+  ${_rdcu_ui}/rdcuviewwindow.h ${_rdcu_ui}/rdcuviewwindow.cpp ${_rdcu_ui}/rdcuviewwindow.ui
+  ${_rdcu_ui}/rdcuextractwindow.h ${_rdcu_ui}/rdcuextractwindow.cpp ${_rdcu_ui}/rdcuextractwindow.ui
 )
 target_link_libraries(qoranalyzer_analysis PUBLIC qoranalyzer_rdcu_model)
 qor_add_icons(qoranalyzer_analysis NAME rdcu_icons PREFIX /resource NAMES
