@@ -29,7 +29,7 @@ require_captures_used() {
   fi
 }
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 cmake --build build -j "$jobs"
 # The libraries are built with GCC; clang parses them once more (no code is
 # generated), so that what only GCC accepts is caught.
