@@ -1,6 +1,7 @@
 #ifndef QORANALYZER_MAINWINDOW_H
 #define QORANALYZER_MAINWINDOW_H
 
+#include "backgroundrelease.h"
 #include "dataframe.h"
 #include "datarecordref.h"
 #include "frametype.h"
@@ -137,7 +138,7 @@ private:
     void rowsAdded(int mode);
     void resetPacketTables(bool all, bool filtered);
     void resetTrackTables(bool all, bool filtered);
-    // Empties the four lists and gives their memory back.
+    // Empties the four lists; their memory is given back on a worker.
     void clearData();
     // Shows every stored row not shown yet, one insertion per model; a
     // table that showed its last row scrolls to the new end.
@@ -171,6 +172,9 @@ private:
     FrameType frameType = FrameNone;
     bool autoUap = true;
     qor_uap_t uap = QOR_UAP_STANDARD;
+    // Frees the lists of an input that ended; declared before them, so at
+    // close the lists go first and the worker then ends.
+    BackgroundRelease releaser;
     PacketList packets;
     RecordList records;
     bool reading = false;

@@ -140,5 +140,12 @@ int main(int argc, char** argv)
 
     timedLoad(f, large, "large recording");
     timedLoad(f, small, "small recording afterwards");
+
+    // The previous input may still be given back while the window idles.
+    QElapsedTimer idle;
+    idle.start();
+    while (!idle.hasExpired(2000))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    std::printf("2 s later: RSS %ld MiB\n", currentMiB());
     return 0;
 }
