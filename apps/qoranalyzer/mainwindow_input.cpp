@@ -156,6 +156,8 @@ void MainWindow::loadFile(const QFileInfo& file)
     reader->close();
     if (serial != inputSerial)
         return;
+    // The load is over: a good moment to give the previous input's pages back.
+    releaser.trimWhenFreed();
     reading = false;
     readingFile = false;
     refreshViews();
@@ -172,6 +174,9 @@ void MainWindow::openMcast()
         return;
 
     startInput();
+    // A live input has no quiet moment: give the previous input's pages
+    // back as soon as they are freed.
+    releaser.trimWhenFreed();
     setWindowTitle(QStringLiteral("Mcast %1:%2").arg(dialog->groupAddress.toString()).arg(dialog->port));
     if (!mcastSocket.open(dialog->groupAddress, dialog->port)) {
         const QString reason = mcastSocket.errorString();

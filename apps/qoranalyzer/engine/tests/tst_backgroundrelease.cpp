@@ -42,7 +42,8 @@ TEST(BackgroundRelease, EmptiesAtOnceAndDestroysOnTheWorker)
     std::atomic<int> destroyed{0};
     std::thread::id thread;
     BackgroundRelease releaser;
-    WitnessList list = witnesses(1000, &destroyed, &thread);
+    // More than one slice of the worker.
+    WitnessList list = witnesses(10000, &destroyed, &thread);
     releaser.release(list);
     EXPECT_TRUE(list.empty());
     // The emptied list is usable as before.
@@ -50,7 +51,7 @@ TEST(BackgroundRelease, EmptiesAtOnceAndDestroysOnTheWorker)
     EXPECT_EQ(list.size(), 1u);
 
     releaser.wait();
-    EXPECT_EQ(destroyed, 1000);
+    EXPECT_EQ(destroyed, 10000);
     EXPECT_NE(thread, std::this_thread::get_id());
 }
 
@@ -69,6 +70,7 @@ TEST(BackgroundRelease, RecordsKeptByTheCallerOutliveTheReleasedLists)
     BackgroundRelease releaser;
     releaser.release(records);
     releaser.release(packets);
+    releaser.trimWhenFreed();
     releaser.wait();
     EXPECT_EQ(kept.data(), payload.mid(3, 4));
     EXPECT_EQ(kept.time(), QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
@@ -81,9 +83,9 @@ TEST(BackgroundRelease, DestructorFinishesWhatWasHandedOver)
     {
         BackgroundRelease releaser;
         for (int round = 0; round < 5; ++round) {
-            WitnessList list = witnesses(200, &destroyed, &thread);
+            WitnessList list = witnesses(5000, &destroyed, &thread);
             releaser.release(list);
         }
     }
-    EXPECT_EQ(destroyed, 1000);
+    EXPECT_EQ(destroyed, 25000);
 }
