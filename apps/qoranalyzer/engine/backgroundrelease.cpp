@@ -9,7 +9,7 @@
 namespace {
 // The pause between two slices: long enough for a waiting thread to take
 // the heap's lock.
-constexpr std::chrono::microseconds kPause(200);
+constexpr std::chrono::microseconds kPause(100);
 }
 
 BackgroundRelease::BackgroundRelease() : worker([this] { run(); })

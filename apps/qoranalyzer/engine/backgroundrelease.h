@@ -59,7 +59,7 @@ public:
     void wait();
 
 private:
-    static constexpr size_t kSlice = 4096;
+    static constexpr size_t kSlice = 16384;
 
     struct Garbage {
         virtual ~Garbage() = default;

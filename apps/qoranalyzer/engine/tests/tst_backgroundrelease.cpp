@@ -43,7 +43,7 @@ TEST(BackgroundRelease, EmptiesAtOnceAndDestroysOnTheWorker)
     std::thread::id thread;
     BackgroundRelease releaser;
     // More than one slice of the worker.
-    WitnessList list = witnesses(10000, &destroyed, &thread);
+    WitnessList list = witnesses(40000, &destroyed, &thread);
     releaser.release(list);
     EXPECT_TRUE(list.empty());
     // The emptied list is usable as before.
@@ -51,7 +51,7 @@ TEST(BackgroundRelease, EmptiesAtOnceAndDestroysOnTheWorker)
     EXPECT_EQ(list.size(), 1u);
 
     releaser.wait();
-    EXPECT_EQ(destroyed, 10000);
+    EXPECT_EQ(destroyed, 40000);
     EXPECT_NE(thread, std::this_thread::get_id());
 }
 
