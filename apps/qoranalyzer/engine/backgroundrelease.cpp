@@ -1,87 +1,57 @@
 #include "backgroundrelease.h"
 
-#include <chrono>
-
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
 namespace {
-// The pause between two slices: long enough for a waiting thread to take
-// the heap's lock.
-constexpr std::chrono::microseconds kPause(100);
+void trimHeap()
+{
+#ifdef __GLIBC__
+    // Many small blocks were freed: hand the free pages back to the
+    // system, not only to this process's allocator.
+    malloc_trim(0);
+#endif
+}
 }
 
-BackgroundRelease::BackgroundRelease() : worker([this] { run(); })
+BackgroundRelease::BackgroundRelease()
 {
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [this] { step(); });
 }
 
 BackgroundRelease::~BackgroundRelease()
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        stopping = true;
-    }
-    changed.notify_all();
-    worker.join();
-}
-
-void BackgroundRelease::hand(std::unique_ptr<Garbage> garbage)
-{
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        pending.push_back(std::move(garbage));
-    }
-    changed.notify_all();
+    pending.clear();
 }
 
 void BackgroundRelease::trimWhenFreed()
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        trimAsked = true;
+    trimAsked = true;
+    timer.start();
+}
+
+void BackgroundRelease::step()
+{
+    if (!pending.empty()) {
+        if (pending.front()->shed())
+            pending.pop_front();
+        return;
     }
-    changed.notify_all();
+    timer.stop();
+    if (trimAsked) {
+        trimAsked = false;
+        trimHeap();
+    }
 }
 
-void BackgroundRelease::wait()
+void BackgroundRelease::finish()
 {
-    std::unique_lock<std::mutex> lock(mutex);
-    changed.wait(lock, [this] { return pending.empty() && !trimAsked && !busy; });
-}
-
-void BackgroundRelease::run()
-{
-    std::unique_lock<std::mutex> lock(mutex);
-    for (;;) {
-        changed.wait(lock, [this] { return stopping || trimAsked || !pending.empty(); });
-        if (!pending.empty()) {
-            std::vector<std::unique_ptr<Garbage>> batch;
-            batch.swap(pending);
-            busy = true;
-            lock.unlock();
-            // Stopping only skips the pauses: what was handed over is freed.
-            for (const std::unique_ptr<Garbage>& garbage : batch) {
-                while (!garbage->shed()) {
-                    if (!stopping)
-                        std::this_thread::sleep_for(kPause);
-                }
-            }
-            batch.clear();
-            lock.lock();
-            busy = false;
-        } else if (trimAsked) {
-            trimAsked = false;
-            busy = true;
-            lock.unlock();
-#ifdef __GLIBC__
-            malloc_trim(0);
-#endif
-            lock.lock();
-            busy = false;
-        } else {
-            return;
-        }
-        changed.notify_all();
+    pending.clear();
+    timer.stop();
+    if (trimAsked) {
+        trimAsked = false;
+        trimHeap();
     }
 }

@@ -1,35 +1,29 @@
 #ifndef QORANALYZER_BACKGROUNDRELEASE_H
 #define QORANALYZER_BACKGROUNDRELEASE_H
 
+#include <QTimer>
+
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <utility>
-#include <vector>
 
-// Frees large containers on a worker thread. A recording of millions of
-// packets and records is millions of heap blocks; freeing them takes most
-// of a second, which a new input should not wait for.
+// Frees large containers a slice at a time between the event loop's other
+// work. A recording of millions of packets and records is millions of heap
+// blocks; freeing them at once pauses the window for most of a second,
+// which a new input should not wait for.
 //
 //     BackgroundRelease bin;
 //     bin.release(packets);   // packets is empty at once; its old content
-//     bin.release(records);   // is destroyed on the worker, in order
+//     bin.release(records);   // is destroyed later, in order, in slices
 //     ...                     // the new input runs
-//     bin.trimWhenFreed();    // a quiet moment: give the pages back
+//     bin.trimWhenFreed();    // once all is freed, give the pages back
 //
-// The worker frees a deque a slice at a time and pauses between slices:
-// the heap has one lock, and a worker freeing without pause would keep
-// the window's thread waiting for it.
-//
-// What is handed over must be safe to destroy on another thread: Qt's
-// implicitly shared values are (their reference counts are atomic), as long
-// as nothing else writes to the same object. The destructor waits until
-// everything handed over is destroyed.
+// Everything runs on the thread that owns the releaser (the GUI thread):
+// one slice per turn of its event loop, so a file load that yields every
+// few milliseconds frees a little between its own slices, and an idle
+// window frees the rest at once. The destructor frees what is left.
 class BackgroundRelease
 {
 public:
@@ -39,26 +33,29 @@ public:
     BackgroundRelease& operator=(const BackgroundRelease&) = delete;
 
     // Takes the content of `value`, leaving it default constructed, and
-    // destroys the content on the worker.
+    // destroys the content in later turns of the event loop.
     template <typename T>
     void release(T& value)
     {
         auto holder = std::make_unique<Holder<T>>();
         using std::swap;
         swap(holder->value, value);
-        hand(std::move(holder));
+        pending.push_back(std::move(holder));
+        timer.start();
     }
 
     // Once everything handed over is destroyed, hands the heap's free pages
-    // back to the system. That holds the heap's lock for a while, so call
-    // it when the caller has little to allocate, such as after a load.
+    // back to the system.
     void trimWhenFreed();
 
-    // Blocks until everything handed over so far is destroyed (and trimmed,
-    // when asked).
-    void wait();
+    // Frees (and trims, when asked) everything handed over so far, now.
+    void finish();
+
+    // True while something handed over is not destroyed yet.
+    bool busy() const { return !pending.empty(); }
 
 private:
+    // Entries destroyed per turn: about a millisecond of work.
     static constexpr size_t kSlice = 16384;
 
     struct Garbage {
@@ -81,16 +78,12 @@ private:
         std::deque<T, A> value;
     };
 
-    void hand(std::unique_ptr<Garbage> garbage);
-    void run();
+    // One slice of the oldest garbage; the trim once nothing is left.
+    void step();
 
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<std::unique_ptr<Garbage>> pending;
+    std::deque<std::unique_ptr<Garbage>> pending;
     bool trimAsked = false;
-    bool busy = false;
-    std::atomic<bool> stopping{false};
-    std::thread worker;
+    QTimer timer;  // zero interval: runs once per event-loop turn
 };
 
 #endif

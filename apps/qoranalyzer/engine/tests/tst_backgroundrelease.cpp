@@ -1,58 +1,65 @@
-// Freeing on the worker: the list is empty at once, its content is
-// destroyed on another thread, values shared with the caller survive, and
-// nothing handed over outlives the releaser.
+// Freeing in slices: the list is empty at once, its content is destroyed
+// in later turns of the event loop a slice at a time, values shared with
+// the caller survive, and nothing handed over outlives the releaser.
 #include "backgroundrelease.h"
 #include "trackrow.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <deque>
-#include <thread>
 
 namespace {
 
 struct Witness {
-    std::atomic<int>* destroyed = nullptr;
-    std::thread::id* thread = nullptr;
-    ~Witness()
-    {
-        *thread = std::this_thread::get_id();
-        ++*destroyed;
-    }
+    int* destroyed = nullptr;
+    ~Witness() { ++*destroyed; }
 };
 
 using WitnessList = std::deque<std::unique_ptr<Witness>>;
 
-WitnessList witnesses(int count, std::atomic<int>* destroyed, std::thread::id* thread)
+WitnessList witnesses(int count, int* destroyed)
 {
     WitnessList list;
     for (int i = 0; i < count; ++i)
-        list.push_back(std::unique_ptr<Witness>(new Witness{destroyed, thread}));
+        list.push_back(std::unique_ptr<Witness>(new Witness{destroyed}));
     return list;
+}
+
+// Turns of the event loop until the releaser is done, at most `limit`.
+int turnsUntilFreed(const BackgroundRelease& releaser, int limit)
+{
+    int turns = 0;
+    while (releaser.busy() && turns < limit) {
+        QCoreApplication::processEvents();
+        ++turns;
+    }
+    return turns;
 }
 
 } // namespace
 
-TEST(BackgroundRelease, EmptiesAtOnceAndDestroysOnTheWorker)
+TEST(BackgroundRelease, EmptiesAtOnceAndDestroysASliceAtATime)
 {
-    std::atomic<int> destroyed{0};
-    std::thread::id thread;
+    int destroyed = 0;
     BackgroundRelease releaser;
-    // More than one slice of the worker.
-    WitnessList list = witnesses(40000, &destroyed, &thread);
+    // Three slices and a bit.
+    WitnessList list = witnesses(50000, &destroyed);
     releaser.release(list);
     EXPECT_TRUE(list.empty());
     // The emptied list is usable as before.
     list.push_back(nullptr);
     EXPECT_EQ(list.size(), 1u);
+    EXPECT_EQ(destroyed, 0);
 
-    releaser.wait();
-    EXPECT_EQ(destroyed, 40000);
-    EXPECT_NE(thread, std::this_thread::get_id());
+    // One slice per turn: never the whole list in one turn.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(destroyed, 16384);
+    EXPECT_EQ(turnsUntilFreed(releaser, 100), 3);
+    EXPECT_EQ(destroyed, 50000);
 }
 
 TEST(BackgroundRelease, RecordsKeptByTheCallerOutliveTheReleasedLists)
@@ -71,21 +78,33 @@ TEST(BackgroundRelease, RecordsKeptByTheCallerOutliveTheReleasedLists)
     releaser.release(records);
     releaser.release(packets);
     releaser.trimWhenFreed();
-    releaser.wait();
+    turnsUntilFreed(releaser, 100);
+    EXPECT_FALSE(releaser.busy());
     EXPECT_EQ(kept.data(), payload.mid(3, 4));
     EXPECT_EQ(kept.time(), QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
 }
 
-TEST(BackgroundRelease, DestructorFinishesWhatWasHandedOver)
+TEST(BackgroundRelease, FinishAndTheDestructorFreeWhatWasHandedOver)
 {
-    std::atomic<int> destroyed{0};
-    std::thread::id thread;
+    int destroyed = 0;
     {
         BackgroundRelease releaser;
+        WitnessList first = witnesses(20000, &destroyed);
+        releaser.release(first);
+        releaser.finish();
+        EXPECT_EQ(destroyed, 20000);
+        EXPECT_FALSE(releaser.busy());
         for (int round = 0; round < 5; ++round) {
-            WitnessList list = witnesses(5000, &destroyed, &thread);
+            WitnessList list = witnesses(5000, &destroyed);
             releaser.release(list);
         }
     }
-    EXPECT_EQ(destroyed, 25000);
+    EXPECT_EQ(destroyed, 45000);
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }
