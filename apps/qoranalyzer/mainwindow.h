@@ -1,6 +1,7 @@
 #ifndef QORANALYZER_MAINWINDOW_H
 #define QORANALYZER_MAINWINDOW_H
 
+#include "backgroundrelease.h"
 #include "dataframe.h"
 #include "datarecordref.h"
 #include "frametype.h"
@@ -137,7 +138,8 @@ private:
     void rowsAdded(int mode);
     void resetPacketTables(bool all, bool filtered);
     void resetTrackTables(bool all, bool filtered);
-    // Empties the four lists and gives their memory back.
+    // Empties the four lists; their memory is given back in slices
+    // between later turns of the event loop.
     void clearData();
     // Shows every stored row not shown yet, one insertion per model; a
     // table that showed its last row scrolls to the new end.
@@ -171,6 +173,8 @@ private:
     FrameType frameType = FrameNone;
     bool autoUap = true;
     qor_uap_t uap = QOR_UAP_STANDARD;
+    // Frees the lists of an input that ended, a slice per event-loop turn.
+    BackgroundRelease releaser;
     PacketList packets;
     RecordList records;
     bool reading = false;

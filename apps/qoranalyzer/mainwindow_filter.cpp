@@ -64,8 +64,8 @@ void MainWindow::applyFilter()
     luaFilterApplied = lua;
     filterActive = true;
     filterRunning = true;
-    filteredPackets.clear();
-    filteredRecords.clear();
+    releaser.release(filteredRecords);
+    releaser.release(filteredPackets);
     resetPacketTables(false, true);
     resetTrackTables(false, true);
     if (!lua) {

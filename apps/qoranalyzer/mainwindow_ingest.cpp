@@ -15,21 +15,16 @@
 namespace {
 // Rows of live and file input are shown in batches, at most this far apart.
 constexpr int kRefreshMs = 60;
-
-// Empties a list and gives its memory back.
-template <typename List>
-void release(List& list)
-{
-    List().swap(list);
-}
 }
 
 void MainWindow::clearData()
 {
-    release(packets);
-    release(filteredPackets);
-    release(records);
-    release(filteredRecords);
+    // Records first: they share their packets' octets, so the packets'
+    // blocks are freed with the packets.
+    for (RecordList* list : {&records, &filteredRecords})
+        releaser.release(*list);
+    for (PacketList* list : {&packets, &filteredPackets})
+        releaser.release(*list);
 }
 
 void MainWindow::resetPacketTables(bool all, bool filtered)

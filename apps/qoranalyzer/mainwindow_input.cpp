@@ -20,10 +20,6 @@
 
 #include <memory>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace {
 using Qor::RecFile;
 
@@ -32,7 +28,7 @@ const QString kLastFilePathKey = QStringLiteral("lastFilePath");
 // the datagrams still waiting are announced again right after.
 constexpr qint64 kLiveReadBudgetMs = 50;
 // A file loop lets the event loop run at least this often.
-constexpr qint64 kSliceMs = 25;
+constexpr qint64 kSliceMs = 10;
 
 // Formats whose recordings always carry one framing, and its selector. A
 // tcpdump capture holds whole Ethernet frames: its ASTERIX is behind the
@@ -99,11 +95,6 @@ quint64 MainWindow::startInput()
     resetPacketTables(true, true);
     resetTrackTables(true, true);
     lostStatus->hide();
-#ifdef __GLIBC__
-    // The previous input's packets were many small blocks: hand the freed
-    // heap back to the system, not only to this process's allocator.
-    malloc_trim(0);
-#endif
     return ++inputSerial;
 }
 
@@ -165,6 +156,8 @@ void MainWindow::loadFile(const QFileInfo& file)
     reader->close();
     if (serial != inputSerial)
         return;
+    // The load is over: a good moment to give the previous input's pages back.
+    releaser.trimWhenFreed();
     reading = false;
     readingFile = false;
     refreshViews();
@@ -181,6 +174,9 @@ void MainWindow::openMcast()
         return;
 
     startInput();
+    // A live input has no quiet moment: give the previous input's pages
+    // back as soon as they are freed.
+    releaser.trimWhenFreed();
     setWindowTitle(QStringLiteral("Mcast %1:%2").arg(dialog->groupAddress.toString()).arg(dialog->port));
     if (!mcastSocket.open(dialog->groupAddress, dialog->port)) {
         const QString reason = mcastSocket.errorString();

@@ -140,5 +140,14 @@ int main(int argc, char** argv)
 
     timedLoad(f, large, "large recording");
     timedLoad(f, small, "small recording afterwards");
+
+    // The previous input is given back in the background while the window idles.
+    QElapsedTimer idle;
+    idle.start();
+    for (int second = 1; second <= 5; ++second) {
+        while (!idle.hasExpired(second * 1000))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        std::printf("%d s later: RSS %ld MiB\n", second, currentMiB());
+    }
     return 0;
 }

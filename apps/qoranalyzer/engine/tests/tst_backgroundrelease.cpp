@@ -1,0 +1,110 @@
+// Freeing in slices: the list is empty at once, its content is destroyed
+// in later turns of the event loop a slice at a time, values shared with
+// the caller survive, and nothing handed over outlives the releaser.
+#include "backgroundrelease.h"
+#include "trackrow.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+struct Witness {
+    int* destroyed = nullptr;
+    ~Witness() { ++*destroyed; }
+};
+
+using WitnessList = std::deque<std::unique_ptr<Witness>>;
+
+WitnessList witnesses(int count, int* destroyed)
+{
+    WitnessList list;
+    for (int i = 0; i < count; ++i)
+        list.push_back(std::unique_ptr<Witness>(new Witness{destroyed}));
+    return list;
+}
+
+// Turns of the event loop until the releaser is done, at most `limit`.
+int turnsUntilFreed(const BackgroundRelease& releaser, int limit)
+{
+    int turns = 0;
+    while (releaser.busy() && turns < limit) {
+        QCoreApplication::processEvents();
+        ++turns;
+    }
+    return turns;
+}
+
+} // namespace
+
+TEST(BackgroundRelease, EmptiesAtOnceAndDestroysASliceAtATime)
+{
+    int destroyed = 0;
+    BackgroundRelease releaser;
+    // Three slices and a bit.
+    WitnessList list = witnesses(50000, &destroyed);
+    releaser.release(list);
+    EXPECT_TRUE(list.empty());
+    // The emptied list is usable as before.
+    list.push_back(nullptr);
+    EXPECT_EQ(list.size(), 1u);
+    EXPECT_EQ(destroyed, 0);
+
+    // One slice per turn: never the whole list in one turn.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(destroyed, 16384);
+    EXPECT_EQ(turnsUntilFreed(releaser, 100), 3);
+    EXPECT_EQ(destroyed, 50000);
+}
+
+TEST(BackgroundRelease, RecordsKeptByTheCallerOutliveTheReleasedLists)
+{
+    // A stored record shares its packet's octets; the window may still hold
+    // one (the selected record) when the lists of its input are released.
+    const QByteArray payload = QByteArray::fromHex("300010fd00aabbccdd00112233445566");
+    PacketList packets(1);
+    packets.front().data = payload;
+    RecordList records;
+    records.emplace_back(48, QOR_UAP_STANDARD, packets.front().data, 3, 4, 0,
+                         QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
+    const DataRecordRef kept = records.front();
+
+    BackgroundRelease releaser;
+    releaser.release(records);
+    releaser.release(packets);
+    releaser.trimWhenFreed();
+    turnsUntilFreed(releaser, 100);
+    EXPECT_FALSE(releaser.busy());
+    EXPECT_EQ(kept.data(), payload.mid(3, 4));
+    EXPECT_EQ(kept.time(), QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
+}
+
+TEST(BackgroundRelease, FinishAndTheDestructorFreeWhatWasHandedOver)
+{
+    int destroyed = 0;
+    {
+        BackgroundRelease releaser;
+        WitnessList first = witnesses(20000, &destroyed);
+        releaser.release(first);
+        releaser.finish();
+        EXPECT_EQ(destroyed, 20000);
+        EXPECT_FALSE(releaser.busy());
+        for (int round = 0; round < 5; ++round) {
+            WitnessList list = witnesses(5000, &destroyed);
+            releaser.release(list);
+        }
+    }
+    EXPECT_EQ(destroyed, 45000);
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
