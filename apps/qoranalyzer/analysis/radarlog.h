@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVector>
 
+#include <vector>
+
 // The radars whose service messages a run has met, and the log lines of
 // the checks that tell them apart. Radars are numbered from 0 in the order
 // they were first met, so the checks keep their state per radar in a plain
@@ -52,6 +54,29 @@ private:
     AnalysisLog m_log;
     QVector<quint32> m_keys;  // SAC << 8 | SIC, or none; index = radar number
     QVector<Line> m_held;     // while one radar has been met
+};
+
+// A check's state per radar, by the radar number of a RadarLog: the state
+// of a radar is made, default, when the radar is first asked for.
+template <typename State>
+class PerRadar
+{
+public:
+    State& operator[](int radar)
+    {
+        if (size_t(radar) >= states.size())
+            states.resize(size_t(radar) + 1);
+        return states[size_t(radar)];
+    }
+    // The state of a radar met so far, or null.
+    const State* find(int radar) const
+    {
+        return radar >= 0 && size_t(radar) < states.size() ? &states[size_t(radar)] : nullptr;
+    }
+    void clear() { states.clear(); }
+
+private:
+    std::vector<State> states;
 };
 
 #endif

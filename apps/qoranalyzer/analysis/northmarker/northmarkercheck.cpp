@@ -18,16 +18,15 @@ void NorthMarkerCheck::reset()
 
 quint32 NorthMarkerCheck::missing(int radar) const
 {
-    return radar >= 0 && size_t(radar) < m_radars.size() ? m_radars[size_t(radar)].missing : 0;
+    const Radar* state = m_radars.find(radar);
+    return state ? state->missing : 0;
 }
 
 void NorthMarkerCheck::check(const ServiceMessage& message, const QDateTime& packetTime, int radar)
 {
     if (!message.type.valid || message.type.value != NorthMarkerMessage || !message.timeOfDay.valid)
         return;
-    if (size_t(radar) >= m_radars.size())
-        m_radars.resize(size_t(radar) + 1);
-    Radar& state = m_radars[size_t(radar)];
+    Radar& state = m_radars[radar];
     const QDateTime time = messageTime(packetTime, message.timeOfDay);
     if (time.isValid() && state.previous.isValid()) {
         const qint64 gap = state.previous.msecsTo(time);

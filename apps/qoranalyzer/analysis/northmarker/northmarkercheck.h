@@ -6,7 +6,6 @@
 
 #include <QDateTime>
 
-#include <vector>
 
 // Finds gaps between consecutive north markers (CAT002/CAT034 message type
 // 1 with a Time of Day) longer than the rotation period plus a tolerance.
@@ -43,7 +42,7 @@ private:
     RadarLog& m_log;
     double m_thresholdMs = 0.0;
     quint32 m_missing = 0;
-    std::vector<Radar> m_radars;  // by radar number
+    PerRadar<Radar> m_radars;
 };
 
 #endif

@@ -18,16 +18,15 @@ void SectorCrossingCheck::reset()
 
 quint32 SectorCrossingCheck::missing(int radar) const
 {
-    return radar >= 0 && size_t(radar) < m_radars.size() ? m_radars[size_t(radar)].missing : 0;
+    const Radar* state = m_radars.find(radar);
+    return state ? state->missing : 0;
 }
 
 void SectorCrossingCheck::check(const ServiceMessage& message, const QDateTime& packetTime, int radar)
 {
     if (!message.type.valid || message.type.value != SectorCrossingMessage || !message.sector.valid)
         return;
-    if (size_t(radar) >= m_radars.size())
-        m_radars.resize(size_t(radar) + 1);
-    Radar& state = m_radars[size_t(radar)];
+    Radar& state = m_radars[radar];
     const double sectorWidth = m_sectorCount == 16 ? 22.5 : 11.25;
     const int current = int(message.sector.azimuth / sectorWidth);
     if (state.previous >= 0) {

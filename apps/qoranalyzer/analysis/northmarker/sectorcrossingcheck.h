@@ -4,7 +4,6 @@
 #include "radarlog.h"
 #include "servicemessage.h"
 
-#include <vector>
 
 // Finds breaks in the sequence of sector-crossing messages (CAT002/CAT034
 // message type 2 with a Sector Number): after sector p the next message of
@@ -40,7 +39,7 @@ private:
     RadarLog& m_log;
     int m_sectorCount = 32;
     quint32 m_missing = 0;
-    std::vector<Radar> m_radars;  // by radar number
+    PerRadar<Radar> m_radars;
 };
 
 #endif
