@@ -34,6 +34,28 @@ bool readWithin(McastReceiver& receiver, DataPacket* packet, int ms = 2000)
     return true;
 }
 
+// The kernel turns receive stamps on a little after the first socket of the
+// machine asks for them (deferred work); until then a datagram is stamped
+// when it is read. Waits, with probe datagrams, until they are stamped on
+// arrival.
+bool arrivalStampsOn(McastReceiver& receiver)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000) {
+        send(receiver.localPort(), "probe");
+        QElapsedTimer held;
+        held.start();
+        while (held.elapsed() < 30) {}
+        DataPacket probe;
+        if (!readWithin(receiver, &probe))
+            return false;
+        if (probe.time.msecsTo(QDateTime::currentDateTimeUtc()) >= 20)
+            return true;
+    }
+    return false;
+}
+
 // Sends count datagrams at once to a receiver with the kernel's smallest
 // buffer, so most are dropped.
 void overflow(McastReceiver& receiver, int count)
@@ -60,6 +82,7 @@ TEST(McastReceiver, DatagramsComeWholeInOrderStampedOnReceipt)
     ASSERT_TRUE(receiver.open(kGroup, 0)) << receiver.errorString().toStdString();
     const quint16 port = receiver.localPort();
     ASSERT_NE(port, 0);
+    ASSERT_TRUE(arrivalStampsOn(receiver));
 
     // The largest IPv4 datagram, an empty one, and a small one.
     QByteArray largest(65507, 0);
