@@ -28,7 +28,6 @@ class QAction;
 class QComboBox;
 class QFileInfo;
 class QLabel;
-class QTableView;
 
 class BlockDecoder;
 class ConfigWindow;
@@ -37,6 +36,7 @@ class FileConversionWindow;
 class FilterWindow;
 class KmlWindow;
 class RadarCoverageWindow;
+class UniformTableView;
 
 namespace Ui {
 class MainWindow;
@@ -146,7 +146,7 @@ private:
     void refreshViews();
     // Row height bookkeeping of one table after a batch: rows 1, 10, 100, ...
     // are measured, and every row takes the last measured height.
-    void measureRows(QTableView* table, int rowsBefore, int* rowHeight, int* counter, bool isPacketTable);
+    void measureRows(UniformTableView* table, int rowsBefore, int* rowHeight, int* counter, bool isPacketTable);
 
     // Inputs.
     void loadFile(const QFileInfo& file);

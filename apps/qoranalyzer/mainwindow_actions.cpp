@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStyle>
-#include <QTableView>
 #include <QUrl>
 
 namespace {
@@ -22,7 +21,7 @@ namespace {
 constexpr int kSizedRows = 200;
 // The width at which the packet table shows row numbers of six digits, a
 // full time stamp, the size and its scroll bar without scrolling sideways.
-int packetTableWidth(const QTableView& table)
+int packetTableWidth(const UniformTableView& table)
 {
     const QStyle* style = table.style();
     const QFontMetrics cell(table.font());
@@ -142,7 +141,7 @@ void MainWindow::initActions()
     f.tblTrackViewDataRecord->setModel(&trackModel);
     // Columns are sized to the texts of a sample of rows: a hidden table
     // would otherwise look at every row of a large recording.
-    for (QTableView* table : {f.tblTreeViewDataPacket, f.tblTrackViewDataRecord})
+    for (UniformTableView* table : {f.tblTreeViewDataPacket, f.tblTrackViewDataRecord})
         table->horizontalHeader()->setResizeContentsPrecision(kSizedRows);
     refreshTimer.setSingleShot(true);
     connect(&refreshTimer, &QTimer::timeout, this, &MainWindow::refreshViews);

@@ -6,9 +6,8 @@
 #include "ui_mainwindow.h"
 
 #include <QDebug>
-#include <QHeaderView>
 #include <QScrollBar>
-#include <QTableView>
+#include <QUrl>
 
 #include <limits>
 
@@ -37,6 +36,13 @@ void MainWindow::resetPacketTables(bool all, bool filtered)
         filteredPacketModel.reset();
     blockModel.clear();
     blockModel.setHorizontalHeaderLabels({QStringLiteral("Dataitem"), QStringLiteral("Summary")});
+    // The packet the tree showed goes with it: its octets, its item page and
+    // what the C export would write.
+    currentBlocks.clear();
+    currentFrame.reset();
+    detailHtml.clear();
+    ui->hexTreeViewDataPacket->setData(QByteArray());
+    ui->webTreeViewDataItem->setHtml(QString(), QUrl());
 }
 
 void MainWindow::resetTrackTables(bool all, bool filtered)
@@ -83,7 +89,7 @@ void MainWindow::refreshViews()
 {
     refreshTimer.stop();
     struct Table {
-        QTableView* view;
+        UniformTableView* view;
         GrowingTableModel* models[2];
         int* rowHeight;
         int* counter;
@@ -114,11 +120,10 @@ void MainWindow::refreshViews()
     }
 }
 
-void MainWindow::measureRows(QTableView* table, int rowsBefore, int* rowHeight, int* counter, bool isPacketTable)
+void MainWindow::measureRows(UniformTableView* table, int rowsBefore, int* rowHeight, int* counter, bool isPacketTable)
 {
-    // New rows take the last measured height through the header's default
-    // size: measuring every row of a large recording would cost more than
-    // reading it.
+    // Every row takes the last measured height: measuring every row of a
+    // large recording would cost more than reading it.
     if (rowsBefore == 0)
         *counter = 1;
     const int rows = table->model()->rowCount();
@@ -127,10 +132,10 @@ void MainWindow::measureRows(QTableView* table, int rowsBefore, int* rowHeight, 
     // A batch may pass several marks: each row height is measured, as rows
     // came; the columns are sized once.
     for (qint64 mark = *counter; mark <= rows; mark *= 10) {
-        const int height = static_cast<QAbstractItemView*>(table)->sizeHintForRow(int(mark - 1));
+        const int height = table->sizeHintForRow(int(mark - 1));
         if (height > 0) {
             *rowHeight = height;
-            table->verticalHeader()->setDefaultSectionSize(height);
+            table->setRowHeight(height);
         }
         if (isPacketTable)
             qDebug() << "Tree view row height: " << *rowHeight;

@@ -6,7 +6,6 @@
 #include "ui_mainwindow.h"
 
 #include <QComboBox>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QDebug>
 #include <QUrl>
@@ -62,7 +61,7 @@ void MainWindow::usePacketModels()
     // model and keeps the old ones alive (the packet table's still
     // connected): each switch would leave more behind. The table's current
     // one, shared with its headers, is all that is in use.
-    const auto switchModel = [](QTableView* table, GrowingTableModel* model) {
+    const auto switchModel = [](UniformTableView* table, GrowingTableModel* model) {
         model->showNewRows();
         table->setModel(model);
         for (QItemSelectionModel* selection : table->findChildren<QItemSelectionModel*>()) {
@@ -70,18 +69,17 @@ void MainWindow::usePacketModels()
                 delete selection;
         }
     };
-    QTableView* packetTable = ui->tblTreeViewDataPacket;
+    UniformTableView* packetTable = ui->tblTreeViewDataPacket;
     switchModel(packetTable, filterActive ? &filteredPacketModel : &packetModel);
     connect(packetTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &MainWindow::selectDataPacket, Qt::UniqueConnection);
     switchModel(ui->tblTrackViewDataRecord, filterActive ? &filteredTrackModel : &trackModel);
     // Rows are as high as the first one: measuring every row of a large
     // list would take longer than the list took to load.
-    for (QTableView* table : {packetTable, ui->tblTrackViewDataRecord}) {
+    for (UniformTableView* table : {packetTable, ui->tblTrackViewDataRecord}) {
         table->resizeColumnsToContents();
         if (table->model()->rowCount() > 0)
-            table->verticalHeader()->setDefaultSectionSize(
-                static_cast<QAbstractItemView*>(table)->sizeHintForRow(0));
+            table->setRowHeight(table->sizeHintForRow(0));
         table->scrollToTop();
     }
 }

@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
-#include <QTableView>
 #include <QtEndian>
 
 #include <cstdlib>
@@ -149,7 +148,7 @@ void MainWindowFixture::load(const QString& path)
 
 void MainWindowFixture::selectPacket(int row)
 {
-    QTableView* table = mw->ui->tblTreeViewDataPacket;
+    UniformTableView* table = mw->ui->tblTreeViewDataPacket;
     table->setCurrentIndex(table->model()->index(row, 0));
 }
 

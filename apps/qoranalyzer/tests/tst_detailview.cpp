@@ -120,6 +120,26 @@ TEST_F(DetailView, ItemNodeShowsItsPageAndMarksItsOctets)
     EXPECT_EQ(evaluate("getComputedStyle(document.querySelector('h1')).fontSize"), "19.2px");  // 1.2em of 16px
 }
 
+// A new input empties the tree, and with it the hex view, the page and the
+// C export: nothing of the previous input's packet stays in sight.
+TEST_F(DetailView, ANewInputTakesThePacketShownAway)
+{
+    select({0, 0, 2});
+    ASSERT_TRUE(pageShows("Data Item I048/020"));
+    ASSERT_FALSE(f.ui()->hexTreeViewDataPacket->data().isEmpty());
+
+    f.load(f.writeRex("next.rex", {packetOf(octets(kD62))}));
+    ASSERT_EQ(f.packetModel().rowCount(), 1);
+    EXPECT_EQ(f.blockModel().rowCount(), 0);
+    EXPECT_TRUE(f.ui()->hexTreeViewDataPacket->data().isEmpty());
+    EXPECT_TRUE(probe->detailHtml().isEmpty());
+    EXPECT_TRUE(waitFor([&] { return evaluate("document.body ? document.body.innerText : ''").isEmpty(); }));
+    probe->answer = f.tempPath("datapacket.c");
+    f.ui()->actSaveDataCStruct->trigger();
+    EXPECT_TRUE(probe->asked.isEmpty());
+    EXPECT_FALSE(QFile::exists(probe->answer));
+}
+
 TEST_F(DetailView, RecordNodeShowsEveryItemInOrder)
 {
     select({0, 0});

@@ -21,7 +21,6 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -409,7 +408,7 @@ TEST(Views, TheTableModelsPassTheModelTester)
     std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
     for (const char* table : {"tblTreeViewDataPacket", "tblTrackViewDataRecord"})
         testers.push_back(std::make_unique<QAbstractItemModelTester>(
-            w->findChild<QTableView*>(table)->model(), QAbstractItemModelTester::FailureReportingMode::Fatal));
+            w->findChild<UniformTableView*>(table)->model(), QAbstractItemModelTester::FailureReportingMode::Fatal));
     for (int i = 0; i < 3; ++i)
         f.feed(packetOf(octets(kD48) + octets(kD48b), i), 0);
     f.load(f.writeRex("two.rex", d48Packets(2)));
@@ -418,7 +417,7 @@ TEST(Views, TheTableModelsPassTheModelTester)
     f.window()->findChild<QComboBox*>("filterEdit")->setEditText("tracknum=798");
     f.ui()->actApplyFilter->trigger();
     for (const char* table : {"tblTreeViewDataPacket", "tblTrackViewDataRecord"}) {
-        QAbstractItemModel* model = w->findChild<QTableView*>(table)->model();
+        QAbstractItemModel* model = w->findChild<UniformTableView*>(table)->model();
         ASSERT_NE(model, &f.packetModel());
         ASSERT_NE(model, &f.trackModel());
         testers.push_back(std::make_unique<QAbstractItemModelTester>(
@@ -426,7 +425,7 @@ TEST(Views, TheTableModelsPassTheModelTester)
         EXPECT_EQ(model->rowCount(), 2);
     }
     f.feed(packetOf(octets(kD48), 9), 1);
-    EXPECT_EQ(w->findChild<QTableView*>("tblTrackViewDataRecord")->model()->rowCount(), 3);
+    EXPECT_EQ(w->findChild<UniformTableView*>("tblTrackViewDataRecord")->model()->rowCount(), 3);
 }
 
 // Rows of a live feed come in batches: one insertion notice per batch, none
@@ -522,7 +521,7 @@ TEST(Views, ModelSwitchesLeaveNoSelectionModelsBehind)
         f.showFilteredModels(true);
         f.showFilteredModels(false);
     }
-    for (QTableView* table : {f.ui()->tblTreeViewDataPacket, f.ui()->tblTrackViewDataRecord})
+    for (UniformTableView* table : {f.ui()->tblTreeViewDataPacket, f.ui()->tblTrackViewDataRecord})
         EXPECT_EQ(table->findChildren<QItemSelectionModel*>().size(), 1) << table->objectName().toStdString();
     f.selectPacket(1);
     EXPECT_EQ(f.blockModel().rowCount(), 2);  // the second packet: D48 and D34

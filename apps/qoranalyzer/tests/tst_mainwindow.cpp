@@ -23,7 +23,6 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QScrollBar>
-#include <QTableView>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -526,7 +525,7 @@ TEST(MainWindowScreenshot, BothPacketColumnsShowAtTheFirstSize)
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     QTest::qWait(300);
-    QTableView* table = f.ui()->tblTreeViewDataPacket;
+    UniformTableView* table = f.ui()->tblTreeViewDataPacket;
     QHeaderView* header = table->horizontalHeader();
     EXPECT_EQ(w->size(), QSize(1280, 720));
     const QString stamp = cellText(f.packetModel(), 999, 0);
