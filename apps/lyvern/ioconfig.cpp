@@ -1,8 +1,12 @@
 #include "ioconfig.h"
 
+#include <safesave.h>
+
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -139,9 +143,63 @@ bool IOConfig::load(const QString& fileName, QStringList* refused)
     return ini.status() == QSettings::NoError;
 }
 
-bool IOConfig::save(const QString& fileName) const
+namespace {
+
+bool failed(QString* error, const QString& reason)
 {
-    QSettings ini(fileName, QSettings::IniFormat);
+    if (error)
+        *error = reason;
+    return false;
+}
+
+// Every key of `written` holds its value in `read`; a value written as a
+// number or a truth value reads back as its text.
+bool sameSettings(QSettings& written, QSettings& read)
+{
+    const QStringList keys = written.allKeys();
+    if (keys.size() != read.allKeys().size())
+        return false;
+    for (const QString& key : keys) {
+        const QVariant mine = written.value(key);
+        const QVariant theirs = read.value(key);
+        const bool same = mine.userType() == theirs.userType() ? mine == theirs : mine.toString() == theirs.toString();
+        if (!same)
+            return false;
+    }
+    return true;
+}
+
+// Why `folder` refuses a file of `octets` octets; QSettings never says.
+QString refusal(const QString& folder, qint64 octets)
+{
+    QString reason;
+    if (Qor::SafeSave::save(QDir(folder).filePath(QStringLiteral("probe")), QByteArray(int(octets), ' '), &reason))
+        return QStringLiteral("The settings could not be written in full.");
+    return reason;
+}
+
+}  // namespace
+
+bool IOConfig::save(const QString& fileName, QString* error) const
+{
+    // QSettings writes through a buffered file that, on a full disk, may put
+    // a cut file in place and report success. So the settings are written to
+    // a scratch copy of the file (keeping the keys that are not ours), read
+    // back under another name (a name QSettings has not cached) to prove them
+    // whole, and only then saved over the file through Qor::SafeSave.
+    const QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return failed(error, scratch.errorString());
+    const QString draft = scratch.filePath(QStringLiteral("draft.ini"));
+    const QString check = scratch.filePath(QStringLiteral("check.ini"));
+    QFile old(fileName);
+    if (old.exists()) {
+        if (!old.open(QIODevice::ReadOnly))
+            return failed(error, old.errorString());
+        if (!Qor::SafeSave::save(draft, old.readAll(), error))
+            return false;
+    }
+    QSettings ini(draft, QSettings::IniFormat);
     const auto group = [&](int index) {
         ini.beginGroup(QLatin1String(kInputGroups[index].name));
         ini.setValue(QStringLiteral("enable"), inputType == kInputGroups[index].type);
@@ -190,5 +248,13 @@ bool IOConfig::save(const QString& fileName) const
     ini.endGroup();
 
     ini.sync();
-    return ini.status() == QSettings::NoError;
+    if (ini.status() != QSettings::NoError || !QFile::rename(draft, check))
+        return failed(error, QStringLiteral("The settings could not be written."));
+    QSettings read(check, QSettings::IniFormat);
+    QFile octets(check);
+    if (!sameSettings(ini, read))
+        return failed(error, refusal(scratch.path(), octets.size() + 1));
+    if (!octets.open(QIODevice::ReadOnly))
+        return failed(error, octets.errorString());
+    return Qor::SafeSave::save(fileName, octets.readAll(), error);
 }

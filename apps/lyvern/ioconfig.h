@@ -42,9 +42,11 @@ public:
     // its default is taken and "group/key" added to `refused`.
     bool load(const QString& fileName, QStringList* refused = nullptr);
     static constexpr int maxValueLength = 4096;
-    // Writes every key and syncs; keys of the file that are not ours stay.
-    // False when the sync leaves an access or format error.
-    bool save(const QString& fileName) const;
+    // Writes every key; keys of the file that are not ours stay. The file is
+    // replaced only once the whole new content is on disk (Qor::SafeSave):
+    // false, with the system's reason in *error, when it could not be, and
+    // the file stays as it was.
+    bool save(const QString& fileName, QString* error = nullptr) const;
 
     bool isUdpMcastInput() const { return inputType == UdpMcastInput; }
     bool isUdpInput() const { return inputType == UdpInput; }

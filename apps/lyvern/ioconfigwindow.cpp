@@ -260,8 +260,10 @@ void IOConfigWindow::saveConfig()
     updateConfigFromUi();
     const QString path = choosePath(this, Chooser::SaveConfig, QStringLiteral("Save I/O Configuration File"),
                                     writableLocation(QStandardPaths::AppDataLocation), kConfigFilter);
-    if (!path.isEmpty() && !ioConfig.save(path))
-        QMessageBox::warning(this, QStringLiteral("Error"), QStringLiteral("Failed to save configuration to ") + path,
+    QString reason;
+    if (!path.isEmpty() && !ioConfig.save(path, &reason))
+        QMessageBox::warning(this, QStringLiteral("Error"),
+                             QStringLiteral("Failed to save configuration to ") + path + QLatin1Char('\n') + reason,
                              QMessageBox::Ok);
 }
 

@@ -94,7 +94,11 @@ void FileConversionWindow::convert()
     // Off while the conversion runs: it lets the event loop work.
     ui->btnConvert->setEnabled(false);
     ui->btnClose->setEnabled(false);
-    converter.convert(job);
+    const bool converted = converter.convert(job);
     ui->btnConvert->setEnabled(true);
     ui->btnClose->setEnabled(true);
+    if (!converted && !converter.writeError().isEmpty())
+        Prompts::warning(this, windowTitle(),
+                         tr("Failed to write output file %1\n%2\nAn existing file was left as it was.")
+                             .arg(QFileInfo(job.outputPath).absoluteFilePath(), converter.writeError()));
 }

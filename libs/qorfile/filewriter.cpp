@@ -143,11 +143,16 @@ bool FileWriter::close()
 {
     if (!file.isOpen())
         return false;
+    errno = 0;
     bool ok = closeFile();
+    if (!ok)
+        noteSystemError();
     ok = file.flush() && ok;
     // QFileDevice::close() forgets an earlier write error once it closes
     // cleanly, so the error is read before.
     ok = file.error() == QFileDevice::NoError && ok;
+    if (!ok && systemError.isEmpty())
+        noteSystemError();
     file.close();
     return ok && file.error() == QFileDevice::NoError;
 }

@@ -47,7 +47,7 @@ public:
     // Octets written so far, buffered ones included: after a successful
     // flush(), the size of the file.
     qint64 size() const;
-    // Why a write, flush or open of the file failed; empty when none did.
+    // Why a write, flush, close or open of the file failed; empty when none did.
     QString errorString() const;
     bool isOpen() const;
     // Writes the trailer and closes the file; false when the writer was not

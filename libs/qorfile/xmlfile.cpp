@@ -1,5 +1,7 @@
 #include "xmlfile.h"
 
+#include "safesave.h"
+
 #include <QDebug>
 #include <QFile>
 
@@ -104,8 +106,8 @@ bool saveXmlFile(const QString& path, const QString& root,
                  const std::function<void(QXmlStreamWriter& xml, const QDir& dir)>& body)
 {
     const QFileInfo info(path);
-    QFile file(info.absoluteFilePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    SafeSaveFile file(info.absoluteFilePath());
+    if (!file.open(QIODevice::WriteOnly))
         return false;
 
     QXmlStreamWriter xml(&file);
@@ -115,9 +117,7 @@ bool saveXmlFile(const QString& path, const QString& root,
     body(xml, info.absoluteDir());
     xml.writeEndElement();
     xml.writeEndDocument();
-    const bool written = !xml.hasError() && file.flush();
-    file.close();
-    return written && file.error() == QFileDevice::NoError;
+    return !xml.hasError() && file.commit();
 }
 
 } // namespace detail

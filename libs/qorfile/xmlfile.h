@@ -56,8 +56,8 @@ QFileInfo resolvePath(const QDir& dir, const QString& text);
 QString relativePath(const QDir& dir, const QFileInfo& entry);
 
 // Writes an auto-formatted document to path, its root element `root` filled
-// by `body` (`dir` is the file's directory). False when the file could not
-// be written.
+// by `body` (`dir` is the file's directory), through SafeSaveFile: false when
+// the file could not be written, and an existing file stays as it was.
 bool saveXmlFile(const QString& path, const QString& root,
                  const std::function<void(QXmlStreamWriter& xml, const QDir& dir)>& body);
 

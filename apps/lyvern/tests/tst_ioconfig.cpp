@@ -3,6 +3,7 @@
 
 #include "ioconfig.h"
 #include "lyverntest.h"
+#include "filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,6 +51,8 @@ class TestIOConfig : public QObject
     Q_OBJECT
 
 private slots:
+    void aFailedSaveKeepsTheFile_data();
+    void aFailedSaveKeepsTheFile();
     void init() { QVERIFY(dir.isValid()); }
 
     void roundTripKeepsEveryField()
@@ -221,6 +224,43 @@ private slots:
 private:
     QTemporaryDir dir;
 };
+
+void TestIOConfig::aFailedSaveKeepsTheFile_data()
+{
+    QTest::addColumn<int>("foreign");  // octets of keys that are not ours
+    QTest::addColumn<int>("room");     // octets a file may have
+    // A file below the 16 KiB of Qt's file buffer, cut silently by QSettings
+    // on a full disk, and one above.
+    QTest::newRow("below 16 KiB") << 0 << 400;
+    QTest::newRow("above 16 KiB") << 20000 << 10000;
+}
+
+void TestIOConfig::aFailedSaveKeepsTheFile()
+{
+    QFETCH(int, foreign);
+    QFETCH(int, room);
+    QTemporaryDir here;
+    const QString path = here.filePath(QStringLiteral("full.ioc"));
+    QByteArray old = "[site]\n";
+    for (int i = 0; foreign > 0 && i < 10; ++i)
+        old += "note" + QByteArray::number(i) + "=" + QByteArray(foreign / 10, 'n') + "\n";
+    writeFile(path, old);
+    QString error;
+    {
+        FileSizeLimit limit{rlim_t(room)};
+        QVERIFY(limit.isActive());
+        QVERIFY(!everyFieldSet().save(path, &error));
+    }
+    QCOMPARE(error, QStringLiteral("File too large"));
+    QCOMPARE(lyverntest::fileBytes(path), old);
+    QCOMPARE(QDir(here.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"full.ioc"});
+    // With room, the same save keeps the keys that are not ours.
+    QVERIFY(everyFieldSet().save(path, &error));
+    QSettings ini(path, QSettings::IniFormat);
+    QCOMPARE(ini.value(QStringLiteral("site/note9")).toString().size(), foreign / 10);
+    QCOMPARE(ini.value(QStringLiteral("file_output/name_pattern")).toString(), everyFieldSet().fileOutputNamePattern);
+}
 
 QTEST_GUILESS_MAIN(TestIOConfig)
 #include "tst_ioconfig.moc"

@@ -217,7 +217,7 @@ private slots:
         BoxCatcher box;
         QTest::mouseClick(child<QPushButton>(dialog, "btnSaveConfig"), Qt::LeftButton);
         QCOMPARE(box.title, QStringLiteral("Error"));
-        QCOMPARE(box.text, QStringLiteral("Failed to save configuration to ") + chosen);
+        QCOMPARE(box.text, QStringLiteral("Failed to save configuration to ") + chosen + QStringLiteral("\nNot a directory"));
     }
 
     void saveThenCancelKeepsTheEdits()

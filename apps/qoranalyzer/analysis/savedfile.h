@@ -8,10 +8,9 @@
 
 class QWidget;
 
-// Saving a file the user chose (a log, a chart). The content goes to a
-// temporary file beside the target, which takes the target's place only
-// once all of it is written: a full disk or a missing or read-only folder
-// leaves whatever the target held, and the user is told.
+// Saving a file the user chose (a log, a chart) through Qor::SafeSave, with
+// a warning when it fails: a full disk or a missing or read-only folder
+// leaves whatever the target held, and the user is told why.
 namespace SavedFile {
 
 // Writes `content` to `path` and puts the file in place. On failure shows

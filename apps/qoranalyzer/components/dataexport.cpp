@@ -3,42 +3,11 @@
 #include "trackrow.h"
 
 #include <rexfile.h>
+#include <safesave.h>
 
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryDir>
-
-#include <functional>
-
-namespace {
-
-// Writes through a temporary file beside `path` that replaces it only once
-// `write` and the commit have succeeded; a new file gets the usual
-// permissions, an existing one keeps its own.
-bool saveFile(const QString& path, QIODevice::OpenMode mode, const std::function<bool(QIODevice&)>& write,
-              QString* error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | mode)) {
-        *error = file.errorString();
-        return false;
-    }
-    if (!write(file) || !file.commit()) {
-        *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
-}
-
-bool writeAll(QIODevice& device, const QByteArray& octets)
-{
-    return device.write(octets) == octets.size();
-}
-
-}  // namespace
 
 bool DataExport::writeTextFile(const QString& path, const QString& text, QString* error, bool createFolder)
 {
@@ -47,13 +16,12 @@ bool DataExport::writeTextFile(const QString& path, const QString& text, QString
         *error = QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(info.absolutePath()));
         return false;
     }
-    const QByteArray octets = text.toUtf8();
-    return saveFile(path, QIODevice::Text, [&octets](QIODevice& file) { return writeAll(file, octets); }, error);
+    return Qor::SafeSave::save(path, text.toUtf8(), error);
 }
 
 bool DataExport::writeBinaryFile(const QString& path, const QByteArray& octets, QString* error)
 {
-    return saveFile(path, QIODevice::NotOpen, [&octets](QIODevice& file) { return writeAll(file, octets); }, error);
+    return Qor::SafeSave::save(path, octets, error);
 }
 
 QString DataExport::cSource(const QByteArray& payload, const QString& generator)
@@ -90,37 +58,26 @@ QString DataExport::trackCsv(const QAbstractItemModel& model)
 
 bool DataExport::writeRexRecording(const QString& path, const PacketList& packets, QString* error)
 {
-    // A recording names its own file inside, so it is written under the
-    // chosen name in a folder of its own, then saved over the target.
-    const QTemporaryDir staging;
-    const QString staged = staging.filePath(QFileInfo(path).fileName());
+    // A recording names its own file inside, so it is built under the
+    // chosen name beside the target, then put in its place.
+    const QFileInfo target(path);
+    Qor::StagedFiles staged(target.absolutePath());
     Qor::RexFileWriter writer;
-    writer.setFilePath(staged);
-    if (!staging.isValid() || !writer.open()) {
-        *error = QStringLiteral("Cannot write %1.").arg(QDir::toNativeSeparators(path));
+    writer.setFilePath(staged.filePath(target.fileName()));
+    if (!staged.isValid() || !writer.open()) {
+        const QString reason = staged.isValid() ? writer.errorString() : staged.errorString();
+        *error = reason.isEmpty() ? QStringLiteral("Cannot write %1.").arg(QDir::toNativeSeparators(path))
+                                  : QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), reason);
         return false;
     }
     bool written = true;
     for (auto packet = packets.cbegin(); written && packet != packets.cend(); ++packet)
         written = writer.write(*packet);
     // Closed in every case, so a failed write leaves no open file behind.
-    if (!writer.close() || !written) {
-        *error = QStringLiteral("Writing %1 failed.").arg(QDir::toNativeSeparators(path));
-        return false;
-    }
-    QFile recording(staged);
-    const auto copy = [&recording](QIODevice& file) {
-        constexpr qint64 kChunk = 1 << 16;
-        while (!recording.atEnd()) {
-            const QByteArray octets = recording.read(kChunk);
-            if (octets.isEmpty() || !writeAll(file, octets))
-                return false;
-        }
-        return true;
-    };
-    QString reason;
-    if (!recording.open(QIODevice::ReadOnly) || !saveFile(path, QIODevice::NotOpen, copy, &reason)) {
-        *error = QStringLiteral("Writing %1 failed: %2").arg(QDir::toNativeSeparators(path), reason);
+    written = writer.close() && written;
+    if (!written || !staged.commit()) {
+        *error = QStringLiteral("Writing %1 failed: %2")
+                     .arg(QDir::toNativeSeparators(path), written ? staged.errorString() : writer.errorString());
         return false;
     }
     return true;

@@ -10,12 +10,12 @@
 class QAbstractItemModel;
 
 // The analyzer's file exports, without dialogs. Each writer answers false
-// with a reason in *error when the file cannot be written; every file is
-// written through a temporary file, so a failed export leaves an existing
+// with the system's reason in *error when the file cannot be written; every
+// file is saved through Qor::SafeSave, so a failed export leaves an existing
 // file as it was.
 namespace DataExport {
 
-// A text file in UTF-8, with the platform's line ends. `createFolder`
+// A text file in UTF-8, lines ending as `text` ends them. `createFolder`
 // makes the missing folders of the path first.
 bool writeTextFile(const QString& path, const QString& text, QString* error, bool createFolder = false);
 

@@ -6,6 +6,7 @@
 #include <filewriter.h>
 #include <indexfile.h>
 #include <lyvfile.h>
+#include <safesave.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,7 +29,7 @@ QStringList filesRead(const QString& input, Qor::RecFile::Format format)
     return files;
 }
 
-// The files a writer creates or truncates: its path and, for Lyvern
+// The files a conversion creates or replaces: its path and, for Lyvern
 // version 1, the data file beside it.
 QStringList filesWritten(const QString& output, Qor::RecFile::Format format)
 {
@@ -65,6 +66,7 @@ bool RecordingConverter::convert(const Job& job)
 {
     packets = 0;
     octets = 0;
+    writeProblem.clear();
     const QFileInfo input(job.inputPath);
     log(QStringLiteral("Input file: %1").arg(input.absoluteFilePath()));
     if (job.inputPath.isEmpty() || !input.isFile() || !input.isReadable()) {
@@ -83,7 +85,9 @@ bool RecordingConverter::convert(const Job& job)
         log(QStringLiteral("Unsuported output file type!"));
         return false;
     }
-    // Opening the writer truncates its files: none may be read by this run.
+    // The output is built aside and replaces an existing one only once the
+    // whole recording is written; still, no file read by this run may be
+    // among those it replaces.
     if (overlaps(filesRead(input.absoluteFilePath(), job.inputFormat),
                  filesWritten(output.absoluteFilePath(), job.outputFormat))) {
         log(QStringLiteral("Output file is the input file!"));
@@ -95,19 +99,29 @@ bool RecordingConverter::convert(const Job& job)
     }
     // The output is opened with the first packet: an input read as the wrong
     // type yields none, and then no output is written over.
+    std::unique_ptr<Qor::StagedFiles> staged;
     const auto openOutput = [&] {
         if (writer->isOpen())
             return true;
-        if (!job.outputPath.isEmpty() && writer->open(output.absoluteFilePath(), job.outputFormat))
-            return true;
+        if (!job.outputPath.isEmpty()) {
+            staged.reset(new Qor::StagedFiles(output.absolutePath()));
+            if (staged->isValid() && writer->open(staged->filePath(output.fileName()), job.outputFormat))
+                return true;
+        }
         reader->close();
         log(QStringLiteral("Failed to open output file!"));
+        return false;
+    };
+    // The first failed write ends the conversion; its reason is said once.
+    const auto failWrite = [&](const QString& reason) {
+        writeProblem = reason;
+        reader->close();
+        log(QStringLiteral("Failed to write output file! %1").arg(writeProblem));
         return false;
     };
     if (job.outputPath.isEmpty())
         return openOutput();
 
-    bool writeFailed = false;
     while (!reader->atEnd() && reader->isOpen()) {
         DataPacket packet = reader->read();
         if (!packet.data.isEmpty()) {
@@ -117,9 +131,10 @@ bool RecordingConverter::convert(const Job& job)
             octets += static_cast<quint64>(packet.data.size());
             const std::unique_ptr<DataFrame> frame(createDataFrame(job.frameType, packet));
             packet.data = frame->payload;
-            if (!writer->write(packet) && !writeFailed) {
-                writeFailed = true;
-                log(QStringLiteral("Failed to write output file!"));
+            if (!writer->write(packet)) {
+                const QString reason = writer->errorString();
+                writer->close();
+                return failWrite(reason);
             }
         }
         if (packets % 500 == 0) {
@@ -137,10 +152,12 @@ bool RecordingConverter::convert(const Job& job)
     // An empty input converts to an empty recording.
     if (!openOutput())
         return false;
+    if (!writer->close())
+        return failWrite(writer->errorString());
+    if (!staged->commit())
+        return failWrite(staged->errorString());
+    reader->close();
     log(QStringLiteral("%1 data pakcets converted, size %2 bytes.").arg(packets).arg(octets));
     log(QStringLiteral("Convertion finish.\n\n"));
-    reader->close();
-    if (!writer->close() && !writeFailed)
-        log(QStringLiteral("Failed to write output file!"));
     return true;
 }

@@ -29,14 +29,21 @@ public:
 
     RecordingConverter(Log log, Progress progress);
 
-    // Converts the job; false when it stopped before converting (its reason
-    // logged). An output that would write over a file the conversion reads
-    // (the input, a recording an input index lists, or the data file of a
-    // Lyvern version 1 output) is refused before anything is opened for
-    // writing. A non-empty input that yields no packet (most often an input
-    // of another type than the one chosen) is a failure too, and leaves no
-    // output file; an empty input gives an empty recording.
+    // Converts the job; false when it did not convert (its reason logged).
+    // The output is built aside (Qor::StagedFiles) and takes the place of an
+    // existing output only once every packet is written: a failed write ends
+    // the conversion at once, logged once with the system's reason, and an
+    // existing output stays as it was. An output that would replace a file
+    // the conversion reads (the input, a recording an input index lists, or
+    // the data file of a Lyvern version 1 output) is refused before anything
+    // is written. A non-empty input that yields no packet (most often an
+    // input of another type than the one chosen) is a failure too, and
+    // leaves no output file; an empty input gives an empty recording.
     bool convert(const Job& job);
+
+    // Why the output could not be written in the last conversion; empty
+    // when no write failed.
+    QString writeError() const { return writeProblem; }
 
     // Non-empty packets converted and their octets as read (frames
     // included), of the last conversion.
@@ -48,6 +55,7 @@ private:
     Progress progress;
     quint64 packets = 0;
     quint64 octets = 0;
+    QString writeProblem;
 };
 
 #endif

@@ -2,18 +2,18 @@
 
 #include "radarcoverageanalysis.h"
 
+#include <safesave.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryFile>
 #include <QVariantList>
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 
 namespace RadarCoverageFile {
 namespace {
@@ -273,28 +273,24 @@ bool save(RadarCoverageAnalysis& analysis, const QString& path)
 
 bool saveAs(RadarCoverageAnalysis& analysis, const QString& path)
 {
-    const QString shown = QFileInfo(path).absoluteFilePath();
-    // The new file is built beside the chosen one, so the final rename stays
-    // on one file system and replaces the old file in one step.
-    QTemporaryFile building(shown + QStringLiteral(".XXXXXX"));
-    if (!building.open()) {
+    const QFileInfo target(path);
+    const QString shown = target.absoluteFilePath();
+    // Built aside; it takes the place of the chosen file only when complete.
+    Qor::StagedFiles building(target.absolutePath());
+    if (!building.isValid()) {
         analysis.log(tr("Failed to open database: %1").arg(shown));
+        analysis.log(building.errorString());
         return false;
     }
-    building.close();
-    // Not the private mode of a temporary file: keep the old file's, else the usual one.
-    const QFileInfo old(shown);
-    building.setPermissions(old.exists() ? old.permissions()
-                                         : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     const bool configChanged = analysis.configChanged;
     const bool dataChanged = analysis.dataChanged;
     analysis.configChanged = analysis.dataChanged = true;
-    const bool written = writeFile(analysis, building.fileName(), shown);
-    if (written && std::rename(QFile::encodeName(building.fileName()).constData(),
-                               QFile::encodeName(shown).constData()) == 0) {
-        building.setAutoRemove(false);
-        saved(analysis, shown);
-        return true;
+    if (writeFile(analysis, building.filePath(target.fileName()), shown)) {
+        if (building.commit()) {
+            saved(analysis, shown);
+            return true;
+        }
+        analysis.log(building.errorString());
     }
     analysis.configChanged = configChanged;
     analysis.dataChanged = dataChanged;

@@ -333,7 +333,8 @@ void TestToolWindowSkeleton::saveLog()
             w->findChild<QAction*>("actLog")->trigger();
         }
         QCOMPARE(warnings.value(0), QStringLiteral("Save Log File"));
-        QVERIFY2(warnings.value(1).startsWith("Failed to save file\n" + chosen + "\n"), qPrintable(warnings.value(1)));
+        QCOMPARE(warnings.value(1), "Failed to save file\n" + chosen + "\n"
+                                        + (full ? QStringLiteral("File too large") : QStringLiteral("No such file or directory")));
         // No temporary file is left beside the target.
         QCOMPARE(QDir(m_dir->path()).entryList({"saved.log*"}, QDir::Files), QStringList{"saved.log"});
         QCOMPARE(QFileInfo::exists(chosen), full);

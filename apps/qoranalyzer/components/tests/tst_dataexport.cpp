@@ -73,7 +73,9 @@ private slots:
     void rexSuffix_data();
     void rexSuffix();
     void failedWriteKeepsExistingFile();
+    void failedWritesOnAFullDiskKeepTheOldFile_data();
     void failedWritesOnAFullDiskKeepTheOldFile();
+    void newFilesGetTheUsualPermissions();
     void folderCreatedOnRequest();
 };
 
@@ -193,29 +195,55 @@ void TestDataExport::failedWriteKeepsExistingFile()
     QCOMPARE(readAll(blocker), QByteArray("caf\xC3\xA9\n"));
 }
 
+void TestDataExport::failedWritesOnAFullDiskKeepTheOldFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("octets");  // of the new content, about
+    // Below and above the 16 KiB of Qt's file buffer: a buffered save of
+    // less reports success and leaves a cut file.
+    for (const char* kind : {"text", "binary", "rex"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 below 16 KiB").arg(kind))) << kind << 8000;
+        QTest::newRow(qPrintable(QStringLiteral("%1 above 16 KiB").arg(kind))) << kind << 60000;
+    }
+}
+
 void TestDataExport::failedWritesOnAFullDiskKeepTheOldFile()
 {
+    QFETCH(QString, kind);
+    QFETCH(int, octets);
     QTemporaryDir dir;
-    const QString rex = dir.filePath("old.rex");
-    const QString pdf = dir.filePath("old.pdf");
+    const QString path = dir.filePath("old." + kind);
+    // CSV, C, HTML and KML are written as text, PDF as octets.
+    const auto save = [&](int size, char fill, QString* error) {
+        if (kind == "text")
+            return DataExport::writeTextFile(path, QString(size, QLatin1Char(fill)), error);
+        if (kind == "binary")
+            return DataExport::writeBinaryFile(path, QByteArray(size, fill), error);
+        // A datagram of 100 octets takes about 300 in the file.
+        return DataExport::writeRexRecording(path, packetsOf(size / 300, QByteArray(100, fill)), error);
+    };
     QString error;
-    QVERIFY(DataExport::writeRexRecording(rex, packetsOf(3000, QByteArray(48, '\x30')), &error));
-    QVERIFY(DataExport::writeBinaryFile(pdf, QByteArray(4000, 'p'), &error));
-    const QByteArray oldRex = readAll(rex);
-    QVERIFY(oldRex.size() > 300000);
+    QVERIFY(save(3000, 'o', &error));
+    const QByteArray old = readAll(path);
     {
-        // Room for less than either new file.
-        FileSizeLimit full(100000);
-        QVERIFY(!DataExport::writeRexRecording(rex, packetsOf(533, QByteArray(300, '\x22')), &error));
-        QCOMPARE(error.left(14), QStringLiteral("Writing %1").arg(QDir::toNativeSeparators(rex)).left(14));
-        QVERIFY(!DataExport::writeBinaryFile(pdf, QByteArray(200000, 'n'), &error));
-        QVERIFY(!error.isEmpty());
+        // Room for half of the new content.
+        FileSizeLimit full(rlim_t(octets) / 2);
+        QVERIFY(full.isActive());
+        QVERIFY(!save(octets, 'n', &error));
     }
-    QCOMPARE(readAll(rex), oldRex);
-    QCOMPARE(readAll(pdf), QByteArray(4000, 'p'));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"old.pdf", "old.rex"}));
+    QVERIFY2(error.endsWith("File too large"), qPrintable(error));
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"old." + kind});
+    // Room again: the same save goes through.
+    QVERIFY2(save(octets, 'n', &error), qPrintable(error));
+    QVERIFY(readAll(path).size() >= octets);
+}
 
-    // New files get the permissions of the other exports.
+void TestDataExport::newFilesGetTheUsualPermissions()
+{
+    QTemporaryDir dir;
+    QString error;
     const mode_t mask = umask(022);
     const QString fresh = dir.filePath("fresh.pdf");
     QVERIFY(DataExport::writeBinaryFile(fresh, "%PDF", &error));

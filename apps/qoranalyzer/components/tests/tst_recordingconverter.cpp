@@ -4,13 +4,17 @@
 // version 1), checked by reading the output back.
 #include "recordingconverter.h"
 #include "componentfixtures.h"
+#include "filesizelimit.h"
 
 #include <qortestdata.h>
 #include <indexfile.h>
+#include <lyvfile.h>
 #include <rexfile.h>
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -183,6 +187,8 @@ private slots:
     void outputNamingInputIsRefused();
     void outputOverInputsOfTheRunIsRefused_data();
     void outputOverInputsOfTheRunIsRefused();
+    void aFailedWriteKeepsTheOldOutput_data();
+    void aFailedWriteKeepsTheOldOutput();
 
 private:
     QTemporaryDir dir;
@@ -484,6 +490,57 @@ void TestRecordingConverter::outputOverInputsOfTheRunIsRefused()
     QVERIFY(!run.result);
     QCOMPARE(run.log.last(), QStringLiteral("Output file is the input file!"));
     QCOMPARE(fileOctets(kept), before);
+}
+
+void TestRecordingConverter::aFailedWriteKeepsTheOldOutput_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("packets");  // of 100 octets each
+    QTest::addColumn<int>("room");     // octets a file may have
+    // Outputs below and above the 16 KiB of Qt's file buffer.
+    for (const Format format : {Format::Rex, Format::Vast, Format::LyvV1}) {
+        const QString name = Qor::RecFile::formatDescription(format);
+        QTest::newRow(qPrintable(name + " below 16 KiB")) << int(format) << 30 << 1000;
+        QTest::newRow(qPrintable(name + " above 16 KiB")) << int(format) << 600 << 20000;
+    }
+}
+
+void TestRecordingConverter::aFailedWriteKeepsTheOldOutput()
+{
+    QFETCH(int, format);
+    QFETCH(int, packets);
+    QFETCH(int, room);
+    QTemporaryDir here;
+    const QString small = here.filePath("small.rex");
+    writeRex(small, {fixture::d48(), fixture::d02()});
+    const QString large = here.filePath("large.rex");
+    writeRex(large, QVector<QByteArray>(packets, QByteArray(100, '\x30')).toList());
+    const QString output = here.filePath("out.rec");
+    const QStringList written{output, Qor::LyvV1FileWriter::dataFilePath(output)};
+    QVERIFY(convert({small, Format::Rex, FrameNone, output, Format(format)}).result);
+    QMap<QString, QByteArray> old;
+    for (const QString& file : written) {
+        if (QFileInfo::exists(file))
+            old[file] = fileOctets(file);
+    }
+    const QStringList before = QDir(here.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    Run run;
+    {
+        FileSizeLimit full{rlim_t(room)};
+        QVERIFY(full.isActive());
+        run = convert({large, Format::Rex, FrameNone, output, Format(format)});
+    }
+    QVERIFY(!run.result);
+    // Said once, with the system's reason; no line claims a conversion.
+    const QStringList failed = run.log.filter("Failed to write output file!");
+    QCOMPARE(failed, QStringList{"Failed to write output file! File too large"});
+    QCOMPARE(run.log.last(), failed.first());
+    QVERIFY(run.log.filter("converted, size").isEmpty());
+    QVERIFY(!run.log.contains("Convertion finish.\n\n"));
+    for (auto file = old.cbegin(); file != old.cend(); ++file)
+        QCOMPARE(fileOctets(file.key()), file.value());
+    QCOMPARE(QDir(here.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
 
 QTEST_GUILESS_MAIN(TestRecordingConverter)

@@ -2,6 +2,7 @@
 // program), what Open accepts from hand-edited copies, and how saves fail.
 #include "coveragedialogs.h"
 #include "coveragetesting.h"
+#include "filesizelimit.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -414,6 +415,31 @@ private slots:
                  QStringLiteral("configuration\nfiles\nstatistic\nvector\ncell"));
         QDir files(dir.path(), QStringLiteral("foreign.sqlite*"));
         QCOMPARE(files.entryList(), QStringList{"foreign.sqlite"});
+    }
+
+    void saveAsOnAFullDiskKeepsTheFile()
+    {
+        // An analysis file is never below 16 KiB (six SQLite pages at least):
+        // room for less than the reference, built beside the target.
+        const QString file = copyOfReference(QString());
+        const QByteArray before = contents(file);
+        RadarCoverageWindow w;
+        runFourPlots(w);
+        CoverageDialogs::saveFileName = [file](QWidget*, const QString&, const QString&, const QString&) { return file; };
+        {
+            FileSizeLimit limit(rlim_t(before.size()) / 2);
+            QVERIFY(limit.isActive());
+            trigger(w, "actSaveAs");
+        }
+        QCOMPARE(criticals, QStringList{"Save File Failed|Failed to save analyze file\n" + file});
+        QCOMPARE(contents(file), before);
+        const QStringList lines = logLines(w);
+        QVERIFY2(!lines.filter("SQL error: ").isEmpty(), qPrintable(lines.join('\n')));
+        QCOMPARE(lines.last(), "Failed to save analyze file " + file);
+        QVERIFY(w.analysis().configChanged && w.analysis().dataChanged);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(
+                     QStringLiteral(".saving")),
+                 QStringList());
     }
 
     void openQuestion_data()

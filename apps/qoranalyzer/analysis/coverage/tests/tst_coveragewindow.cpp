@@ -546,7 +546,7 @@ private slots:
             child<QPushButton>(w, "btnSaveChart")->click();
         }
         QCOMPARE(warnings.value(0), QStringLiteral("Save File Failed"));
-        QVERIFY2(warnings.value(1).startsWith("Failed to save file\n" + second + "\n"), qPrintable(warnings.value(1)));
+        QCOMPARE(warnings.value(1), "Failed to save file\n" + second + "\nFile too large");
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), before);
         QCOMPARE(QDir(privateHome().path()).entryList({"second.svg*"}, QDir::Files), QStringList{"second.svg"});

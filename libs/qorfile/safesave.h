@@ -1,0 +1,112 @@
+#ifndef QORFILE_SAFESAVE_H
+#define QORFILE_SAFESAVE_H
+
+#include "qorfile_export.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
+#include <QString>
+
+#include <memory>
+
+class QTemporaryDir;
+
+namespace Qor {
+
+// Saving a file the user can reach, so that a failed save never costs what
+// the file held. Every form works the same way: the new file is built aside,
+// in a hidden folder beside the target (one file system, so the last step is
+// a rename); every write is checked, and the file is synced to disk; only
+// then does it take the target's place in one step. An existing target keeps
+// its permissions; a target that is a link has the file it points to
+// replaced. On failure the target is as it was, nothing is left beside it,
+// and errorString() gives the system's reason ("No space left on device",
+// "File too large", "Permission denied").
+//
+// Three forms:
+// - SafeSave::save: the whole content in memory.
+// - SafeSaveFile: a device to write a large output to, then commit().
+// - StagedFiles: files that another library builds itself (an SQLite
+//   database, a recording writer, a settings file), then commit().
+namespace SafeSave {
+
+// Writes `content` to `path` as described above. False when anything failed,
+// with the reason in *error (which may be null).
+QORFILE_EXPORT bool save(const QString& path, const QByteArray& content, QString* error);
+
+} // namespace SafeSave
+
+// Files built under their final names in a hidden folder beside `folder`'s
+// files: build each at filePath(name), then commit() puts every file of the
+// staging folder in place of its namesake in `folder`. Destroying it without
+// a successful commit removes the staging folder and all in it.
+class QORFILE_EXPORT StagedFiles
+{
+public:
+    explicit StagedFiles(const QString& folder);
+    ~StagedFiles();
+    StagedFiles(const StagedFiles&) = delete;
+    StagedFiles& operator=(const StagedFiles&) = delete;
+
+    // False when the staging folder could not be made (a missing or
+    // read-only folder); errorString() says why.
+    bool isValid() const;
+    // Where to build the file that is to become `folder`/`fileName`.
+    QString filePath(const QString& fileName) const;
+    // Syncs every staged file to disk, then renames each over its namesake.
+    // False with errorString() set when a sync or a rename failed; nothing
+    // has been replaced when a sync failed.
+    bool commit();
+    QString errorString() const;
+
+private:
+    QDir folder;
+    std::unique_ptr<QTemporaryDir> staging;
+    QString error;
+};
+
+// A device for one file written piece by piece (an XML writer, say): open(),
+// write, then commit(). Writes are gathered into large pieces, each written
+// out and checked; the first failure ends the file: later writes return -1
+// and commit() fails. Destroying it without commit() leaves the target as it
+// was.
+class QORFILE_EXPORT SafeSaveFile : public QIODevice
+{
+    Q_OBJECT
+
+public:
+    explicit SafeSaveFile(const QString& path, QObject* parent = nullptr);
+    ~SafeSaveFile() override;
+
+    // Only QIODevice::WriteOnly (Text is ignored: lines are written as
+    // given). False with errorString() set when the file cannot be made.
+    bool open(OpenMode mode) override;
+    bool isSequential() const override;
+    // Writes what is gathered, syncs and puts the file in place; the device
+    // is closed afterwards in every case. False with errorString() set.
+    bool commit();
+    // Drops what was written; the target stays as it was.
+    void cancel();
+    QString fileName() const;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    bool writeOut(const char* data, qint64 size);
+    bool drain();
+    bool fail(const QString& reason);
+
+    QString path;
+    std::unique_ptr<StagedFiles> staged;
+    QFile file;
+    QByteArray pending;
+    bool failed = false;
+};
+
+} // namespace Qor
+
+#endif
