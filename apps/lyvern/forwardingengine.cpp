@@ -23,8 +23,9 @@ namespace {
 // A rewinding replay's passes begin at least this many ms apart.
 constexpr qint64 kMinReplayPass = 1000;
 
-// Room for bursts: the GUI thread may be busy for a while between reads.
-constexpr int kReceiveBufferSize = 4 * 1024 * 1024;
+// A UDP input forwards for at most this long before the window gets its
+// turn, so that a feed faster than forwarding still lets it paint and stop.
+constexpr qint64 kReadBudgetMs = 50;
 
 const QString kRexSuffix = QStringLiteral(".rex");
 
@@ -64,6 +65,14 @@ QString recordingNameProblem(const QString& dir, const QString& baseName)
         || baseName == QLatin1String(".."))
         return QStringLiteral("the file name \"%1\" is not a plain file name").arg(baseName);
     return QString();
+}
+
+// The end of a UDP input's status line: the datagrams the kernel dropped on
+// its socket, once there are any.
+QString datagramsLost(const McastReceiver& socket)
+{
+    const quint32 lost = socket.dropped();
+    return lost ? QStringLiteral(" [Datagrams lost: %1]").arg(lost) : QString();
 }
 
 // Why the writer failed, as the status line and the log tell it.
@@ -116,12 +125,14 @@ QString ForwardingEngine::statusText(int key) const
             .arg(ioConfig.udpMcastInputAddr.toString())
             .arg(ioConfig.udpMcastInputPort)
             .arg(udpMcastInputDatagrams)
-            .arg(udpMcastInputBytes);
+            .arg(udpMcastInputBytes)
+            + datagramsLost(udpMcastInputSocket);
     case UdpInput:
         return QStringLiteral("[UDP] [From: *:%1] [Datagrams: %2] [Bytes: %3]")
             .arg(ioConfig.udpInputPort)
             .arg(udpInputDatagrams)
-            .arg(udpInputBytes);
+            .arg(udpInputBytes)
+            + datagramsLost(udpInputSocket);
     case TcpClientInput:
         return QStringLiteral("[TCP Client] [Server: %1:%2] [Bytes: %3]")
             .arg(ioConfig.tcpClientInputAddr.toString())
@@ -214,48 +225,42 @@ void ForwardingEngine::startUdpMcastInput()
     udpMcastInputBytes = 0;
     const QString group = ioConfig.udpMcastInputAddr.toString();
     const QNetworkInterface& interface = ioConfig.udpMcastInputInterface;
-    if (!udpMcastInputSocket.bind(QHostAddress::AnyIPv4, ioConfig.udpMcastInputPort,
-                                  QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
-        emit logLine(QStringLiteral("Failed to bind UDP multicast input to port %1: %2")
-                         .arg(ioConfig.udpMcastInputPort)
-                         .arg(udpMcastInputSocket.errorString()));
-        return;
-    }
-    udpMcastInputSocket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kReceiveBufferSize);
-    if (interface.isValid()) {
-        if (!udpMcastInputSocket.joinMulticastGroup(ioConfig.udpMcastInputAddr, interface)) {
+    // Only the group's own datagrams: not those of another group on the
+    // same port, nor unicast ones to it.
+    if (!udpMcastInputSocket.open(ioConfig.udpMcastInputAddr, ioConfig.udpMcastInputPort, interface)) {
+        if (!udpMcastInputSocket.joinFailed())
+            emit logLine(QStringLiteral("Failed to bind UDP multicast input to port %1: %2")
+                             .arg(ioConfig.udpMcastInputPort)
+                             .arg(udpMcastInputSocket.errorReason()));
+        else if (interface.isValid())
             emit logLine(QStringLiteral("Failed to join UDP multicast group %1 on %2")
                              .arg(group, interface.humanReadableName()));
-            return;
-        }
+        else
+            emit logLine(QStringLiteral("Failed to join UDP multicast group %1").arg(group));
+        return;
+    }
+    if (interface.isValid())
         emit logLine(QStringLiteral("Start UDP multicast input %1:%2 on %3")
                          .arg(group)
                          .arg(ioConfig.udpMcastInputPort)
                          .arg(interface.humanReadableName()));
-    } else {
-        if (!udpMcastInputSocket.joinMulticastGroup(ioConfig.udpMcastInputAddr)) {
-            emit logLine(QStringLiteral("Failed to join UDP multicast group %1").arg(group));
-            return;
-        }
+    else
         emit logLine(QStringLiteral("Start UDP multicast input %1:%2").arg(group).arg(ioConfig.udpMcastInputPort));
-    }
     builtStatus |= 1 << UdpMcastInput;
-    connect(&udpMcastInputSocket, &QUdpSocket::readyRead, this, &ForwardingEngine::procUdpMcastInput);
+    connect(&udpMcastInputSocket, &McastReceiver::readyRead, this, &ForwardingEngine::procUdpMcastInput);
 }
 
 void ForwardingEngine::startUdpInput()
 {
     udpInputDatagrams = 0;
     udpInputBytes = 0;
-    if (udpInputSocket.bind(QHostAddress::AnyIPv4, ioConfig.udpInputPort, QUdpSocket::ShareAddress))
-        udpInputSocket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kReceiveBufferSize);
-    else
+    if (!udpInputSocket.open(QHostAddress(), ioConfig.udpInputPort))
         emit logLine(QStringLiteral("Failed to bind UDP input to port %1: %2")
                          .arg(ioConfig.udpInputPort)
-                         .arg(udpInputSocket.errorString()));
+                         .arg(udpInputSocket.errorReason()));
     emit logLine(QStringLiteral("Start UDP input at port %1").arg(ioConfig.udpInputPort));
     builtStatus |= 1 << UdpInput;
-    connect(&udpInputSocket, &QUdpSocket::readyRead, this, &ForwardingEngine::procUdpInput);
+    connect(&udpInputSocket, &McastReceiver::readyRead, this, &ForwardingEngine::procUdpInput);
 }
 
 void ForwardingEngine::startTcpClientInput()
@@ -349,17 +354,22 @@ void ForwardingEngine::stop()
 
 void ForwardingEngine::stopInput()
 {
-    // Which socket, its stop line and the line when nothing was connected.
+    // Which socket and how it closes, its stop line and the line when
+    // nothing was connected.
     struct SocketInput {
         InputType type;
-        QAbstractSocket* socket;
+        QObject* socket;
+        void (*close)(ForwardingEngine&);
         const char* stopText;
         const char* notConnectedText;
     };
     const SocketInput sockets[] = {
-        {UdpMcastInput, &udpMcastInputSocket, "Stop UDP multicast input", "Failed to disconnect UDP multicast input socket"},
-        {UdpInput, &udpInputSocket, "Stop UDP boardcast/unicast input", "Failed to disconnect UDP input socket"},
-        {TcpClientInput, &tcpClientInputSocket, "Stop TCP client input", "Failed to disconnect TCP client input socket"},
+        {UdpMcastInput, &udpMcastInputSocket, [](ForwardingEngine& e) { e.udpMcastInputSocket.close(); },
+         "Stop UDP multicast input", "Failed to disconnect UDP multicast input socket"},
+        {UdpInput, &udpInputSocket, [](ForwardingEngine& e) { e.udpInputSocket.close(); },
+         "Stop UDP boardcast/unicast input", "Failed to disconnect UDP input socket"},
+        {TcpClientInput, &tcpClientInputSocket, [](ForwardingEngine& e) { e.tcpClientInputSocket.close(); },
+         "Stop TCP client input", "Failed to disconnect TCP client input socket"},
     };
     for (const SocketInput& input : sockets) {
         if (ioConfig.inputType != input.type)
@@ -367,7 +377,7 @@ void ForwardingEngine::stopInput()
         emit logLine(QLatin1String(input.stopText));
         if (!input.socket->disconnect(this))
             emit logLine(QLatin1String(input.notConnectedText));
-        input.socket->close();
+        input.close(*this);
     }
     if (ioConfig.isFileInput()) {
         emit logLine(QStringLiteral("Stop playback"));
@@ -562,19 +572,14 @@ void ForwardingEngine::takeChunk(const DataPacket& packet, qint64* datagrams, qi
     commitRecording();
 }
 
-void ForwardingEngine::drainDatagrams(QUdpSocket& socket, qint64& datagrams, qint64& bytes)
+void ForwardingEngine::drainDatagrams(McastReceiver& socket, qint64& datagrams, qint64& bytes)
 {
-    // Read into a buffer that holds any datagram: asking each one's size
-    // first would cost a system call per datagram.
-    static char buffer[65536];
-    while (socket.hasPendingDatagrams()) {
-        const qint64 size = socket.readDatagram(buffer, sizeof buffer);
-        if (size < 0)
-            break;
+    QElapsedTimer budget;
+    budget.start();
+    DataPacket packet;
+    while (budget.elapsed() < kReadBudgetMs && socket.read(&packet)) {
         qCDebug(lcInput).nospace() << (&socket == &udpMcastInputSocket ? "UDP Mcast Input" : "UDP Input")
-                                   << ": Size=" << size;
-        DataPacket packet;
-        packet.data = QByteArray(buffer, static_cast<int>(size));
+                                   << ": Size=" << packet.data.size();
         forwardChunk(packet, &datagrams, bytes);
     }
     // One flush for the whole batch.

@@ -4,6 +4,7 @@
 #include "ioconfig.h"
 
 #include "datapacket.h"
+#include "mcastreceiver.h"
 #include "rexfile.h"
 
 #include <QElapsedTimer>
@@ -63,7 +64,9 @@ public:
     // The configuration in effect since the last start.
     const IOConfig& config() const { return ioConfig; }
     // The status line of an input (its InputType) or output (OutputStatusKey)
-    // with the current counters; empty until its first start.
+    // with the current counters; empty until its first start. A UDP input's
+    // line ends with the datagrams the kernel dropped on its socket, once
+    // there are any ("[Datagrams lost: N]").
     QString statusText(int key) const;
     // Name of the recording being written, without directory.
     QString recordingFileName() const { return fileOutputFileName; }
@@ -114,7 +117,9 @@ private:
     void commitRecording();
     // After a failed write or flush: the recording closed, the loss logged.
     void recordingFailed();
-    void drainDatagrams(QUdpSocket& socket, qint64& datagrams, qint64& bytes);
+    // Forwards the datagrams waiting, for a while at most (what is left is
+    // announced again), then flushes the recording once.
+    void drainDatagrams(McastReceiver& socket, qint64& datagrams, qint64& bytes);
     // Opens the recording for the formatted base name, under a free name;
     // false (and the file output off for this run) when the name is unusable.
     bool openRecording(const QString& baseName);
@@ -132,10 +137,12 @@ private:
     bool running = false;
     int builtStatus = 0;   // bit per status key: built since a start
 
-    QUdpSocket udpMcastInputSocket;
+    // Both UDP inputs: the kernel's count of datagrams dropped on the
+    // socket shows in their status lines.
+    McastReceiver udpMcastInputSocket;
     qint64 udpMcastInputDatagrams = 0;
     qint64 udpMcastInputBytes = 0;
-    QUdpSocket udpInputSocket;
+    McastReceiver udpInputSocket;
     qint64 udpInputDatagrams = 0;
     qint64 udpInputBytes = 0;
     QTcpSocket tcpClientInputSocket;

@@ -150,9 +150,10 @@ private:
 
     // Inputs.
     void loadFile(const QFileInfo& file);
-    // Ends the running input (file loop or multicast) and opens a new
+    // Ends the running input (file loop or multicast; keepReceiver: the
+    // receiver already opened for the new input stays) and opens a new
     // input serial; returns it.
-    quint64 startInput();
+    quint64 startInput(bool keepReceiver = false);
     void stopMcast();
     // The status bar's count of datagrams the kernel dropped since the
     // live input started (kept in view after it stops); hidden while there

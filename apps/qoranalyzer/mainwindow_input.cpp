@@ -88,9 +88,12 @@ void MainWindow::openSampleFile()
         Prompts::warning(this, tr("Warning"), tr("Failed to open sample file ") + sample.absoluteFilePath());
 }
 
-quint64 MainWindow::startInput()
+quint64 MainWindow::startInput(bool keepReceiver)
 {
-    closeInput();
+    reading = false;
+    readingFile = false;
+    if (!keepReceiver)
+        stopMcast();
     clearData();
     resetPacketTables(true, true);
     resetTrackTables(true, true);
@@ -173,19 +176,19 @@ void MainWindow::openMcast()
     if (dialog->exec() != QDialog::Accepted)
         return;
 
-    startInput();
+    // Opened before anything changes, as a file is: a group that cannot be
+    // received leaves what is on screen, and an input running goes on.
+    if (!mcastSocket.open(dialog->groupAddress, dialog->port)) {
+        Prompts::warning(this, tr("Warning"),
+                         tr("Failed to receive multicast group %1 on port %2: %3")
+                             .arg(dialog->groupAddress.toString()).arg(dialog->port).arg(mcastSocket.errorString()));
+        return;
+    }
+    startInput(true);
     // A live input has no quiet moment: give the previous input's pages
     // back as soon as they are freed.
     releaser.trimWhenFreed();
     setWindowTitle(QStringLiteral("Mcast %1:%2").arg(dialog->groupAddress.toString()).arg(dialog->port));
-    if (!mcastSocket.open(dialog->groupAddress, dialog->port)) {
-        const QString reason = mcastSocket.errorString();
-        stopMcast();
-        Prompts::warning(this, tr("Warning"),
-                         tr("Failed to receive multicast group %1 on port %2: %3")
-                             .arg(dialog->groupAddress.toString()).arg(dialog->port).arg(reason));
-        return;
-    }
     // The kernel caps the buffer at net.core.rmem_max unless we may force it.
     if (mcastSocket.receiveBufferSize() < 2 * McastReceiver::kReceiveBufferSize)
         qWarning() << "Receive buffer limited to" << mcastSocket.receiveBufferSize()
@@ -202,20 +205,16 @@ void MainWindow::readMcastInput()
         return;
     }
     const quint64 serial = inputSerial;
-    int count = 0;
     DataPacket packet;
     // Everything waiting is taken, unless a feed faster than ingestion
     // would keep the window from ever painting or taking a Stop.
     QElapsedTimer budget;
     budget.start();
     while (reading && serial == inputSerial && budget.elapsed() < kLiveReadBudgetMs
-           && mcastSocket.read(&packet)) {
-        ++count;
+           && mcastSocket.read(&packet))
         ingestPacket(packet, 0);
-    }
     if (serial == inputSerial)
         showDatagramsLost();
-    qDebug() << "Read " << count << "UDP packets.";
 }
 
 void MainWindow::showDatagramsLost()

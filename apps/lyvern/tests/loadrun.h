@@ -4,17 +4,22 @@
 // One load run through the engine: a paced sender thread into the UDP input,
 // the UDP output to a receiver thread on 127.0.0.1, and the recording on.
 // Every datagram carries its sequence number in its first four octets (most
-// significant first), so loss and order are seen at both ends.
+// significant first), so loss and order are seen at both ends. A datagram
+// the engine could not take in time is dropped by the kernel on its socket,
+// which counts it; the engine's input status line shows that count.
 
 #include "forwardingengine.h"
+#include "kerneldrops.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <QRegularExpression>
 #include <QUdpSocket>
 
 #include <arpa/inet.h>
+#include <linux/sock_diag.h>
 #include <atomic>
 #include <chrono>
 #include <netinet/in.h>
@@ -23,13 +28,18 @@
 #include <thread>
 #include <time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace lyverntest {
 
 struct LoadResult {
     qint64 sent = 0;
+    std::vector<quint32> forwarded;   // sequence numbers, in the engine's order
+    qint64 dropped = -1;   // on the input's socket, as its status line says
+    qint64 kernelDropped = -1;   // the same, as the kernel says
     qint64 received = 0;   // at the UDP output's receiver
-    bool inOrder = true;
+    qint64 receiverDropped = 0;   // on the receiver's own socket
+    bool inOrder = true;   // at the receiver: each one after the one before
     qint64 seconds = 0;
     double engineCpuSeconds = 0;   // of the thread the engine runs on
     QStringList engineLines;   // the status lines at the end, and every log line but the usual ones
@@ -62,6 +72,23 @@ inline quint32 sequenceOf(const char* data)
     return ntohl(value);
 }
 
+inline qint64 socketDrops(int fd)
+{
+    quint32 memory[SK_MEMINFO_VARS] = {};
+    socklen_t length = sizeof memory;
+    if (::getsockopt(fd, SOL_SOCKET, SO_MEMINFO, memory, &length) != 0)
+        return -1;
+    return memory[SK_MEMINFO_DROPS];
+}
+
+// "[Datagrams lost: N]" of a status line; 0 without it.
+inline qint64 statusLost(const QString& status)
+{
+    static const QRegularExpression lost(QStringLiteral("\\[Datagrams lost: (\\d+)\\]"));
+    const QRegularExpressionMatch match = lost.match(status);
+    return match.hasMatch() ? match.captured(1).toLongLong() : 0;
+}
+
 } // namespace detail
 
 // `rate` datagrams of `size` octets (at least 4) per second for `seconds`.
@@ -91,7 +118,8 @@ inline LoadResult runLoad(int rate, int seconds, int size, const QString& dir)
             const ssize_t n = ::recv(receiver, buffer.data(), buffer.size(), 0);
             if (n < 4)
                 continue;
-            if (detail::sequenceOf(buffer.data()) != expected)
+            // Gaps are datagrams dropped before; going back is disorder.
+            if (detail::sequenceOf(buffer.data()) < expected)
                 inOrder = false;
             expected = detail::sequenceOf(buffer.data()) + 1;
             ++received;
@@ -120,9 +148,14 @@ inline LoadResult runLoad(int rate, int seconds, int size, const QString& dir)
         if (line.startsWith(QLatin1String("Failed")))
             result.engineLines << line;
     });
+    result.forwarded.reserve(size_t(rate) * size_t(seconds));
+    QObject::connect(&engine, &ForwardingEngine::chunkForwarded, [&result](const DataPacket& packet) {
+        result.forwarded.push_back(packet.data.size() >= 4 ? detail::sequenceOf(packet.data.constData()) : 0);
+    });
     engine.start();
 
     const qint64 total = qint64(rate) * seconds;
+    std::atomic<qint64> sent{0};
     std::atomic<bool> senderDone{false};
     std::thread sender([&] {
         const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -138,7 +171,8 @@ inline LoadResult runLoad(int rate, int seconds, int size, const QString& dir)
             for (; i < due; ++i) {
                 const quint32 sequence = htonl(static_cast<quint32>(i));
                 memcpy(datagram.data(), &sequence, 4);
-                ::sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+                if (::sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) >= 0)
+                    ++sent;
             }
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
@@ -147,7 +181,8 @@ inline LoadResult runLoad(int rate, int seconds, int size, const QString& dir)
     });
 
     // The engine runs here, on the event loop, as in the program, until
-    // everything arrived or nothing came for two seconds after the sender.
+    // every datagram sent is accounted for at both ends, or nothing came for
+    // two seconds after the sender.
     QEventLoop loop;
     QTimer check;
     QElapsedTimer idle;
@@ -158,7 +193,10 @@ inline LoadResult runLoad(int rate, int seconds, int size, const QString& dir)
             lastReceived = received;
             idle.start();
         }
-        if ((senderDone && received == total) || (senderDone && idle.hasExpired(2000)))
+        const qint64 forwarded = qint64(result.forwarded.size());
+        const bool accounted = forwarded + detail::statusLost(engine.statusText(UdpInput)) == sent
+                               && received + detail::socketDrops(receiver) == forwarded;
+        if (senderDone && (accounted || idle.hasExpired(2000)))
             loop.quit();
     });
     check.start(20);
@@ -171,12 +209,15 @@ inline LoadResult runLoad(int rate, int seconds, int size, const QString& dir)
     sender.join();
     for (const int key : {int(UdpInput), int(UdpOutputStatus), int(FileOutputStatus)})
         result.engineLines << engine.statusText(key);
+    result.dropped = detail::statusLost(engine.statusText(UdpInput));
+    result.kernelDropped = kernelDrops(inputPort);
     engine.stop();
     sending = false;
     receiving.join();
+    result.receiverDropped = detail::socketDrops(receiver);
     ::close(receiver);
 
-    result.sent = total;
+    result.sent = sent;
     result.received = received;
     result.inOrder = inOrder;
     return result;

@@ -4,6 +4,7 @@
 
 #include "forwardingengine.h"
 #include "filesizelimit.h"
+#include "kerneldrops.h"
 #include "lyverntest.h"
 #include "serialports.h"
 
@@ -642,18 +643,89 @@ private slots:
         QVERIFY2(log->has(onLoopback ? QStringLiteral("Start UDP multicast input 239.255.43.21:%1 on lo").arg(port)
                                      : QStringLiteral("Start UDP multicast input 239.255.43.21:%1").arg(port)),
                  qPrintable(log->lines.join('\n')));
+        // Another feed on the same port, joined by another listener (as a
+        // second recorder would), and unicast datagrams to the port: none
+        // of them is this input's.
+        const QHostAddress otherGroup(QStringLiteral("239.255.43.22"));
+        QUdpSocket other;
+        QVERIFY(other.bind(QHostAddress(QHostAddress::AnyIPv4), port, QUdpSocket::ShareAddress));
+        QVERIFY(other.joinMulticastGroup(otherGroup, lo));
         QUdpSocket sender;
         QVERIFY(sender.bind(QHostAddress(QHostAddress::AnyIPv4), 0));
         sender.setMulticastInterface(lo);
         sender.setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(sender.writeDatagram("other group", otherGroup, port), qint64(11));
+            QCOMPARE(sender.writeDatagram("unicast", kLocal, port), qint64(7));
+        }
         sender.writeDatagram("group data", group, port);
         QVERIFY(waitUntil([&] { return rx->datagrams.size() == 1; }));
-        QCOMPARE(rx->datagrams.first(), QByteArray("group data"));
+        QTest::qWait(100);
+        QCOMPARE(rx->datagrams, QList<QByteArray>{QByteArray("group data")});
         QCOMPARE(engine->statusText(UdpMcastInput),
                  QStringLiteral("[UDP Multicast] [From: 239.255.43.21:%1] [Datagrams: 1] [Bytes: 10]").arg(port));
         engine->stop();
         QVERIFY(log->has(QStringLiteral("Stop UDP multicast input")));
         QVERIFY(!log->has(QStringLiteral("Failed to disconnect UDP multicast input socket")));
+    }
+
+    // The datagrams the kernel dropped on a UDP input's socket, filled while
+    // the engine was not reading, show in the input's status line, as many
+    // as the kernel counts; none of the others is lost.
+    void datagramsLostShowInTheStatusLine_data()
+    {
+        QTest::addColumn<int>("input");
+        QTest::newRow("UDP input") << int(UdpInput);
+        QTest::newRow("multicast input") << int(UdpMcastInput);
+    }
+
+    void datagramsLostShowInTheStatusLine()
+    {
+        QFETCH(int, input);
+        if (qEnvironmentVariableIsEmpty("LYVERN_NETNS")) {
+            if (QByteArray(QTest::currentDataTag()) != "UDP input")
+                QSKIP("run together with the first row, in a network namespace");
+            runInNetworkNamespace("datagramsLostShowInTheStatusLine");
+            return;
+        }
+        const QHostAddress group(QStringLiteral("239.255.43.21"));
+        const quint16 port = freeUdpPort();
+        config.udpMcastOutputEnabled = false;
+        if (input == UdpInput) {
+            config.setUdpInput();
+            config.udpInputPort = port;
+        } else {
+            config.setUdpMcastInput();
+            config.udpMcastInputAddr = group;
+            config.udpMcastInputPort = port;
+        }
+        engine->start();
+        // Large datagrams fill even a forced 8 MiB buffer after a few hundred;
+        // this thread sends them all before the engine reads any.
+        const int sent = 400;
+        const int size = 60000;
+        QUdpSocket sender;
+        QVERIFY(sender.bind(QHostAddress(QHostAddress::AnyIPv4), 0));
+        for (int i = 0; i < sent; ++i)
+            QCOMPARE(sender.writeDatagram(QByteArray(size, char(i)), input == UdpInput ? kLocal : group, port),
+                     qint64(size));
+        const qint64 dropped = kernelDrops(port);
+        QVERIFY2(dropped > 0, qPrintable(QString::number(dropped)));
+        QVERIFY(waitUntil([&] { return statusDatagrams(engine->statusText(input)) == sent - dropped; }));
+        QTest::qWait(100);
+        const qint64 forwarded = sent - dropped;
+        const QString counts = QStringLiteral("[Datagrams: %1] [Bytes: %2] [Datagrams lost: %3]")
+                                   .arg(forwarded)
+                                   .arg(forwarded * size)
+                                   .arg(dropped);
+        QCOMPARE(engine->statusText(input),
+                 input == UdpInput ? QStringLiteral("[UDP] [From: *:%1] ").arg(port) + counts
+                                   : QStringLiteral("[UDP Multicast] [From: 239.255.43.21:%1] ").arg(port) + counts);
+        // Kept after the stop; the next start counts from none.
+        engine->stop();
+        QVERIFY(engine->statusText(input).endsWith(QStringLiteral("[Datagrams lost: %1]").arg(dropped)));
+        engine->start();
+        QVERIFY(!engine->statusText(input).contains(QStringLiteral("lost")));
     }
 
     void broadcastInAndOut()

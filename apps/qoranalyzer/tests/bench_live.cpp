@@ -30,6 +30,10 @@
 
 namespace {
 
+// The live input's group, joined on the default interface; its datagrams
+// loop back to this machine.
+const QString kGroup = QStringLiteral("239.1.1.1");
+
 // The ASTERIX payloads of the capture's UDP datagrams.
 std::vector<QByteArray> capturePayloads(const std::string& path)
 {
@@ -46,15 +50,15 @@ std::vector<QByteArray> capturePayloads(const std::string& path)
     return payloads;
 }
 
-// Sends the payloads round after round at rate datagrams/s, catching up on
-// its schedule after every short sleep. Returns the count sent.
+// Sends the payloads to the group round after round at rate datagrams/s,
+// catching up on its schedule after every short sleep. Returns the count sent.
 long feed(quint16 port, const std::vector<QByteArray>& payloads, int rate, int seconds)
 {
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in to {};
     to.sin_family = AF_INET;
     to.sin_port = htons(port);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_addr.s_addr = htonl(QHostAddress(kGroup).toIPv4Address());
     const long total = long(rate) * seconds;
     long sent = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -178,7 +182,7 @@ int main(int argc, char** argv)
     // The socket side alone: every datagram read and kept, nothing shown.
     {
         McastReceiver receiver;
-        if (!receiver.open(QHostAddress(QStringLiteral("239.1.1.1")), freePort())) {
+        if (!receiver.open(QHostAddress(kGroup), freePort())) {
             std::printf("%s\n", qPrintable(receiver.errorString()));
             return 1;
         }
@@ -198,7 +202,7 @@ int main(int argc, char** argv)
     f.window()->show();
     if (!QTest::qWaitForWindowExposed(f.window()))
         std::printf("the window was not exposed\n");
-    f.openMcast(QStringLiteral("239.1.1.1"), freePort());
+    f.openMcast(kGroup, freePort());
     if (!f.reading()) {
         std::printf("live input did not start\n");
         return 1;

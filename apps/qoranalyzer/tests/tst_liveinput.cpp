@@ -25,10 +25,12 @@ quint16 freePort()
     return probe.localPort();
 }
 
-void send(quint16 port, const QByteArray& datagram)
+// To the group, which the live input joined on the default interface; the
+// datagram loops back to this machine.
+void send(quint16 port, const QByteArray& datagram, const QString& group = QStringLiteral("239.1.1.1"))
 {
     QUdpSocket sender;
-    sender.writeDatagram(datagram, QHostAddress::LocalHost, port);
+    sender.writeDatagram(datagram, QHostAddress(group), port);
 }
 
 bool waitForRows(MainWindowFixture& f, int rows)
@@ -78,7 +80,7 @@ TEST(LiveInput, ARestartListensOnTheNewPortOnly)
     ASSERT_TRUE(f.reading());
     EXPECT_EQ(f.mcastSocket().localPort(), second);
     send(first, octets(kD48));
-    send(second, octets(kD48b));
+    send(second, octets(kD48b), "239.1.1.2");
     ASSERT_TRUE(waitForRows(f, 1));
     QTest::qWait(200);
     EXPECT_EQ(f.packetModel().rowCount(), 1);
@@ -87,30 +89,51 @@ TEST(LiveInput, ARestartListensOnTheNewPortOnly)
     // A recording opened now stops the live input first: no datagram mixes in.
     const QString rex = f.writeRex("r.rex", {packetOf(octets(kD48))});
     f.load(rex);
-    send(second, octets(kD48b));
+    send(second, octets(kD48b), "239.1.1.2");
     QTest::qWait(200);
     EXPECT_EQ(f.packetModel().rowCount(), 1);
     EXPECT_EQ(cellText(f.trackModel(), 0, 4), "798");
     EXPECT_FALSE(f.mcastSocket().isOpen());
 }
 
-TEST(LiveInput, APortInUseGivesAWarningAndStaysIdle)
+TEST(LiveInput, APortInUseGivesAWarningAndKeepsWhatIsOnScreen)
 {
     QUdpSocket holder;  // bound without sharing, so the analyzer cannot bind
     ASSERT_TRUE(holder.bind(QHostAddress(QHostAddress::AnyIPv4), 0));
-    const quint16 port = holder.localPort();
-    MainWindowFixture f;
-    QString text;
-    onNextModal<QMessageBox>([&text](QMessageBox* box) {
-        text = box->windowTitle() + ": " + box->text();
-        box->close();
-    });
-    f.openMcast("239.1.1.1", port);
-    EXPECT_TRUE(text.startsWith("Warning: ")) << text.toStdString();
-    EXPECT_TRUE(text.contains("239.1.1.1")) << text.toStdString();
-    EXPECT_TRUE(text.contains(QString::number(port))) << text.toStdString();
-    EXPECT_FALSE(f.reading());
-    EXPECT_FALSE(f.mcastSocket().isOpen());
+    const quint16 taken = holder.localPort();
+    // On screen: a recording loaded, or a live input still running.
+    for (const bool live : {false, true}) {
+        SCOPED_TRACE(live ? "live input running" : "recording loaded");
+        MainWindowFixture f;
+        const quint16 port = freePort();
+        if (live) {
+            f.openMcast("239.1.1.1", port);
+            send(port, octets(kD48));
+            ASSERT_TRUE(waitForRows(f, 1));
+        } else {
+            f.load(f.writeRex("r.rex", {packetOf(octets(kD48))}));
+        }
+        const QString title = f.window()->windowTitle();
+        QString text;
+        onNextModal<QMessageBox>([&text](QMessageBox* box) {
+            text = box->windowTitle() + ": " + box->text();
+            box->close();
+        });
+        f.openMcast("239.1.1.2", taken);
+        EXPECT_TRUE(text.startsWith("Warning: ")) << text.toStdString();
+        EXPECT_TRUE(text.contains("239.1.1.2")) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::number(taken))) << text.toStdString();
+        EXPECT_EQ(f.window()->windowTitle(), title);
+        EXPECT_EQ(f.packetModel().rowCount(), 1);
+        EXPECT_EQ(f.trackModel().rowCount(), 1);
+        EXPECT_EQ(f.reading(), live);
+        EXPECT_EQ(f.mcastSocket().isOpen(), live);
+        if (live) {
+            send(port, octets(kD48b));
+            EXPECT_TRUE(waitForRows(f, 2));
+            f.ui()->actStopProc->trigger();
+        }
+    }
 }
 
 TEST(LiveInput, RandomAndMutatedDatagramsDoNotHurt)

@@ -22,28 +22,30 @@ bool setOption(int fd, int level, int name, T value)
 {
     return ::setsockopt(fd, level, name, &value, sizeof value) == 0;
 }
-}
 
-McastReceiver::McastReceiver(QObject* parent) : QObject(parent) {}
+struct Failure {
+    const char* step = nullptr;
+    QString reason;
+};
 
-McastReceiver::~McastReceiver()
+// A socket bound and joined as McastReceiver::open describes, or -1 with the
+// failed step and errno's text in *failure.
+int receivingSocket(const QHostAddress& group, quint16 port, const QNetworkInterface& interface, int receiveBuffer,
+                    Failure* failure)
 {
-    close();
-}
-
-bool McastReceiver::fail(const char* step)
-{
-    const int code = errno;
-    error = QStringLiteral("%1: %2").arg(QLatin1String(step), qt_error_string(code));
-    close();
-    return false;
-}
-
-bool McastReceiver::open(const QHostAddress& group, quint16 port, int receiveBuffer)
-{
-    close();
-    drops = 0;
-    error.clear();
+    int fd = -1;
+    const auto fail = [&](const char* step) {
+        failure->step = step;
+        failure->reason = qt_error_string(errno);
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    };
+    const bool multicast = !group.isNull();
+    if (multicast && group.protocol() != QAbstractSocket::IPv4Protocol) {
+        errno = EAFNOSUPPORT;
+        return fail("join");
+    }
     fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return fail("socket");
@@ -55,21 +57,46 @@ bool McastReceiver::open(const QHostAddress& group, quint16 port, int receiveBuf
         || !setOption(fd, SOL_SOCKET, SO_TIMESTAMP, 1))
         return fail("setsockopt");
 
+    // Bound to the group, the socket takes no datagram addressed to another
+    // group or to the machine itself; with IP_MULTICAST_ALL off, none of its
+    // group that arrive on an interface where it did not join either.
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_addr.s_addr = htonl(multicast ? group.toIPv4Address() : INADDR_ANY);
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         return fail("bind");
-    ip_mreqn membership {};
-    membership.imr_multiaddr.s_addr = htonl(group.toIPv4Address());
-    if (group.protocol() != QAbstractSocket::IPv4Protocol) {
-        errno = EAFNOSUPPORT;
-        return fail("join");
+    if (multicast) {
+        ip_mreqn membership {};
+        membership.imr_multiaddr.s_addr = htonl(group.toIPv4Address());
+        membership.imr_ifindex = interface.isValid() ? interface.index() : 0;
+        if (!setOption(fd, IPPROTO_IP, IP_MULTICAST_ALL, 0) || !setOption(fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, membership))
+            return fail("join");
     }
-    if (!setOption(fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, membership))
-        return fail("join");
+    return fd;
+}
+}
 
+McastReceiver::McastReceiver(QObject* parent) : QObject(parent) {}
+
+McastReceiver::~McastReceiver()
+{
+    close();
+}
+
+bool McastReceiver::open(const QHostAddress& group, quint16 port, const QNetworkInterface& interface,
+                         int receiveBuffer)
+{
+    Failure failure;
+    const int socket = receivingSocket(group, port, interface, receiveBuffer, &failure);
+    error = failure.step ? QStringLiteral("%1: %2").arg(QLatin1String(failure.step), failure.reason) : QString();
+    reason = failure.reason;
+    failedJoin = failure.step && qstrcmp(failure.step, "join") == 0;
+    if (socket < 0)
+        return false;
+    close();
+    fd = socket;
+    drops = 0;
     buffer.resize(kLargestDatagram);
     notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     connect(notifier.get(), &QSocketNotifier::activated, this, &McastReceiver::announce);

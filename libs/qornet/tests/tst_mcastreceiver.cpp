@@ -1,5 +1,6 @@
-// The live receiver on the loopback: datagrams whole and stamped on
-// receipt, the kernel's drop count, the receive buffer, and failures.
+// The live receiver on the loopback: only its group's datagrams, whole and
+// stamped on receipt, the kernel's drop count, the receive buffer, and
+// failures.
 #include "mcastreceiver.h"
 
 #include <datapacket.h>
@@ -7,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkInterface>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
@@ -14,11 +16,30 @@
 namespace {
 
 const QHostAddress kGroup(QStringLiteral("239.1.1.1"));
+// The groups are joined and sent to on the loopback: no route needed, and
+// nothing leaves the machine.
+QNetworkInterface loopback()
+{
+    return QNetworkInterface::interfaceFromName(QStringLiteral("lo"));
+}
+
+void sendTo(const QHostAddress& to, quint16 port, const QByteArray& datagram)
+{
+    QUdpSocket sender;
+    ASSERT_TRUE(sender.bind(QHostAddress(QHostAddress::AnyIPv4), 0));
+    sender.setMulticastInterface(loopback());
+    ASSERT_EQ(sender.writeDatagram(datagram, to, port), datagram.size());
+}
 
 void send(quint16 port, const QByteArray& datagram)
 {
-    QUdpSocket sender;
-    ASSERT_EQ(sender.writeDatagram(datagram, QHostAddress::LocalHost, port), datagram.size());
+    sendTo(kGroup, port, datagram);
+}
+
+bool openOnLoopback(McastReceiver& receiver, const QHostAddress& group, quint16 port,
+                    int buffer = McastReceiver::kReceiveBufferSize)
+{
+    return receiver.open(group, port, loopback(), buffer);
 }
 
 // Waits (events running) until a datagram can be read.
@@ -60,7 +81,7 @@ bool arrivalStampsOn(McastReceiver& receiver)
 // buffer, so most are dropped.
 void overflow(McastReceiver& receiver, int count)
 {
-    ASSERT_TRUE(receiver.open(kGroup, 0, 1));
+    ASSERT_TRUE(openOnLoopback(receiver, kGroup, 0, 1));
     for (int i = 0; i < count; ++i)
         send(receiver.localPort(), QByteArray(200, char(i)));
 }
@@ -79,7 +100,7 @@ int readAll(McastReceiver& receiver)
 TEST(McastReceiver, DatagramsComeWholeInOrderStampedOnReceipt)
 {
     McastReceiver receiver;
-    ASSERT_TRUE(receiver.open(kGroup, 0)) << receiver.errorString().toStdString();
+    ASSERT_TRUE(openOnLoopback(receiver, kGroup, 0)) << receiver.errorString().toStdString();
     const quint16 port = receiver.localPort();
     ASSERT_NE(port, 0);
     ASSERT_TRUE(arrivalStampsOn(receiver));
@@ -119,7 +140,7 @@ TEST(McastReceiver, DatagramsComeWholeInOrderStampedOnReceipt)
 TEST(McastReceiver, ReadyReadIsNotEnteredAgainFromItsOwnSlot)
 {
     McastReceiver receiver;
-    ASSERT_TRUE(receiver.open(kGroup, 0));
+    ASSERT_TRUE(openOnLoopback(receiver, kGroup, 0));
     int depth = 0, deepest = 0, calls = 0, taken = 0;
     QObject::connect(&receiver, &McastReceiver::readyRead, [&] {
         ++calls;
@@ -166,14 +187,14 @@ TEST(McastReceiver, DropsOnAFullBufferAreCountedExactly)
         EXPECT_EQ(readAll(receiver) + dropped, quint32(sent));
     }
     // A new socket counts from zero.
-    ASSERT_TRUE(receiver.open(kGroup, 0));
+    ASSERT_TRUE(openOnLoopback(receiver, kGroup, 0));
     EXPECT_EQ(receiver.dropped(), 0u);
 }
 
 TEST(McastReceiver, TheReceiveBufferIsLarge)
 {
     McastReceiver receiver;
-    ASSERT_TRUE(receiver.open(kGroup, 0));
+    ASSERT_TRUE(openOnLoopback(receiver, kGroup, 0));
     // Granted whole where the process may force it (CAP_NET_ADMIN), else
     // capped at rmem_max; never less. The kernel reports twice the size.
     QFile limit(QStringLiteral("/proc/sys/net/core/rmem_max"));
@@ -183,22 +204,61 @@ TEST(McastReceiver, TheReceiveBufferIsLarge)
     EXPECT_GE(receiver.receiveBufferSize(), 2 * expected);
 }
 
-TEST(McastReceiver, FailuresCloseAndSayWhy)
+TEST(McastReceiver, OnlyTheJoinedGroupArrives)
+{
+    // Two feeds on one port, each joined by a receiver of its own (as two
+    // recorders would), a plain UDP input on that port, and a unicast
+    // sender to it.
+    const QHostAddress groupB(QStringLiteral("239.1.1.2"));
+    McastReceiver a, b, plain;
+    ASSERT_TRUE(openOnLoopback(a, kGroup, 0)) << a.errorString().toStdString();
+    const quint16 port = a.localPort();
+    ASSERT_TRUE(openOnLoopback(b, groupB, port)) << b.errorString().toStdString();
+    ASSERT_TRUE(plain.open(QHostAddress(), port)) << plain.errorString().toStdString();
+    ASSERT_EQ(plain.localPort(), port);
+    for (int i = 0; i < 3; ++i) {
+        sendTo(kGroup, port, "A" + QByteArray::number(i));
+        sendTo(groupB, port, "B" + QByteArray::number(i));
+        sendTo(QHostAddress(QHostAddress::LocalHost), port, "U" + QByteArray::number(i));
+    }
+    QCoreApplication::processEvents();
+    const auto taken = [](McastReceiver& receiver) {
+        QByteArrayList data;
+        DataPacket packet;
+        while (readWithin(receiver, &packet, 300))
+            data << packet.data;
+        return data;
+    };
+    EXPECT_EQ(taken(a), (QByteArrayList{"A0", "A1", "A2"}));
+    EXPECT_EQ(taken(b), (QByteArrayList{"B0", "B1", "B2"}));
+    // A plain input takes what is sent to the machine's port.
+    EXPECT_TRUE(taken(plain).contains("U2"));
+}
+
+TEST(McastReceiver, AFailedOpenSaysWhyAndKeepsTheSocketOpenBefore)
 {
     QUdpSocket holder;  // bound without sharing
     ASSERT_TRUE(holder.bind(QHostAddress(QHostAddress::AnyIPv4), 0));
     struct Case { QHostAddress group; quint16 port; const char* step; };
     const Case cases[] = {
         {kGroup, holder.localPort(), "bind: "},
+        {QHostAddress(), holder.localPort(), "bind: "},
         {QHostAddress(QStringLiteral("ff02::1")), 0, "join: "},
     };
     for (const Case& c : cases) {
         McastReceiver receiver;
-        ASSERT_TRUE(receiver.open(kGroup, 0));
+        ASSERT_TRUE(openOnLoopback(receiver, kGroup, 0));
+        const quint16 port = receiver.localPort();
         EXPECT_FALSE(receiver.open(c.group, c.port));
         EXPECT_TRUE(receiver.errorString().startsWith(QLatin1String(c.step)))
             << receiver.errorString().toStdString();
-        EXPECT_FALSE(receiver.isOpen());
+        // The input running goes on.
+        ASSERT_TRUE(receiver.isOpen());
+        EXPECT_EQ(receiver.localPort(), port);
+        send(port, "still here");
+        DataPacket packet;
+        ASSERT_TRUE(readWithin(receiver, &packet));
+        EXPECT_EQ(packet.data, QByteArray("still here"));
     }
 }
 

@@ -1,8 +1,9 @@
-#ifndef QORANALYZER_MCASTRECEIVER_H
-#define QORANALYZER_MCASTRECEIVER_H
+#ifndef QORNET_MCASTRECEIVER_H
+#define QORNET_MCASTRECEIVER_H
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QNetworkInterface>
 #include <QObject>
 #include <QString>
 
@@ -12,7 +13,11 @@ class DataPacket;
 class QSocketNotifier;
 
 // Receives one IPv4 multicast group on one UDP port, for a live input that
-// must keep up with a fast feed and say when it could not.
+// must keep up with a fast feed and say when it could not. Only the group's
+// own datagrams arrive: not those of another group that another socket of
+// the machine joined on the same port, nor unicast ones to that port. With
+// no group it is a plain UDP input: every datagram to the port, unicast or
+// broadcast.
 //
 // Each datagram carries the kernel's time of receipt, so a reader that runs
 // late still stamps every datagram with its own arrival. The socket asks for
@@ -40,14 +45,17 @@ public:
     explicit McastReceiver(QObject* parent = nullptr);
     ~McastReceiver() override;
 
-    // Binds a new socket to any IPv4 address on port (shared with other
-    // listeners of that port) and joins group on the default interface.
-    // The receive buffer is forced to receiveBuffer octets where the
-    // process may (CAP_NET_ADMIN); otherwise the kernel caps it at
+    // Binds a new socket to group and port (shared with other listeners of
+    // that port) and joins group on interface, or on the default interface
+    // when it is not valid. A null group binds to any address on port and
+    // joins nothing. The receive buffer is forced to receiveBuffer octets
+    // where the process may (CAP_NET_ADMIN); otherwise the kernel caps it at
     // net.core.rmem_max, and receiveBufferSize() tells what was granted.
-    // Closes any socket opened before. False, with errorString(), when the
-    // socket cannot be made, bound or joined; nothing stays open then.
-    bool open(const QHostAddress& group, quint16 port, int receiveBuffer = kReceiveBufferSize);
+    // Replaces the socket opened before, and the drop count starts again.
+    // False, with errorString(), when the socket cannot be made, bound or
+    // joined; a socket opened before then stays as it was.
+    bool open(const QHostAddress& group, quint16 port, const QNetworkInterface& interface = QNetworkInterface(),
+              int receiveBuffer = kReceiveBufferSize);
     // Leaves the group and closes the socket; dropped() keeps its count.
     void close();
 
@@ -60,7 +68,13 @@ public:
     // Datagrams the kernel dropped on this socket since open; after close,
     // the count at the close.
     quint32 dropped() const;
+    // Why the last open failed, as "bind: Address already in use"; empty
+    // after one that succeeded.
     QString errorString() const { return error; }
+    // The same without the step ("Address already in use").
+    QString errorReason() const { return reason; }
+    // The last open failed at joining the group.
+    bool joinFailed() const { return failedJoin; }
 
     // Takes the next waiting datagram into packet: its octets, and its time
     // of receipt in UTC. False when none waits (or the socket is closed).
@@ -72,8 +86,6 @@ signals:
 
 private:
     void announce();
-    // Closes, and keeps the failed step with errno's text.
-    bool fail(const char* step);
 
     int fd = -1;
     std::unique_ptr<QSocketNotifier> notifier;
@@ -81,6 +93,8 @@ private:
     QByteArray buffer;  // one datagram of any size, reused
     mutable quint32 drops = 0;  // the highest count seen
     QString error;
+    QString reason;
+    bool failedJoin = false;
 };
 
 #endif
