@@ -1,5 +1,7 @@
 #include "savedfile.h"
 
+#include <elidetext.h>
+
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QSaveFile>
@@ -35,7 +37,7 @@ bool save(QWidget* parent, const QString& title, const QString& path, const QByt
         return true;
     // Not committed: the temporary file goes with `file`, the target stays.
     warning(parent, title,
-            QCoreApplication::translate("SavedFile", "Failed to save file\n%1\n%2").arg(path, file.errorString()));
+            QCoreApplication::translate("SavedFile", "Failed to save file\n%1\n%2").arg(elideMiddle(path), file.errorString()));
     return false;
 }
 
