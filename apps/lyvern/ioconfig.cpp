@@ -36,6 +36,32 @@ const InputGroup kInputGroups[] = {
     {"serial_input", SerialInput},
 };
 
+// The characters a value stands for, in every form QSettings reads from an
+// INI file: a value with commas comes as a list (its texts and the commas),
+// "@ByteArray(…)" as octets, "@Variant(…)" as any streamed value, lists and
+// maps nested; the rest (numbers, "@Rect(…)", URLs…) as the text it converts to.
+qint64 valueLength(const QVariant& value)
+{
+    const int type = value.userType();
+    if (type == QMetaType::QByteArray)
+        return value.toByteArray().size();
+    if (type == QMetaType::QStringList || type == QMetaType::QVariantList) {
+        const QVariantList items = value.toList();
+        qint64 length = std::max(0, items.size() - 1);
+        for (const QVariant& item : items)
+            length += valueLength(item);
+        return length;
+    }
+    if (type == QMetaType::QVariantMap || type == QMetaType::QVariantHash) {
+        const QAssociativeIterable map = value.value<QAssociativeIterable>();
+        qint64 length = 0;
+        for (auto it = map.begin(); it != map.end(); ++it)
+            length += valueLength(it.key()) + valueLength(it.value());
+        return length;
+    }
+    return value.toString().size();
+}
+
 // The settings of a file as load() reads them: a value longer than any real
 // path is refused, since it would stall every view it reaches.
 class BoundedSettings
@@ -49,12 +75,7 @@ public:
     QVariant value(const QString& key, const QVariant& fallback) const
     {
         const QVariant value = ini.value(key, fallback);
-        // A value with commas comes as a list: its texts and the commas.
-        const QStringList texts = value.toStringList();
-        int length = std::max(0, texts.size() - 1);
-        for (const QString& text : texts)
-            length += text.size();
-        if (length <= IOConfig::maxValueLength)
+        if (valueLength(value) <= IOConfig::maxValueLength)
             return value;
         if (refused)
             *refused << ini.group() + QLatin1Char('/') + key;

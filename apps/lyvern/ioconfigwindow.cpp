@@ -5,6 +5,7 @@
 #include "portvalidator.h"
 #include "serialports.h"
 
+#include <elidetext.h>
 #include <fieldwidth.h>
 
 #include <QFileDialog>
@@ -238,7 +239,7 @@ void IOConfigWindow::loadConfig()
     const QString path = choosePath(this, Chooser::OpenConfig, QStringLiteral("Load I/O Configuration File"),
                                     writableLocation(QStandardPaths::AppDataLocation), kConfigFilter);
     if (!path.isEmpty() && !loadFrom(path))
-        QMessageBox::warning(this, QStringLiteral("Error"), QStringLiteral("Failed to load configuration from ") + path,
+        QMessageBox::warning(this, QStringLiteral("Error"), QStringLiteral("Failed to load configuration from ") + elideMiddle(path),
                              QMessageBox::Ok);
     updateUiFromConfig();
 }
@@ -249,7 +250,7 @@ bool IOConfigWindow::loadFrom(const QString& path)
     const bool ok = ioConfig.load(path, &refused);
     // Queued: the dialog's constructor loads before anyone listens.
     for (const QString& key : refused) {
-        const QString line = QStringLiteral("Configuration value too long, ignored: %1 in %2").arg(key, path);
+        const QString line = QStringLiteral("Configuration value too long, ignored: %1 in %2").arg(key, elideMiddle(path));
         QMetaObject::invokeMethod(this, [this, line] { emit logLine(line); }, Qt::QueuedConnection);
     }
     return ok;
@@ -263,7 +264,7 @@ void IOConfigWindow::saveConfig()
     QString reason;
     if (!path.isEmpty() && !ioConfig.save(path, &reason))
         QMessageBox::warning(this, QStringLiteral("Error"),
-                             QStringLiteral("Failed to save configuration to ") + path + QLatin1Char('\n') + reason,
+                             QStringLiteral("Failed to save configuration to ") + elideMiddle(path) + QLatin1Char('\n') + reason,
                              QMessageBox::Ok);
 }
 

@@ -5,6 +5,7 @@
 #include "lyvernicons.h"
 
 #include "aboutwindow.h"
+#include "elidetext.h"
 #include "hexdump.h"
 #include "libqorfile.h"
 #include "qorcodec.h"
@@ -257,11 +258,8 @@ void MainWindow::redrawData()
 void MainWindow::appendLog(const QString& text)
 {
     // A huge text (a value from a file) would stall the view for minutes.
-    const QString shown = text.size() <= maxLogLineLength
-                              ? text
-                              : text.left(maxLogLineLength)
-                                    + QStringLiteral("... [%1 more characters]").arg(text.size() - maxLogLineLength);
-    const QString line = QStringLiteral("[%1] %2").arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), shown);
+    const QString line = QStringLiteral("[%1] %2").arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")),
+                                                       elideMiddle(text, maxLogLineLength));
     ui->txtLog->appendPlainText(line);
     if (ui->txtLog->blockCount() > kMaxLogLines) {
         ui->txtLog->clear();
@@ -294,7 +292,8 @@ void MainWindow::statusTimeout()
 {
     const IOConfig& config = engine.config();
     const InputType input = config.inputType;
-    ui->lblInputStatus->setText(input >= UdpMcastInput && input < NoInput ? engine.statusText(input)
+    // The status texts carry names from the configuration: shown elided.
+    ui->lblInputStatus->setText(input >= UdpMcastInput && input < NoInput ? elideMiddle(engine.statusText(input))
                                                                            : QStringLiteral("No input selected"));
 
     const bool udp = config.udpMcastOutputEnabled;
@@ -305,12 +304,12 @@ void MainWindow::statusTimeout()
         int turn = outputTurn == UdpOutputStatus || outputTurn == FileOutputStatus ? outputTurn : 8;
         if (turn == UdpOutputStatus) {
             if (udp)
-                ui->lblOutputStatus->setText(engine.statusText(UdpOutputStatus));
+                ui->lblOutputStatus->setText(elideMiddle(engine.statusText(UdpOutputStatus)));
             else
                 turn = FileOutputStatus;
         }
         if (turn == FileOutputStatus && file)
-            ui->lblOutputStatus->setText(engine.statusText(FileOutputStatus));
+            ui->lblOutputStatus->setText(elideMiddle(engine.statusText(FileOutputStatus)));
         outputTurn = turn == UdpOutputStatus ? FileOutputStatus : UdpOutputStatus;
     }
     ui->lblSystemStatus->setText(systemStatusText());

@@ -36,8 +36,9 @@ public:
     // every chunk).
     void showData(const DataPacket& packet);
     static constexpr int redrawInterval = 100;
-    // One "[hh:mm:ss] text" line, the text cut at maxLogLineLength characters;
-    // beyond 1000 lines the log starts again.
+    // One "[hh:mm:ss] text" line, a text longer than maxLogLineLength
+    // characters cut in the middle (elideMiddle); beyond 1000 lines the log
+    // starts again.
     void appendLog(const QString& text);
     static constexpr int maxLogLineLength = 1000;
 

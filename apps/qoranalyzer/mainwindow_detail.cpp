@@ -8,6 +8,8 @@
 #include "qhexedit.h"
 #include "ui_mainwindow.h"
 
+#include <elidetext.h>
+
 #include <QDebug>
 #include <QFile>
 #include <QPageLayout>
@@ -100,7 +102,7 @@ void MainWindow::saveDetailHtml()
     const QString html = DetailPage::exportHtml(detailHtml, cssFile, QString::fromUtf8(theme.readAll()));
     QString error;
     if (!DataExport::writeTextFile(path, html, &error))
-        Prompts::warning(this, title, tr("Failed to save %1:\n%2").arg(path, error));
+        Prompts::warning(this, title, tr("Failed to save %1:\n%2").arg(elideMiddle(path), error));
 }
 
 void MainWindow::saveDetailPdf()
@@ -120,7 +122,7 @@ void MainWindow::saveDetailPdf()
                 return;
             QString error = tr("The page could not be rendered.");
             if (pdf.isEmpty() || !DataExport::writeBinaryFile(path, pdf, &error))
-                Prompts::warning(window, title, tr("Failed to save %1:\n%2").arg(path, error));
+                Prompts::warning(window, title, tr("Failed to save %1:\n%2").arg(elideMiddle(path), error));
         },
         layout);
 }

@@ -8,6 +8,8 @@
 #include "kmlwindow.h"
 #include "ui_mainwindow.h"
 
+#include <elidetext.h>
+
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QUrl>
@@ -20,7 +22,7 @@ void MainWindow::saveTrackCSV()
         return;
     QString error;
     if (!DataExport::writeTextFile(path, DataExport::trackCsv(filterActive ? filteredTrackModel : trackModel), &error))
-        Prompts::warning(this, title, tr("Failed to save %1:\n%2").arg(path, error));
+        Prompts::warning(this, title, tr("Failed to save %1:\n%2").arg(elideMiddle(path), error));
 }
 
 void MainWindow::saveTrackKml()
@@ -41,7 +43,7 @@ void MainWindow::saveTrackKml()
         return;
     QString error;
     if (!DataExport::writeTextFile(path, kml, &error, true)) {
-        Prompts::warning(this, tr("KML Export"), tr("Failed to save %1:\n%2").arg(path, error));
+        Prompts::warning(this, tr("KML Export"), tr("Failed to save %1:\n%2").arg(elideMiddle(path), error));
         return;
     }
     if (kmlWindow->loadGoogleEarth)
@@ -75,7 +77,7 @@ void MainWindow::saveDataCStruct()
                               QCoreApplication::applicationVersion();
     QString error;
     if (!DataExport::writeTextFile(path, DataExport::cSource(currentFrame->payload, generator), &error))
-        Prompts::warning(this, title, tr("Failed to save %1:\n%2").arg(path, error));
+        Prompts::warning(this, title, tr("Failed to save %1:\n%2").arg(elideMiddle(path), error));
 }
 
 void MainWindow::showFileConverter()

@@ -7,6 +7,7 @@
 #include "ui_mainwindow.h"
 #include "userfolders.h"
 
+#include <elidetext.h>
 #include <filereader.h>
 #include <recfile.h>
 
@@ -60,7 +61,7 @@ void warnOpenFailed(QWidget* parent, const QFileInfo& file, const QString& reaso
 {
     Prompts::warning(parent, MainWindow::tr("Warning"),
                      MainWindow::tr("Failed to open %1:\n%2")
-                         .arg(QDir::toNativeSeparators(file.absoluteFilePath()), reason));
+                         .arg(elideMiddle(QDir::toNativeSeparators(file.absoluteFilePath())), reason));
 }
 }
 

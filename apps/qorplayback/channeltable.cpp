@@ -1,5 +1,7 @@
 #include "channeltable.h"
 
+#include <elidetext.h>
+
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QPushButton>
@@ -30,9 +32,11 @@ const ColumnDesc kColumns[ColumnCount] = {
     {"ASTERIX Modification", Qt::AlignLeft, 0},
 };
 
+// Names and paths come from the master file: shown elided, as the column
+// sizing would otherwise lay out megabytes.
 void setCell(QTableWidget *table, int row, int column, const QString &text)
 {
-    auto *item = new QTableWidgetItem(text);
+    auto *item = new QTableWidgetItem(elideMiddle(text));
     item->setTextAlignment(int(kColumns[column].alignment | Qt::AlignVCenter));
     table->setItem(row, column, item);
 }

@@ -6,6 +6,7 @@
 #include "ui_mainwindow.h"
 
 #include <aboutwindow.h>
+#include <elidetext.h>
 #include <fieldwidth.h>
 #include <hexdump.h>
 
@@ -225,7 +226,7 @@ void MainWindow::loadMasterFile(const QString &path)
 {
     QString error;
     if (!playback.loadMasterFile(path, &error)) {
-        const QString text = QStringLiteral("Cannot load the master file %1: %2").arg(path, error);
+        const QString text = QStringLiteral("Cannot load the master file %1: %2").arg(elideMiddle(path), elideMiddle(error));
         qWarning().noquote() << text;
         // At start-up the box waits until the window is up.
         QTimer::singleShot(0, this, [this, text] {
@@ -240,7 +241,7 @@ void MainWindow::loadMasterFile(const QString &path)
     shownSent = 0;
     fillChannelTable();
     ui->lblFileInfo->setText(QStringLiteral("<b>Playback File:</b> %1 <b>Version:</b> %2")
-                                 .arg(path)
+                                 .arg(elideMiddle(path))
                                  .arg(playback.fileVersion()));
     ui->dtStartTime->setDateTime(playback.beginTime());
     ui->dtStopTime->setDateTime(playback.endTime());
@@ -259,7 +260,8 @@ void MainWindow::reportOpenFailures()
             continue;
         const QString line = QStringLiteral("Channel #%1 %2: cannot open %3: %4")
                                  .arg(channels.at(i).id)
-                                 .arg(channels.at(i).name, channels.at(i).file.absoluteFilePath(), error);
+                                 .arg(elideMiddle(channels.at(i).name),
+                                      elideMiddle(channels.at(i).file.absoluteFilePath()), elideMiddle(error));
         qWarning().noquote() << line;
         if (++failed <= kListedFailures)
             listed << line;

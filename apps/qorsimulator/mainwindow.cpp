@@ -8,6 +8,7 @@
 #include "simulatoricons.h"
 
 #include <aboutwindow.h>
+#include <elidetext.h>
 #include <helpdesk.h>
 #include <hexdump.h>
 
@@ -292,14 +293,16 @@ void MainWindow::addSensorRow(Sensor *sensor)
 {
     const QString sacSic = threeDigits(sensor->sac()) + QLatin1Char('/') + threeDigits(sensor->sic());
     const QString type = sensor->type() == SensorTypeADSB ? QStringLiteral("ADS-B") : tr("Unknown");
-    sensorModel.appendRow({tableItem(sacSic), tableItem(type), tableItem(sensor->name()),
+    // The name is the user's, as long as the entry field takes: shown elided.
+    const QString name = elideMiddle(sensor->name());
+    sensorModel.appendRow({tableItem(sacSic), tableItem(type), tableItem(name),
                            tableItem(formatCoordinate(sensor->location())),
                            tableItem(QStringLiteral("%1-%2").arg(sensor->rangeMin()).arg(sensor->rangeMax())),
                            tableItem(channelText(sensor->channel1())), tableItem(channelText(sensor->channel2()))});
     ui->tblSensorList->resizeColumnsToContents();
     ui->tblSensorList->resizeRowsToContents();
     // The first entry becomes current and so the followed sensor.
-    ui->cboSensor->addItem(sacSic + QLatin1Char(' ') + sensor->name(), sensor->key());
+    ui->cboSensor->addItem(sacSic + QLatin1Char(' ') + name, sensor->key());
     showSensorListView();
 }
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 using lyverntest::writeFile;
@@ -206,6 +207,44 @@ private slots:
         QCOMPARE(config.serialInputPortName, QString::fromLatin1(longest));
         QCOMPARE(config.fileOutputPath, QDir::currentPath() + QStringLiteral("/recording"));
         QCOMPARE(config.fileOutputNamePattern, QStringLiteral("n"));
+    }
+
+    // Every form QSettings reads back from an INI file counts by the text it
+    // stands for: a "@ByteArray(…)" path of 50 MB once loaded and froze the
+    // window that showed it.
+    void everyValueFormIsCapped_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("refused");
+        const QByteArray longest(IOConfig::maxValueLength, 'p');
+        const QString tooLong = QString::fromLatin1(longest) + QLatin1Char('p');
+        QTest::newRow("byte array at the limit") << QVariant(longest) << false;
+        QTest::newRow("byte array") << QVariant(longest + 'p') << true;
+        QTest::newRow("url") << QVariant(QUrl(QStringLiteral("file:///") + tooLong)) << true;
+        QTest::newRow("map") << QVariant(QVariantMap{{QStringLiteral("k"), tooLong}}) << true;
+        QTest::newRow("list in a list") << QVariant(QVariantList{QVariantList{tooLong}, 1}) << true;
+    }
+
+    void everyValueFormIsCapped()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(bool, refused);
+        const QString path = dir.filePath(QStringLiteral("forms.ioc"));
+        QFile::remove(path);
+        {
+            QSettings ini(path, QSettings::IniFormat);
+            ini.setValue(QStringLiteral("file_input/file"), value);
+        }
+        IOConfig config;
+        QStringList keys;
+        QVERIFY(config.load(path, &keys));
+        if (refused) {
+            QCOMPARE(keys, QStringList{"file_input/file"});
+            QCOMPARE(config.fileInputPath, QString());
+        } else {
+            QCOMPARE(keys, QStringList());
+            QCOMPARE(config.fileInputPath, value.toString());
+        }
     }
 
     void unknownKeysSurviveASave()

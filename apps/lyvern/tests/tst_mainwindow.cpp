@@ -310,7 +310,36 @@ private slots:
         const QStringList lines = logLines(window);
         QVERIFY(lines.contains("Configuration value too long, ignored: file_input/file in " + defaultConfigFilePath()));
         QVERIFY(lines.contains("Replay from recording file: "));
-        QCOMPARE(lines.filter(QString(MainWindow::maxLogLineLength, 'b') + "... [10484760 more characters]").size(), 1);
+        QCOMPARE(lines.filter(QString(MainWindow::maxLogLineLength / 2 - 1, 'b') + QChar(0x2026)
+                              + QString(MainWindow::maxLogLineLength / 2, 'b'))
+                     .size(),
+                 1);
+    }
+
+    // A name longer than any file could give (the dialog's own record) is
+    // shown cut in the middle: its start, its end and the counters stay.
+    void aHugeNameIsShownElided()
+    {
+        const QString name = QString(1024 * 1024, 'a') + ".rex";
+        MainWindow window;
+        window.forwardingEngine().setConfigSource([name] {
+            IOConfig config;
+            config.fileInputPath = "/data/" + name;
+            config.setFileInput();
+            return config;
+        });
+        window.show();
+        window.start();
+        QMetaObject::invokeMethod(&window, "statusTimeout");
+        const QString status = label(window, "lblInputStatus");
+        QCOMPARE(status.size(), 200);
+        QVERIFY(status.startsWith("[File] [Name: aaa"));
+        QVERIFY(status.endsWith("aaa.rex] [Datagrams: 0] [Bytes: 0]"));
+        const QStringList replay = logLines(window).filter("Replay from recording file: /data/aaa");
+        QCOMPARE(replay.size(), 1);
+        QVERIFY(replay.first().endsWith("aaa.rex"));
+        QVERIFY(replay.first().size() <= MainWindow::maxLogLineLength);
+        window.stop();
     }
 
     void opensBigEnoughForTheLogAndKeepsItsPlace()

@@ -3,6 +3,7 @@
 #include "analysisconfigdialog.h"
 #include "savedfile.h"
 
+#include <elidetext.h>
 #include <filereader.h>
 #include <helpdesk.h>
 #include <recfile.h>
@@ -118,7 +119,7 @@ void AnalysisToolWindow::startAnalysis()
 
     const QString path = input.absoluteFilePath();
     appendLine(QStringLiteral("Configuration:"));
-    appendLine(QStringLiteral("File: %1").arg(path));
+    appendLine(QStringLiteral("File: %1").arg(elideMiddle(path)));
     appendLine(QStringLiteral("SAC/SIC: %1/%2").arg(m_sac, 3, 10, QLatin1Char('0')).arg(m_sic, 3, 10, QLatin1Char('0')));
     echoSettings();
 

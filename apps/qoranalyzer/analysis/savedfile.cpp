@@ -1,5 +1,6 @@
 #include "savedfile.h"
 
+#include <elidetext.h>
 #include <safesave.h>
 
 #include <QCoreApplication>
@@ -18,7 +19,7 @@ bool save(QWidget* parent, const QString& title, const QString& path, const QByt
     if (Qor::SafeSave::save(path, content, &reason))
         return true;
     warning(parent, title,
-            QCoreApplication::translate("SavedFile", "Failed to save file\n%1\n%2").arg(path, reason));
+            QCoreApplication::translate("SavedFile", "Failed to save file\n%1\n%2").arg(elideMiddle(path), reason));
     return false;
 }
 

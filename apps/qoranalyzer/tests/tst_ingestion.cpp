@@ -359,6 +359,24 @@ TEST(Inputs, FailedOpensAreSaidAndKeepWhatIsShown)
     }
 }
 
+// A path of a megabyte is said cut in the middle: the box stays small and
+// still shows where the path starts and the file it names.
+TEST(Inputs, AHugePathIsSaidElided)
+{
+    MainWindowFixture f;
+    ComponentsProbe probe(f.window());
+    const QString start = f.tempPath("feeds") + "/";
+    probe.answer = start + QString(1 << 20, 'd') + "/north.rex";
+    f.ui()->actOpenFile->trigger();
+    ASSERT_EQ(probe.warnings.size(), 1);
+    const QString& text = probe.warnings.first();
+    const QString prefix = "Warning: Failed to open ";
+    const QString reason = ":\nThe file does not exist.";
+    EXPECT_EQ(text.size(), prefix.size() + 200 + reason.size());
+    EXPECT_TRUE(text.startsWith(prefix + start));
+    EXPECT_TRUE(text.endsWith("ddd/north.rex" + reason));
+}
+
 TEST(Inputs, LargeRecordingsMeasureRowsRarelyAndStopWhenAsked)
 {
     MainWindowFixture f;

@@ -353,6 +353,47 @@ private slots:
         child<QAction>(w, "actStopPlayback")->trigger();
     }
 
+    // Twelve channels named 1.5 MB each, on recordings that are missing: the
+    // box, the log lines and the table show every name cut in the middle (a
+    // whole name once stopped the window for minutes).
+    void hugeChannelNamesAreShownElided()
+    {
+        const QString name = QStringLiteral("north") + QString(1536 * 1024, QLatin1Char('x')) + QStringLiteral("radar");
+        QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<recordings>\n<version>1</version>\n"
+                                      "<begin>%1</begin>\n<end>%2</end>\n<channels>\n")
+                           .arg(QLatin1String(kBegin), QLatin1String(kEnd));
+        for (int id = 1; id <= 12; ++id)
+            text += QStringLiteral("<channel><id>%1</id><name>%2</name><description>Channel %1</description>"
+                                   "<file>gone.rex</file><frame>none</frame>"
+                                   "<mcast><address>127.0.0.1</address><port>4000</port></mcast></channel>\n")
+                        .arg(QString::number(id), name);
+        text += QStringLiteral("</channels>\n</recordings>\n");
+        QVERIFY(writeFile(path("huge.mcp"), text));
+        QSettings().setValue(QStringLiteral("lastPlaybackFile"), path("huge.mcp"));
+        MainWindow w;
+        w.show();
+        auto *table = child<QTableWidget>(w, "tblChannels");
+        QCOMPARE(table->rowCount(), 12);
+        const QString shownName = table->item(0, 2)->text();
+        QCOMPARE(shownName.size(), 200);
+        QVERIFY(shownName.startsWith(QStringLiteral("northxxx")));
+        QVERIFY(shownName.endsWith(QStringLiteral("xxxradar")));
+
+        const QString missing = QFileInfo(path("gone.rex")).absoluteFilePath();
+        for (int id = 1; id <= 12; ++id)
+            QTest::ignoreMessage(QtWarningMsg, QStringLiteral("Channel #%1 %2: cannot open %3: No such file or directory")
+                                                   .arg(QString::number(id), shownName, missing)
+                                                   .toUtf8()
+                                                   .constData());
+        child<QAction>(w, "actStartPlayback")->trigger();
+        QCOMPARE(boxes.size(), 1);
+        // Ten channels listed, one line each, and the remark on the other two.
+        QVERIFY2(boxes.first().size() < 4000, qPrintable(QString::number(boxes.first().size())));
+        QVERIFY(boxes.first().contains(shownName));
+        QVERIFY(boxes.first().endsWith(QStringLiteral("... and 2 more")));
+        child<QAction>(w, "actStopPlayback")->trigger();
+    }
+
     void muteButtonSwitchesItsIcon()
     {
         Receiver rx;

@@ -61,6 +61,7 @@ private slots:
     void cancelledDialogsCreateNothing();
     void firstStationIsFollowed();
     void refusedStation_data();
+    void longStationNameIsShownElided();
     void refusedStation();
 
 private:
@@ -262,6 +263,19 @@ void TestCreation::firstStationIsFollowed()
     const QString decoded = child<QPlainTextEdit>(window, "txtSensorOutputDecoded")->toPlainText();
     QVERIFY(decoded.contains(QLatin1String("SAC:255 SIC:001")));
     QVERIFY(!decoded.contains(QLatin1String("SAC:001")));
+}
+
+// The longest name the entry field takes stays bounded in the sensor table
+// and the sensor list of the output page; start and end stay visible.
+void TestCreation::longStationNameIsShownElided()
+{
+    const QString name = QStringLiteral("north") + QString(32757, QLatin1Char('x')) + QStringLiteral("field");
+    uitest::createStation(window, 40000, {QStringLiteral("edtName=") + name});
+    const QString shown = cell(child<QTableView>(window, "tblSensorList"), 0, 2);
+    QCOMPARE(shown.size(), 200);
+    QVERIFY(shown.startsWith(QLatin1String("northxxx")));
+    QVERIFY(shown.endsWith(QLatin1String("xxxfield")));
+    QCOMPARE(child<QComboBox>(window, "cboSensor")->itemText(0), QStringLiteral("255/001 ") + shown);
 }
 
 void TestCreation::refusedStation_data()

@@ -5,6 +5,8 @@
 #include "coveragedialogs.h"
 #include "radarcoveragefile.h"
 
+#include <elidetext.h>
+
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -64,7 +66,7 @@ void RadarCoverageWindow::openAnalyze()
         initChart();
         showLayerWithData();
     } else {
-        const QString path = analyzeFile.absoluteFilePath();
+        const QString path = elideMiddle(analyzeFile.absoluteFilePath());
         CoverageDialogs::critical(this, tr("Open File Failed"), tr("Failed to open analyze file\n%1").arg(path));
         showLog(tr("Failed to open analyze file %1").arg(path));
         // Nothing half-read stays behind: the window shows a new analysis, as after New.
@@ -86,8 +88,8 @@ bool RadarCoverageWindow::saveWith(bool newFile)
         saved = saveAnalyzeFile(analyzeFile);
     }
     if (!saved) {
-        CoverageDialogs::critical(this, tr("Save File Failed"), tr("Failed to save analyze file\n%1").arg(path));
-        showLog(tr("Failed to save analyze file %1").arg(path));
+        CoverageDialogs::critical(this, tr("Save File Failed"), tr("Failed to save analyze file\n%1").arg(elideMiddle(path)));
+        showLog(tr("Failed to save analyze file %1").arg(elideMiddle(path)));
     }
     setLoading(false);
     return saved;

@@ -5,6 +5,7 @@
 #include "radarcoveragefile.h"
 #include "ui_radarcoveragewindow.h"
 
+#include <elidetext.h>
 #include <filereader.h>
 #include <recfile.h>
 
@@ -54,7 +55,7 @@ bool RadarCoverageWindow::readFeedFiles()
     int ignored = 0;
     for (auto it = feedFiles.begin(); it != feedFiles.end();) {
         if (model.processedFiles.contains(it->fileName(), Qt::CaseSensitive)) {
-            showLog(tr("Ignore old file: %1.").arg(it->fileName()));
+            showLog(tr("Ignore old file: %1.").arg(elideMiddle(it->fileName())));
             it = feedFiles.erase(it);
             ++ignored;
         } else {
@@ -69,7 +70,7 @@ bool RadarCoverageWindow::readFeedFiles()
 void RadarCoverageWindow::runFile(int index)
 {
     const QFileInfo& file = feedFiles.at(index);
-    const QString name = file.fileName();
+    const QString name = elideMiddle(file.fileName());
     showLog(tr("Processing file: %1.").arg(name));
     ui->lblFeedFile->setText(tr("Current File: <b>[%1/%2] %3</b>")
                                  .arg(index + 1).arg(feedFiles.size()).arg(name.toHtmlEscaped()));
@@ -109,7 +110,7 @@ void RadarCoverageWindow::finishRun()
     showLayerWithData();
     setRunning(false);
     if (!stopRequested && RadarCoverageFile::isWritable(analyzeFile.filePath())) {
-        showLog(tr("Autosave analyze to file %1...").arg(analyzeFile.absoluteFilePath()));
+        showLog(tr("Autosave analyze to file %1...").arg(elideMiddle(analyzeFile.absoluteFilePath())));
         saveAnalyze();
     }
     showLog(tr("Analyze finish."));

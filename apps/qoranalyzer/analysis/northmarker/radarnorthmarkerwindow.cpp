@@ -4,6 +4,8 @@
 #include "toolwindowicons.h"
 #include "ui_radarnorthmarkerwindow.h"
 
+#include <elidetext.h>
+
 namespace {
 
 QString yesNo(bool value)
@@ -82,7 +84,7 @@ void RadarNorthMarkerWindow::showPerRadar(const char* tag, const char* text, con
         return;
     for (int radar : sources.bySacSic())
         appendLine(QStringLiteral("[%1] %2 %3: %4")
-                       .arg(QLatin1String(tag), sources.name(radar), QLatin1String(text))
+                       .arg(QLatin1String(tag), elideMiddle(sources.name(radar)), QLatin1String(text))
                        .arg(check.missing(radar)));
 }
 

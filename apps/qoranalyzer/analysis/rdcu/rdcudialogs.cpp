@@ -1,5 +1,7 @@
 #include "rdcudialogs.h"
 
+#include <elidetext.h>
+
 #include <QDialog>
 #include <QFileDialog>
 
@@ -35,7 +37,7 @@ std::function<void(QWidget*, QMessageBox::Icon, const QString&, const QString&)>
 
 void warn(QWidget* parent, const QString& text, const QString& name)
 {
-    message(parent, QMessageBox::Warning, QStringLiteral("Error"), text + name);
+    message(parent, QMessageBox::Warning, QStringLiteral("Error"), text + elideMiddle(name));
 }
 
 } // namespace RdcuDialogs
