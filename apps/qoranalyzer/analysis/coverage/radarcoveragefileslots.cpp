@@ -5,8 +5,9 @@
 #include "coveragedialogs.h"
 #include "radarcoveragefile.h"
 
+#include <userfolders.h>
+
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace {
 
@@ -16,9 +17,7 @@ QString analyzeFileDir()
 {
     QSettings settings;
     settings.beginGroup(QStringLiteral("RadarCoverage"));
-    return settings.value(QStringLiteral("analyzeFileDir"),
-                          QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-        .toString();
+    return dialogStartFrom(settings.value(QStringLiteral("analyzeFileDir")).toString());
 }
 
 void setAnalyzeFileDir(const QFileInfo& file)
