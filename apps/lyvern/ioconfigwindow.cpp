@@ -7,10 +7,14 @@
 
 #include <elidetext.h>
 #include <fieldwidth.h>
+#include <userfolders.h>
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -18,6 +22,37 @@
 namespace {
 
 const QString kConfigFilter = QStringLiteral("I/O Configuration (*.ioc)");
+
+// Paths and patterns are free text; the fields are made wide enough for a
+// recording folder a few levels down with a long name, and for a pattern
+// with a prefix and every date and time keyword.
+const QString kLongPath = QStringLiteral("/home/operator/recordings/an-even-longer-folder-name");
+const QString kLongPattern = QStringLiteral("rec_%Y%m%d_%H%M%S");
+
+// The room a window manager's title bar and borders take around a window.
+constexpr int kWindowFrame = 40;
+
+// Sizes `dialog`, whose form sits in `area`, to show the whole form where
+// the screen has room; on a lower screen (a 1280 x 720 laptop) the form
+// scrolls and the buttons below it stay on the screen. The scroll area
+// itself asks for little, so the form's own size hint stands in for it.
+void fitToScreen(QDialog* dialog, QScrollArea* area)
+{
+    // The scroll area measured its form when it was given it, before the
+    // fields were widened; the form is measured anew.
+    for (QWidget* child : area->widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        child->updateGeometry();
+    const QSize asked = area->sizeHint();
+    const QSize form = area->widget()->sizeHint();
+    QSize whole = dialog->sizeHint();
+    whole.rheight() += form.height() - asked.height();
+    whole.rwidth() = std::max(whole.width(), whole.width() - asked.width() + form.width());
+    const QRect screen = dialog->screen()->availableGeometry();
+    const QSize room(screen.width(), screen.height() - kWindowFrame);
+    if (whole.height() > room.height())
+        whole.rwidth() += area->verticalScrollBar()->sizeHint().width();
+    dialog->resize(whole.boundedTo(room));
+}
 
 QString qtChoosePath(QWidget* parent, IOConfigWindow::Chooser chooser, const QString& caption,
                      const QString& dir, const QString& filter)
@@ -91,9 +126,11 @@ void selectInterface(QComboBox* combo, const QNetworkInterface& interface)
     combo->setCurrentIndex(std::max(0, combo->findData(interface.index(), Qt::UserRole, Qt::MatchExactly)));
 }
 
-QString writableLocation(QStandardPaths::StandardLocation location)
+// Where the configuration dialogs start: the program's data folder, which a
+// new account does not have yet.
+QString configFolder()
 {
-    return QStandardPaths::writableLocation(location);
+    return dialogStartFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
 } // namespace
@@ -115,8 +152,12 @@ IOConfigWindow::IOConfigWindow(QWidget* parent)
                                  {ui->edtTcpClientInputAddr, FieldWidth::longestAddress()},
                                  {ui->edtTcpClientInputPort, FieldWidth::longestPort()},
                                  {ui->edtUdpMcastOutputAddr, FieldWidth::longestAddress()},
-                                 {ui->edtUdpMcastOutputPort, FieldWidth::longestPort()}});
+                                 {ui->edtUdpMcastOutputPort, FieldWidth::longestPort()},
+                                 {ui->edtFileInputPath, kLongPath},
+                                 {ui->edtFileOutputPath, kLongPath},
+                                 {ui->edtFileOutputNamePattern, kLongPattern}});
     fillCombos();
+    fitToScreen(this, ui->scrMain);
 
     connect(ui->btnOK, &QPushButton::clicked, this, &IOConfigWindow::acceptConfig);
     connect(ui->btnLoadConfig, &QPushButton::clicked, this, &IOConfigWindow::loadConfig);
@@ -237,7 +278,7 @@ void IOConfigWindow::acceptConfig()
 void IOConfigWindow::loadConfig()
 {
     const QString path = choosePath(this, Chooser::OpenConfig, QStringLiteral("Load I/O Configuration File"),
-                                    writableLocation(QStandardPaths::AppDataLocation), kConfigFilter);
+                                    configFolder(), kConfigFilter);
     if (!path.isEmpty() && !loadFrom(path))
         QMessageBox::warning(this, QStringLiteral("Error"), QStringLiteral("Failed to load configuration from ") + elideMiddle(path),
                              QMessageBox::Ok);
@@ -260,7 +301,7 @@ void IOConfigWindow::saveConfig()
 {
     updateConfigFromUi();
     const QString path = choosePath(this, Chooser::SaveConfig, QStringLiteral("Save I/O Configuration File"),
-                                    writableLocation(QStandardPaths::AppDataLocation), kConfigFilter);
+                                    configFolder(), kConfigFilter);
     QString reason;
     if (!path.isEmpty() && !ioConfig.save(path, &reason))
         QMessageBox::warning(this, QStringLiteral("Error"),
@@ -272,8 +313,7 @@ void IOConfigWindow::selectFileInputName()
 {
     const QString current = ui->edtFileInputPath->text();
     const QString path = choosePath(this, Chooser::OpenRecording, QStringLiteral("Select Recording File"),
-                                    current.isEmpty() ? writableLocation(QStandardPaths::DocumentsLocation) : current,
-                                    QStringLiteral("Recording File (*.rex)"));
+                                    dialogStartFrom(current), QStringLiteral("Recording File (*.rex)"));
     if (!path.isEmpty())
         ui->edtFileInputPath->setText(path);
 }
@@ -283,8 +323,7 @@ void IOConfigWindow::selectFileOutputPath()
     const QString current = ui->edtFileOutputPath->text();
     const QString path = choosePath(this, Chooser::RecordingDirectory,
                                     QStringLiteral("Select Recording File Storage Path"),
-                                    current.isEmpty() ? writableLocation(QStandardPaths::DocumentsLocation) : current,
-                                    QString());
+                                    dialogStartFrom(current), QString());
     if (!path.isEmpty())
         ui->edtFileOutputPath->setText(path);
 }

@@ -5,7 +5,7 @@
 #include "recordingconverter.h"
 #include "recordingformats.h"
 #include "ui_fileconversionwindow.h"
-#include "userfolders.h"
+#include <userfolders.h>
 
 #include <recfile.h>
 
@@ -71,9 +71,7 @@ void FileConversionWindow::openOutputFile()
 
 void FileConversionWindow::choosePath(const Prompts::FileName& prompt, QLineEdit* target)
 {
-    if (lastPath.isEmpty())
-        lastPath = defaultUserFolder();
-    const QString path = prompt(this, tr("Select Recording File"), lastPath, tr("All File (*)"));
+    const QString path = prompt(this, tr("Select Recording File"), dialogStartFrom(lastPath), tr("All File (*)"));
     if (path.isEmpty())
         return;
     target->setText(path);

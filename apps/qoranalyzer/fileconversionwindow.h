@@ -39,7 +39,7 @@ private:
     void choosePath(const Prompts::FileName& prompt, QLineEdit* target);
 
     Ui::FileConversionWindow* ui;
-    QString lastPath;  // where the next file dialog opens
+    QString lastPath;  // the path chosen last, where the next file dialog opens; empty at first
 };
 
 #endif

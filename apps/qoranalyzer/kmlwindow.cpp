@@ -2,7 +2,7 @@
 
 #include "componentprompts.h"
 #include "ui_kmlwindow.h"
-#include "userfolders.h"
+#include <userfolders.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,7 +59,9 @@ void KmlWindow::accept()
 
 void KmlWindow::selectKmlFilePath()
 {
-    const QString path = Prompts::saveFileName(this, tr("KML File"), kmlFilePath,
+    const QFileInfo proposed(kmlFilePath);
+    const QString path = Prompts::saveFileName(this, tr("KML File"),
+                                               dialogStartFile(proposed.absolutePath(), proposed.fileName()),
                                                tr("Keyhole Markup Language File (*.kml)"));
     if (path.isEmpty())
         return;
@@ -69,7 +71,8 @@ void KmlWindow::selectKmlFilePath()
 
 void KmlWindow::selectGoogleEarthPath()
 {
-    const QString path = Prompts::openFileName(this, tr("Select Google Earth Installation"), googleEarthPath,
+    const QString path = Prompts::openFileName(this, tr("Select Google Earth Installation"),
+                                               dialogStartFrom(googleEarthPath),
                                                tr("Executive File (*.exe)"));
     if (path.isEmpty())
         return;

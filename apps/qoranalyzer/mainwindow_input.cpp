@@ -5,7 +5,7 @@
 #include "mcastwindow.h"
 #include "recordingformats.h"
 #include "ui_mainwindow.h"
-#include "userfolders.h"
+#include <userfolders.h>
 
 #include <elidetext.h>
 #include <filereader.h>
@@ -68,7 +68,7 @@ void warnOpenFailed(QWidget* parent, const QFileInfo& file, const QString& reaso
 void MainWindow::openFile()
 {
     QSettings settings;
-    const QString lastPath = settings.value(kLastFilePathKey, defaultUserFolder()).toString();
+    const QString lastPath = dialogStartFrom(settings.value(kLastFilePathKey).toString());
     const QString name = Prompts::openFileName(this, tr("Select Recording File"), lastPath,
                                                RecFile::formatNameFilter(readableFormats()));
     const QFileInfo file(name);

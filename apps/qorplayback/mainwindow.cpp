@@ -9,6 +9,7 @@
 #include <elidetext.h>
 #include <fieldwidth.h>
 #include <hexdump.h>
+#include <userfolders.h>
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -17,7 +18,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace {
 
@@ -48,10 +48,10 @@ MainWindow::WarningShower &warningShower()
 // The box lists this many channels; the log has them all.
 constexpr int kListedFailures = 10;
 
-// Where the open dialog starts: the documents, then the last file chosen.
+// The last file chosen in the open dialog; empty at first.
 QString &openDialogPath()
 {
-    static QString path = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    static QString path;
     return path;
 }
 
@@ -126,7 +126,8 @@ void MainWindow::openMasterFile()
     // A new master file would pull the channels from under a playback.
     if (playback.isBusy())
         return;
-    const QString path = fileChooser()(this, QStringLiteral("Select Playback File"), openDialogPath(),
+    const QString path = fileChooser()(this, QStringLiteral("Select Playback File"),
+                                       dialogStartFrom(openDialogPath()),
                                        QStringLiteral("Playback File (*.mcp)"));
     if (path.isEmpty())
         return;

@@ -21,19 +21,37 @@ QString threeDigits(double value)
     return QString::number(std::trunc(value), 'f', 0);
 }
 
+// The route in flight-plan style from the texts of its parts.
+QString routeText(const QString &level, const QString &speed, const QString &startFix, const QString &centre,
+                  const QString &radius, const QString &enterAzimuth, const QString &orbitDegrees,
+                  const QString &stopFix)
+{
+    return QStringLiteral("F%1N%2 %3 ORBIT/%4/%5/%6/%7 %8")
+        .arg(level, speed, startFix, centre, radius, enterAzimuth, orbitDegrees, stopFix);
+}
+
 } // namespace
 
 OrbitAircraftWindow::OrbitAircraftWindow(QWidget *parent) : QDialog(parent), ui(new Ui::OrbitAircraftWindow)
 {
     initSimulatorIcons();
     ui->setupUi(this);
-    // Callsigns have up to 8 characters, ICAO addresses 6 hexadecimal digits.
+    // Callsigns have up to 8 characters, ICAO addresses 6 hexadecimal digits;
+    // the route is longest with every number at its maximum and every fix
+    // at its longest.
+    const QString longestRadius = QStringLiteral("999.9");
+    const QString longestRoute =
+        routeText(threeDigits(ui->spnFlightLevel->maximum()), threeDigits(ui->spnSpeed->maximum()),
+                  longestCoordinate(), longestCoordinate(), threeDigits(longestRadius.toDouble()),
+                  threeDigits(ui->spnEnterAzimuth->maximum()), threeDigits(ui->spnOrbitAzimuth->maximum()),
+                  longestCoordinate());
     FieldWidth::fitFields(this, {{ui->edtCallsign, QStringLiteral("WWWWWWWW")},
                                  {ui->edtIcaoAddr, QStringLiteral("DDDDDD")},
                                  {ui->edtStartFix, longestCoordinate()},
                                  {ui->edtStopFix, longestCoordinate()},
                                  {ui->edtOrbitCenter, longestCoordinate()},
-                                 {ui->edtOrbitRadius, QStringLiteral("999.9")}});
+                                 {ui->edtOrbitRadius, longestRadius},
+                                 {ui->edtRoute, longestRoute}});
     connect(ui->btnCheck, &QPushButton::clicked, this, &OrbitAircraftWindow::checkParameters);
     connect(ui->btnCreate, &QPushButton::clicked, this, &OrbitAircraftWindow::createFlightPlan);
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::close);
@@ -82,11 +100,9 @@ bool OrbitAircraftWindow::checkParameters()
     // Shown only: the flight computes its own exit from the untruncated sum.
     ui->spnExitAzimuth->setValue(qint64(enterAzimuth + orbitDegrees) % 360);
 
-    ui->edtRoute->setText(QStringLiteral("F%1N%2 %3 ORBIT/%4/%5/%6/%7 %8")
-                              .arg(threeDigits(altitude / 100), threeDigits(speed),
-                                   formatCoordinate(startFix), formatCoordinate(centre),
-                                   threeDigits(radius), threeDigits(enterAzimuth),
-                                   threeDigits(orbitDegrees), formatCoordinate(stopFix)));
+    ui->edtRoute->setText(routeText(threeDigits(altitude / 100), threeDigits(speed), formatCoordinate(startFix),
+                                    formatCoordinate(centre), threeDigits(radius), threeDigits(enterAzimuth),
+                                    threeDigits(orbitDegrees), formatCoordinate(stopFix)));
     return true;
 }
 

@@ -1,6 +1,7 @@
-// Windows as a new user meets them on a 1600 x 1000 screen: every entry field
-// shows the longest value it takes, every window fits the screen, and each
-// window leaves a picture of itself in the build folder to look at.
+// Windows as a new user meets them on the test's screen (1600 x 1000, and in
+// a second pass 1280 x 720, a common laptop screen): every entry field shows
+// the longest value it takes, every window fits the screen, and each window
+// leaves a picture of itself in the build folder to look at.
 //
 //     windowfit::check(&dialog, "ioconfig", {{"edtUdpInputPort", "65535"},
 //                                            {"edtFileInputPath", ""}});
@@ -13,6 +14,7 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHash>
 #include <QLineEdit>
 #include <QPixmap>
@@ -24,26 +26,33 @@
 
 namespace windowfit {
 
-// The screen every window has to fit; the room a window manager's title bar
-// takes above a window (the tests' X server runs without one); and how far
-// down a window manager may place a new window, below the title and tool bar
-// of the window it was opened from (Openbox puts a tool window opened from
-// the analyzer's tool bar some 230 pixels down). A program's first window
-// and a dialog (centred over its parent) only have to fit the screen.
-constexpr int kScreenWidth = 1600;
-constexpr int kScreenHeight = 1000;
+// The room a window manager's title bar takes above a window (the tests' X
+// server runs without one), and how far down a window manager may place a
+// new window, below the title and tool bar of the window it was opened from
+// (Openbox puts a tool window opened from the analyzer's tool bar some 230
+// pixels down, as long as it fits there; on a screen too low for that it
+// puts it higher). A program's first window and a dialog (centred over its
+// parent) only have to fit the screen.
 constexpr int kTitleBar = 32;
 constexpr int kPlacedDown = 240;
+
+// The screen every window has to fit: the one the test runs on, as the X
+// server was started (xvfb-test.sh, QOR_SCREEN_SIZE).
+inline QSize screenSize()
+{
+    return QGuiApplication::primaryScreen()->size();
+}
 
 // The longest valid text of each line edit, by object name. An empty text
 // marks free text (a path, a name, a key) that the layout stretches and no
 // width can hold whole.
 using LongestTexts = QHash<QString, QString>;
 
-// Where the pictures go: <build folder of the test>/pictures.
+// Where the pictures go: <build folder of the test>/pictures/<width>x<height>.
 inline QString pictureDir()
 {
-    const QString dir = QStringLiteral(QOR_WINDOWFIT_PICTURE_DIR);
+    const QSize screen = screenSize();
+    const QString dir = QStringLiteral(QOR_WINDOWFIT_PICTURE_DIR "/%1x%2").arg(screen.width()).arg(screen.height());
     QDir().mkpath(dir);
     return dir;
 }
@@ -125,10 +134,11 @@ inline QString check(QWidget* window, const QString& name, const LongestTexts& l
     }
 
     const QSize size = window->frameGeometry().size();
+    const QSize screen = screenSize();
     const int top = placement == PlacedDown ? kPlacedDown : 0;
-    if (size.width() > kScreenWidth || top + kTitleBar + size.height() > kScreenHeight)
+    if (size.width() > screen.width() || top + kTitleBar + size.height() > screen.height())
         faults << QStringLiteral("%1: %2 x %3 runs past a %4 x %5 screen")
-                      .arg(name).arg(size.width()).arg(size.height()).arg(kScreenWidth).arg(kScreenHeight);
+                      .arg(name).arg(size.width()).arg(size.height()).arg(screen.width()).arg(screen.height());
 
     QTest::qWait(50); // let the last paint reach the screen
     QPixmap picture = window->screen()->grabWindow(window->winId());

@@ -5,6 +5,9 @@
 #include "guitest.h"
 #include "ioconfigwindow.h"
 
+#include <freshhome.h>
+
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -276,6 +279,44 @@ private slots:
         QTest::mouseClick(child<QToolButton>(dialog, "btnFileOutputPath"), Qt::LeftButton);
         QCOMPARE(text(dialog, "edtFileInputPath"), QStringLiteral("/data/replay.rex"));
         QCOMPARE(text(dialog, "edtFileOutputPath"), QStringLiteral("/data/recordings"));
+    }
+
+    // On a fresh account (no Documents, no program data folder yet) every
+    // chooser starts in an existing folder: a missing one would be offered
+    // as the file name ("Lyvern", "Documents"). Paths typed into the fields
+    // whose folders have gone start there too.
+    void choosersStartInAnExistingFolder_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("Load I/O Configuration File") << "btnLoadConfig" << "";
+        QTest::newRow("Save I/O Configuration File") << "btnSaveConfig" << "";
+        QTest::newRow("Select Recording File") << "btnFileInputPath" << "edtFileInputPath";
+        QTest::newRow("Select Recording File Storage Path") << "btnFileOutputPath" << "edtFileOutputPath";
+    }
+
+    void choosersStartInAnExistingFolder()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, field);
+        FreshHome home;
+        QStringList starts;
+        IOConfigWindow::choosePath = [&](QWidget*, IOConfigWindow::Chooser, const QString&, const QString& start,
+                                         const QString&) {
+            starts << start;
+            return QString();
+        };
+        IOConfigWindow dialog;
+        QAbstractButton* chooser = child<QAbstractButton>(dialog, qPrintable(button));
+        chooser->click();
+        QCOMPARE(starts.value(0), home.path());
+        if (!field.isEmpty()) {
+            child<QLineEdit>(dialog, qPrintable(field))->setText(home.path() + "/gone/recordings");
+            chooser->click();
+            QCOMPARE(starts.value(1), home.path());
+        }
+        for (const QString& start : qAsConst(starts))
+            QCOMPARE(unsoundStart(start), QString());
     }
 
 private:

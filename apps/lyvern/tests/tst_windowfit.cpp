@@ -1,5 +1,5 @@
-// Lyvern's windows on a 1600 x 1000 screen: fields that show their longest
-// values, windows that fit, and a picture of each.
+// Lyvern's windows on a 1600 x 1000 and a 1280 x 720 screen: fields that
+// show their longest values, windows that fit, and a picture of each.
 #include "guitest.h"
 #include "ioconfigwindow.h"
 #include "mainwindow.h"
@@ -36,8 +36,11 @@ private slots:
              {QStringLiteral("edtUdpInputPort"), port},
              {QStringLiteral("edtTcpClientInputAddr"), address}, {QStringLiteral("edtTcpClientInputPort"), port},
              {QStringLiteral("edtUdpMcastOutputAddr"), address}, {QStringLiteral("edtUdpMcastOutputPort"), port},
-             {QStringLiteral("edtFileInputPath"), QString()}, {QStringLiteral("edtFileOutputPath"), QString()},
-             {QStringLiteral("edtFileOutputNamePattern"), QString()}}), QString());
+             // A recording folder a few levels down, and a pattern with a
+             // prefix and every date and time keyword.
+             {QStringLiteral("edtFileInputPath"), QStringLiteral("/home/operator/recordings/an-even-longer-folder-name")},
+             {QStringLiteral("edtFileOutputPath"), QStringLiteral("/home/operator/recordings/an-even-longer-folder-name")},
+             {QStringLiteral("edtFileOutputNamePattern"), QStringLiteral("rec_%Y%m%d_%H%M%S")}}), QString());
     }
 
     void about()

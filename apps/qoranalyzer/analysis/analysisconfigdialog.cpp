@@ -1,6 +1,7 @@
 #include "analysisconfigdialog.h"
 
 #include <recfile.h>
+#include <userfolders.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace {
 
@@ -55,9 +55,7 @@ void AnalysisConfigDialog::openFile()
 {
     QSettings settings;
     settings.beginGroup(m_settingsGroup);
-    const QString start = settings.value(QStringLiteral("inputDir"),
-                                         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                              .toString();
+    const QString start = dialogStartFrom(settings.value(QStringLiteral("inputDir")).toString());
     const QString filter = Qor::RecFile::formatNameFilter(
         QList<Qor::RecFile::Format>{Qor::RecFile::Rex, Qor::RecFile::Rei});
     const QString path = openFileDialog()(this, QStringLiteral("Select Recording File"), start, filter);

@@ -7,11 +7,11 @@
 #include <filereader.h>
 #include <helpdesk.h>
 #include <recfile.h>
+#include <userfolders.h>
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileDialog>
-#include <QStandardPaths>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -216,7 +216,7 @@ void AnalysisToolWindow::saveLog()
     flushLog();
     const QString path = saveFileDialog()(
         this, QStringLiteral("Save Log File"),
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        defaultUserFolder(),
         QStringLiteral("Log File (*.log)"));
     if (path.isEmpty())
         return;

@@ -1,5 +1,5 @@
-// The analyzer's windows on a 1600 x 1000 screen: fields that show their
-// longest values, windows that fit, and a picture of each.
+// The analyzer's windows on a 1600 x 1000 and a 1280 x 720 screen: fields
+// that show their longest values, windows that fit, and a picture of each.
 #include "mainwindowfixture.h"
 
 #include "configwindow.h"

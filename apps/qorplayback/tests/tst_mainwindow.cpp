@@ -8,6 +8,7 @@
 #include "systemtime.h"
 
 #include <aboutwindow.h>
+#include <freshhome.h>
 
 #include <QtTest>
 #include <QAction>
@@ -185,6 +186,32 @@ private slots:
         QVERIFY(!child<QCheckBox>(w, "chkRewind")->isChecked());
         // Not stored: checked again.
         QVERIFY(child<QCheckBox>(w, "chkModifyAsterix")->isChecked());
+    }
+
+    // On a fresh account (no Documents) the open dialog starts in the home
+    // folder, and after a file whose folder has gone since, there again:
+    // never at a missing folder, which it would offer as the file name.
+    void openDialogStartsInAnExistingFolder()
+    {
+        FreshHome home;
+        QStringList starts;
+        QString answer;
+        MainWindow::setFileChooser([&](QWidget *, const QString &, const QString &start, const QString &) {
+            starts << start;
+            return answer;
+        });
+        MainWindow w;
+        w.openMasterFile();
+        answer = home.path() + QStringLiteral("/gone/old.mcp");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("old.mcp")));
+        w.openMasterFile();
+        answer.clear();
+        w.openMasterFile();
+        QCOMPARE(starts.size(), 3);
+        QCOMPARE(starts.value(0), home.path());
+        QCOMPARE(starts.value(2), home.path());
+        for (const QString &start : qAsConst(starts))
+            QCOMPARE(unsoundStart(start), QString());
     }
 
     void openDialog()

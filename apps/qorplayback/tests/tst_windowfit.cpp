@@ -1,5 +1,5 @@
-// QorPlayback's windows on a 1600 x 1000 screen: fields that show their
-// longest values, the window fits, and a picture of each.
+// QorPlayback's windows on a 1600 x 1000 and a 1280 x 720 screen: fields
+// that show their longest values, the window fits, and a picture of each.
 #include "mainwindow.h"
 
 #include <aboutwindow.h>

@@ -1,5 +1,5 @@
-// The simulator's windows on a 1600 x 1000 screen: fields that show their
-// longest values, windows that fit, and a picture of each.
+// The simulator's windows on a 1600 x 1000 and a 1280 x 720 screen: fields
+// that show their longest values, windows that fit, and a picture of each.
 #include "adsbwindow.h"
 #include "mainwindow.h"
 #include "orbitaircraftwindow.h"
@@ -49,7 +49,11 @@ private slots:
              {QStringLiteral("edtStartFix"), kCoordinate}, {QStringLiteral("edtStopFix"), kCoordinate},
              {QStringLiteral("edtOrbitCenter"), kCoordinate},
              {QStringLiteral("edtOrbitRadius"), QStringLiteral("999.9")},
-             {QStringLiteral("edtRoute"), QString()}}), QString());
+             // What Check shows for FL500, 999 kt, the longest fixes, a
+             // 999.9 NM radius, enter azimuth 369.99 and 3600 degrees.
+             {QStringLiteral("edtRoute"),
+              QStringLiteral("F500N999 900000S1800000W ORBIT/900000S1800000W/999/369/3600 900000S1800000W")}}),
+                 QString());
     }
 
     void randomFlight()

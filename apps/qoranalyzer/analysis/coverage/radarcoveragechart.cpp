@@ -7,9 +7,10 @@
 #include "savedfile.h"
 #include "ui_radarcoveragewindow.h"
 
+#include <userfolders.h>
+
 #include <QBuffer>
 #include <QPainter>
-#include <QStandardPaths>
 #include <QSvgGenerator>
 #include <QtCharts/QPolarChart>
 #include <QtCharts/QScatterSeries>
@@ -19,10 +20,10 @@ using namespace QtCharts;
 
 namespace {
 
-// Where the SVG dialog starts; the last chosen file for the rest of the process.
+// The last chosen SVG file for the rest of the process; empty at first.
 QString& chartStartPath()
 {
-    static QString path = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    static QString path;
     return path;
 }
 
@@ -151,7 +152,8 @@ void RadarCoverageWindow::selectDisplayLiveUpdate(int state)
 
 void RadarCoverageWindow::saveChartSvg()
 {
-    const QString name = CoverageDialogs::saveFileName(this, tr("Save File"), chartStartPath(), tr("SVG Files (*.svg)"));
+    const QString name = CoverageDialogs::saveFileName(this, tr("Save File"), dialogStartFrom(chartStartPath()),
+                                                       tr("SVG Files (*.svg)"));
     if (name.isEmpty())
         return;
     chartStartPath() = name;

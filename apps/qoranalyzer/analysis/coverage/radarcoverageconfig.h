@@ -4,8 +4,6 @@
 #include "frametype.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <QString>
 
 // The radar and the feed one coverage analysis is bound to, with its filters.
@@ -39,14 +37,6 @@ struct RadarCoverageConfig
         if (layerLevel < 1 || minLevel > maxLevel)
             return 0;
         return (qint64(maxLevel) - minLevel) / layerLevel + 1;
-    }
-
-    // Where a new analysis looks for its recordings: the user's Documents
-    // folder, or the home folder on an account that has none.
-    static QString defaultFeedDirectory()
-    {
-        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        return QFileInfo(documents).isDir() ? documents : QDir::homePath();
     }
 };
 

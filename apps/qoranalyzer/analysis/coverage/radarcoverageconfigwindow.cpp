@@ -4,6 +4,7 @@
 #include "ui_radarcoverageconfigwindow.h"
 
 #include <fieldwidth.h>
+#include <userfolders.h>
 
 #include <QFileInfo>
 #include <QSettings>
@@ -110,8 +111,7 @@ void RadarCoverageConfigWindow::selectFeedDir()
 {
     QSettings settings;
     settings.beginGroup(QStringLiteral("RadarCoverageAnalyze"));
-    const QString start =
-        settings.value(QStringLiteral("feedDir"), RadarCoverageConfig::defaultFeedDirectory()).toString();
+    const QString start = dialogStartFrom(settings.value(QStringLiteral("feedDir")).toString());
     const QString chosen = CoverageDialogs::directory(this, tr("Select Radar Coverage Analyze Feed Directory"), start);
     if (chosen.isEmpty())
         return;

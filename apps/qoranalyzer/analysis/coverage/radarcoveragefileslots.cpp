@@ -6,9 +6,9 @@
 #include "radarcoveragefile.h"
 
 #include <elidetext.h>
+#include <userfolders.h>
 
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace {
 
@@ -18,9 +18,7 @@ QString analyzeFileDir()
 {
     QSettings settings;
     settings.beginGroup(QStringLiteral("RadarCoverage"));
-    return settings.value(QStringLiteral("analyzeFileDir"),
-                          QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-        .toString();
+    return dialogStartFrom(settings.value(QStringLiteral("analyzeFileDir")).toString());
 }
 
 void setAnalyzeFileDir(const QFileInfo& file)

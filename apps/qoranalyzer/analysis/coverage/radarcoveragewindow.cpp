@@ -4,6 +4,7 @@
 #include "ui_radarcoveragewindow.h"
 
 #include <helpdesk.h>
+#include <userfolders.h>
 
 #include <QSettings>
 #include <QTime>
@@ -103,7 +104,7 @@ void RadarCoverageWindow::loadDefaultConfig()
     QSettings settings;
     settings.beginGroup(QStringLiteral("RadarCoverage"));
     model.loadDefaultConfig(
-        QDir(settings.value(QStringLiteral("feedDir"), RadarCoverageConfig::defaultFeedDirectory()).toString()));
+        QDir(settings.value(QStringLiteral("feedDir"), defaultUserFolder()).toString()));
 }
 
 void RadarCoverageWindow::clearAnalyze()

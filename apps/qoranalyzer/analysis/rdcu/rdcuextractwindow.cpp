@@ -11,12 +11,12 @@
 #include <indexfile.h>
 #include <rdcufile.h>
 #include <rexfile.h>
+#include <userfolders.h>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace {
 
@@ -30,8 +30,7 @@ QString askDirectory(QWidget* parent, const QString& caption, const char* key)
 {
     QSettings settings;
     settings.beginGroup(QLatin1String(kGroup));
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString start = settings.value(QLatin1String(key), documents).toString();
+    const QString start = dialogStartFrom(settings.value(QLatin1String(key)).toString());
     const QString dir = RdcuDialogs::existingDirectory(parent, caption, start);
     if (!dir.isEmpty())
         settings.setValue(QLatin1String(key), dir);

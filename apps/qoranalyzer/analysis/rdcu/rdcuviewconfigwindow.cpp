@@ -4,16 +4,17 @@
 #include "ui_rdcuviewconfigwindow.h"
 
 #include <fieldwidth.h>
+#include <userfolders.h>
 
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace {
 
-// Where the save dialog starts: remembered for the process, not stored.
+// Where the save dialog went last: remembered for the process, not stored;
+// empty at first.
 QString& lastDirectory()
 {
-    static QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    static QString dir;
     return dir;
 }
 
@@ -63,7 +64,7 @@ void RdcuViewConfigWindow::setEndTime(const QDateTime& t)
 void RdcuViewConfigWindow::selectFile()
 {
     const QString path = RdcuDialogs::saveFileName(this, QStringLiteral("Select Extraction File"),
-                                                   lastDirectory(),
+                                                   dialogStartFrom(lastDirectory()),
                                                    QStringLiteral("Extraction File (*.rex)"));
     if (path.isEmpty())
         return;

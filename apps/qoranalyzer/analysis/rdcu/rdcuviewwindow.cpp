@@ -8,12 +8,12 @@
 #include "ui_rdcuviewwindow.h"
 
 #include <rexfile.h>
+#include <userfolders.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <QRadioButton>
-#include <QStandardPaths>
 
 namespace {
 
@@ -27,10 +27,11 @@ enum Column { NameColumn, FormatColumn, CountColumn, FirstTimeColumn, LastTimeCo
 // goes with the viewer it was made for and is then made anew.
 QPointer<RdcuViewConfigWindow> rdcuViewConfigWindow;
 
-// Where the open dialog starts: remembered for the process, not stored.
+// Where the open dialog went last: remembered for the process, not stored;
+// empty at first.
 QString& lastDirectory()
 {
-    static QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    static QString dir;
     return dir;
 }
 
@@ -187,7 +188,7 @@ void RdcuViewWindow::openFile()
     if (isRunning())
         return;
     const QString path = RdcuDialogs::openFileName(
-        this, QStringLiteral("Load RDCU Recording File"), lastDirectory(),
+        this, QStringLiteral("Load RDCU Recording File"), dialogStartFrom(lastDirectory()),
         QStringLiteral("RDCU Recording File (*.Z);;Decompressed RDCU Recording File (*.*)"));
     if (path.isEmpty())
         return;

@@ -9,6 +9,8 @@ toolwindows_test(tst_toolwindowskeleton LIBS qoranalyzer_analysis toolwindows_dr
 toolwindows_test(tst_radarnorthmarkerwindow DIR northmarker/tests LIBS qoranalyzer_analysis toolwindows_driver)
 toolwindows_test(tst_messagedelaywindow DIR delay/tests LIBS qoranalyzer_analysis toolwindows_driver)
 toolwindows_test(tst_toolwindowscapture LIBS qoranalyzer_analysis toolwindows_driver)
+# Every file dialog of the analysis tools, on a fresh account.
+toolwindows_test(tst_dialogstarts LIBS qoranalyzer_analysis toolwindows_driver qor_freshhome)
 
 # Both windows opened from the analyzer's menu: a main-window test, declared
 # with the main-window tests (../../tests/CMakeLists.txt).

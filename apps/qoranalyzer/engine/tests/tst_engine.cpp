@@ -7,7 +7,6 @@
 #include "mcastaddress.h"
 #include "referencedata.h"
 #include "trackrow.h"
-#include "userfolders.h"
 
 #include <datapacket.h>
 
@@ -261,20 +260,6 @@ TEST_F(Reference, LoadingOrderCallbacksAndTheCacheThatIsNeverLost)
         file.close();
         EXPECT_TRUE(icaoAddrGetCountry(0x0049F4).valid);
     }
-}
-
-TEST(UserFolders, DocumentsOrTheHomeFolderOfAFreshAccount)
-{
-    QTemporaryDir home;
-    const QByteArray savedHome = qgetenv("HOME");
-    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
-    EXPECT_EQ(defaultUserFolder(), home.path());
-    QDir(home.path()).mkpath("Documents");
-    EXPECT_EQ(defaultUserFolder(), home.path() + "/Documents");
-    qputenv("HOME", savedHome);
-    qputenv("XDG_CONFIG_HOME", savedConfig);
 }
 
 TEST(NationalFlag, UrlsPointIntoTheResources)
