@@ -2,7 +2,7 @@
 #include "mainwindow.h"
 
 #include "blockdecoder.h"
-#include "trackrow.h"
+#include "targetrecord.h"
 #include "ui_mainwindow.h"
 
 #include <QDebug>

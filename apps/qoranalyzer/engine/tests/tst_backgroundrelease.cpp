@@ -2,7 +2,7 @@
 // in later turns of the event loop a slice at a time, values shared with
 // the caller survive, and nothing handed over outlives the releaser.
 #include "backgroundrelease.h"
-#include "trackrow.h"
+#include "packetlists.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

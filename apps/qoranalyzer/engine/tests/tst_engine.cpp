@@ -6,7 +6,8 @@
 #include "hexlayout.h"
 #include "mcastaddress.h"
 #include "referencedata.h"
-#include "trackrow.h"
+#include "targetrecord.h"
+#include "trackrowtext.h"
 #include "userfolders.h"
 
 #include <datapacket.h>
