@@ -146,7 +146,7 @@ private:
     void refreshViews();
     // Row height bookkeeping of one table after a batch: rows 1, 10, 100, ...
     // are measured, and every row takes the last measured height.
-    void measureRows(UniformTableView* table, int rowsBefore, int* rowHeight, int* counter, bool isPacketTable);
+    void measureRows(UniformTableView* table, int rowsBefore, int* rowHeight, int* counter);
 
     // Inputs.
     void loadFile(const QFileInfo& file);

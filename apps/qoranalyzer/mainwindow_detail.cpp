@@ -45,9 +45,10 @@ void MainWindow::selectDataItem(QModelIndex current)
     if (!node)
         return;
     const QStandardItem* parent = node->parent();
-    // Offsets count from the start of the payload, where the first block starts.
+    // Offsets count from the start of the payload the hex view shows (a
+    // broken block skipped at its start lies before the first block shown).
     const auto mark = [this](const uint8_t* data, size_t size) {
-        const int begin = int(data - currentBlocks.front()->data);
+        const int begin = int(reinterpret_cast<const char*>(data) - currentFrame->payload.constData());
         ui->hexTreeViewDataPacket->setSelection(begin, begin + int(size));
         return begin;
     };

@@ -4,7 +4,7 @@
 #include "blockdecoder.h"
 #include "componentprompts.h"
 #include "filterwindow.h"
-#include "trackrow.h"
+#include "blockwalk.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

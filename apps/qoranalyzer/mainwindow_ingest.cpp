@@ -2,10 +2,9 @@
 #include "mainwindow.h"
 
 #include "blockdecoder.h"
-#include "trackrow.h"
+#include "targetrecord.h"
 #include "ui_mainwindow.h"
 
-#include <QDebug>
 #include <QScrollBar>
 #include <QUrl>
 
@@ -93,11 +92,10 @@ void MainWindow::refreshViews()
         GrowingTableModel* models[2];
         int* rowHeight;
         int* counter;
-        bool isPacketTable;
     };
     const Table tables[] = {
-        {ui->tblTreeViewDataPacket, {&packetModel, &filteredPacketModel}, &packetRowHeight, &packetRowCounter, true},
-        {ui->tblTrackViewDataRecord, {&trackModel, &filteredTrackModel}, &trackRowHeight, &trackRowCounter, false},
+        {ui->tblTreeViewDataPacket, {&packetModel, &filteredPacketModel}, &packetRowHeight, &packetRowCounter},
+        {ui->tblTrackViewDataRecord, {&trackModel, &filteredTrackModel}, &trackRowHeight, &trackRowCounter},
     };
     for (const Table& table : tables) {
         for (GrowingTableModel* model : table.models) {
@@ -113,14 +111,14 @@ void MainWindow::refreshViews()
             const bool followEnd = bar->value() == bar->maximum();
             const int before = model->rowCount();
             model->showNewRows();
-            measureRows(table.view, before, table.rowHeight, table.counter, table.isPacketTable);
+            measureRows(table.view, before, table.rowHeight, table.counter);
             if (followEnd)
                 table.view->scrollToBottom();
         }
     }
 }
 
-void MainWindow::measureRows(UniformTableView* table, int rowsBefore, int* rowHeight, int* counter, bool isPacketTable)
+void MainWindow::measureRows(UniformTableView* table, int rowsBefore, int* rowHeight, int* counter)
 {
     // Every row takes the last measured height: measuring every row of a
     // large recording would cost more than reading it.
@@ -137,8 +135,6 @@ void MainWindow::measureRows(UniformTableView* table, int rowsBefore, int* rowHe
             *rowHeight = height;
             table->setRowHeight(height);
         }
-        if (isPacketTable)
-            qDebug() << "Tree view row height: " << *rowHeight;
         *counter = int(qMin<qint64>(mark * 10, std::numeric_limits<int>::max()));
     }
     table->resizeColumnsToContents();

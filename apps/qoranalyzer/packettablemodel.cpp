@@ -1,6 +1,6 @@
 #include "packettablemodel.h"
 
-#include "trackrow.h"
+#include "trackrowtext.h"
 
 PacketTableModel::PacketTableModel(const PacketList& packets, QObject* parent)
     : GrowingTableModel({QStringLiteral("Timestamp"), QStringLiteral("Size")}, parent), packets(packets)

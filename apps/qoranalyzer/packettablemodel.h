@@ -2,7 +2,7 @@
 #define QORANALYZER_PACKETTABLEMODEL_H
 
 #include "growingtablemodel.h"
-#include "trackrow.h"
+#include "packetlists.h"
 
 // The packet table over a packet list: "Timestamp" (the packet time as
 // packetTimeText() gives it) and "Size" (its octets in decimal), both

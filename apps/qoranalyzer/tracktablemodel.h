@@ -2,7 +2,8 @@
 #define QORANALYZER_TRACKTABLEMODEL_H
 
 #include "growingtablemodel.h"
-#include "trackrow.h"
+#include "packetlists.h"
+#include "trackrowtext.h"
 
 #include <datarecordref.h>
 

@@ -92,6 +92,7 @@ void UniformTableView::setRowHeight(int height)
     updateGeometries();
     viewport()->update();
     rowNumbers->update();
+    emit rowHeightChanged(height);
 }
 
 int UniformTableView::visibleRows() const

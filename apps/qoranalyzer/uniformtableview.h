@@ -52,6 +52,10 @@ public:
     // The delegates' width over the sampled rows plus the grid line.
     int sizeHintForColumn(int column) const override;
 
+signals:
+    // setRowHeight() took a new height.
+    void rowHeightChanged(int height);
+
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     int horizontalOffset() const override;

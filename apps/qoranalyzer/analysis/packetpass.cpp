@@ -1,5 +1,6 @@
 #include "packetpass.h"
 
+#include <blockwalk.h>
 #include <datapacket.h>
 
 PacketPass::PacketPass(RecordHandler handler)
@@ -18,19 +19,12 @@ void PacketPass::process(const DataPacket& packet)
     ++stats.packetCount;
     stats.notePacketTime(packet.time);
 
-    m_frame.reset(createDataFrame(m_frameType, packet));
-    const QByteArray& payload = m_frame->payload;
-    int blocks = 0;
-    for (m_blocks.start(payload, true, QOR_UAP_STANDARD); m_blocks.next(); ++blocks) {
-        const qor_datablock_t& block = m_blocks.block();
-        stats.countDataBlock(block);
-        for (size_t i = 0; i < block.record_count; ++i) {
-            const qor_datarecord_t& record = block.records[i];
-            m_handler(DataRecordRef(record.category, record.uap, payload,
-                                    int(reinterpret_cast<const char*>(record.data) - payload.constData()),
-                                    int(record.length), quint32(stats.packetCount), packet.time));
-        }
-    }
+    const int blocks = walkPacket(
+        m_blocks, packet, m_frameType, true, QOR_UAP_STANDARD,
+        [&stats](const qor_datablock_t& block) { stats.countDataBlock(block); },
+        [&](const qor_datarecord_t& record, const QByteArray& payload) {
+            m_handler(storedRecord(record, payload, quint32(stats.packetCount), packet.time));
+        });
     if (blocks == 0)
         ++stats.badPacketCount;
 }

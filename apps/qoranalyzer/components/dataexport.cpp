@@ -1,6 +1,6 @@
 #include "dataexport.h"
 
-#include "trackrow.h"
+#include "trackrowtext.h"
 
 #include <rexfile.h>
 #include <safesave.h>

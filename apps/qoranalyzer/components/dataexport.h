@@ -1,7 +1,7 @@
 #ifndef QORANALYZER_DATAEXPORT_H
 #define QORANALYZER_DATAEXPORT_H
 
-#include "trackrow.h"
+#include "packetlists.h"
 
 #include <QByteArray>
 #include <QString>

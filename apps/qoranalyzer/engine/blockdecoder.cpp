@@ -27,17 +27,22 @@ void BlockDecoder::start(const QByteArray& payload, bool automatic, qor_uap_t pr
 
 bool BlockDecoder::next()
 {
-    const size_t left = size_t(size - nextOffset);
-    const uint8_t* at = data + nextOffset;
-    if (autoUap)
-        new (current.get()) qor_datablock_t(qor_datablock_smart_decode(at, left));
-    else
-        new (current.get()) qor_datablock_t(qor_datablock_decode(at, left, uap));
-    // A complete block of LEN 0 cannot occur (LEN counts its own header), but
-    // a walk must never stand still.
-    if (!current->complete || current->length == 0)
-        return false;
-    blockOffset = nextOffset;
-    nextOffset += int(current->length);
-    return true;
+    for (;;) {
+        const size_t left = size_t(size - nextOffset);
+        const uint8_t* at = data + nextOffset;
+        if (autoUap)
+            new (current.get()) qor_datablock_t(qor_datablock_smart_decode(at, left));
+        else
+            new (current.get()) qor_datablock_t(qor_datablock_decode(at, left, uap));
+        // The length is LEN when it fits, else 0; a LEN below the header's
+        // three octets frames nothing (and a walk must never stand still).
+        if (current->length < 3)
+            return false;
+        const int start = nextOffset;
+        nextOffset += int(current->length);
+        if (current->complete) {
+            blockOffset = start;
+            return true;
+        }
+    }
 }

@@ -7,11 +7,16 @@
 
 #include <memory>
 
-// Walks the complete ASTERIX data blocks at the start of a payload, the way
-// every view of the analyzer reads a packet: from offset 0, one block after
-// the other, with automatic profile choice or a fixed profile, until the
-// first block that is not complete (an empty remainder included); that
-// block and everything after it are ignored.
+// Walks the complete ASTERIX data blocks of a payload, the way every view
+// of the analyzer reads a packet: from offset 0, one block after the other
+// by LEN, with automatic profile choice or a fixed profile.
+//
+// A block whose LEN holds its header and fits in the payload, but whose
+// records do not end exactly at LEN (a record cut inside the block, or
+// running past it), is skipped whole, records included, and the walk goes
+// on after its LEN. A LEN that cannot hold the header or runs past the
+// payload ends the walk (an empty remainder too): nothing after it can be
+// framed.
 //
 //     BlockDecoder decoder;
 //     for (decoder.start(payload, autoUap, uap); decoder.next();)
@@ -29,7 +34,7 @@ public:
     BlockDecoder& operator=(const BlockDecoder&) = delete;
 
     void start(const QByteArray& payload, bool autoUap, qor_uap_t uap);
-    // Decodes the block at the current offset; false when it is not complete.
+    // Decodes the next complete block; false when none is left.
     bool next();
     const qor_datablock_t& block() const { return *current; }
     // Payload offset of the block next() decoded last.

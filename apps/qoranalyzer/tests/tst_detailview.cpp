@@ -172,6 +172,19 @@ TEST_F(DetailView, BlockNodeMarksOctetsAndKeepsThePage)
     EXPECT_EQ(probe->detailHtml(), page);
 }
 
+TEST_F(DetailView, ABrokenFirstBlockIsSkippedAndMarksStayOnTheirOctets)
+{
+    // 22 00 06 F0 03 04, a CAT034 block whose record is cut, skipped by its
+    // LEN: the tree holds D48 alone, which lies at payload octets 6 to 36.
+    f.feed(packetOf(QByteArray::fromHex("220006F00304") + octets(kD48)), 0);
+    f.selectPacket(2);
+    ASSERT_EQ(f.blockModel().rowCount(), 1);
+    select({0});
+    EXPECT_EQ(hexSelection(), std::make_pair(6, 36));
+    select({0, 0});
+    EXPECT_EQ(hexSelection(), std::make_pair(9, 36));
+}
+
 TEST_F(DetailView, HtmlExportInlinesTheTheme)
 {
     select({0, 0, 2});

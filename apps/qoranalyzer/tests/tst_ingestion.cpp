@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
 
@@ -36,29 +37,16 @@ QStringList rowTexts(const QAbstractItemModel& model, int row, int from = 0)
     return texts;
 }
 
-QStringList& messages()
+// Rows as high as their number modulo 7 says, so that the view's row
+// height tells which row it was measured at.
+class RowByRowHeights : public QStyledItemDelegate
 {
-    static QStringList list;
-    return list;
-}
-
-void collect(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    messages() << message;
-}
-
-// Collects the debug output while it lives.
-struct MessageCapture {
-    MessageCapture() { messages().clear(); previous = qInstallMessageHandler(collect); }
-    ~MessageCapture() { qInstallMessageHandler(previous); }
-    int count(const QString& start) const
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        int n = 0;
-        for (const QString& m : messages())
-            n += m.startsWith(start);
-        return n;
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), 20 + index.row() % 7);
     }
-    QtMessageHandler previous;
 };
 
 QList<DataPacket> d48Packets(int count)
@@ -382,9 +370,19 @@ TEST(Inputs, LargeRecordingsMeasureRowsRarelyAndStopWhenAsked)
     MainWindowFixture f;
     const QString big = f.writeRex("big.rex", d48Packets(25000));
     {
-        MessageCapture capture;
+        // Measured at rows 1, 10, 100, 1000 and 10000 only: rows 0, 9, 99,
+        // 999, 9999 modulo 7 are 0, 2, 1, 5, 3, plus 20, plus the grid line.
+        UniformTableView* table = f.ui()->tblTreeViewDataPacket;
+        QAbstractItemDelegate* usual = table->itemDelegate();
+        RowByRowHeights delegate;
+        table->setItemDelegate(&delegate);
+        QList<int> heights;
+        const auto watch =
+            QObject::connect(table, &UniformTableView::rowHeightChanged, [&heights](int h) { heights << h; });
         f.load(big);
-        EXPECT_EQ(capture.count("Tree view row height:"), 5);  // rows 1, 10, 100, 1000, 10000
+        QObject::disconnect(watch);
+        table->setItemDelegate(usual);
+        EXPECT_EQ(heights, QList<int>({21, 23, 22, 26, 24}));
     }
     EXPECT_EQ(f.packetModel().rowCount(), 25000);
     ASSERT_EQ(f.trackModel().rowCount(), 25000);

@@ -1,14 +1,12 @@
 #include "radarcoverageanalysis.h"
 
-#include "dataframe.h"
-
+#include <blockwalk.h>
 #include <datapacket.h>
 
 #include <QCoreApplication>
 
 #include <cmath>
 #include <limits>
-#include <memory>
 
 namespace {
 
@@ -105,12 +103,11 @@ bool RadarCoverageAnalysis::processPacket(const DataPacket& packet)
     if (packet.data.isEmpty())
         return false;
     ++counters.packetTotal;
-    // Decoded blocks point into the frame's payload: it outlives them.
-    const std::unique_ptr<DataFrame> frame(createDataFrame(config.frameType, packet));
-    bool anyBlock = false;
-    for (blockDecoder.start(frame->payload, true, QOR_UAP_STANDARD); blockDecoder.next(); anyBlock = true)
-        processDataBlock(blockDecoder.block());
-    if (!anyBlock)
+    const int blocks = walkPacket(
+        blockDecoder, packet, config.frameType, true, QOR_UAP_STANDARD,
+        [this](const qor_datablock_t& block) { processDataBlock(block); },
+        [](const qor_datarecord_t&, const QByteArray&) {});
+    if (blocks == 0)
         ++counters.packetBad;
     return true;
 }

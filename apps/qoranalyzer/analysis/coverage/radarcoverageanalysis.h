@@ -43,9 +43,9 @@ public:
     // One cell read back from an analysis file; dropped like a plot.
     void addCell(quint32 acp, double distance, int level, quint32 hits);
 
-    // One packet of a run: counted, unwrapped with the configured frame, its
-    // data blocks decoded up to the first incomplete one and processed; bad
-    // when no complete block could be read. A packet without data is no
+    // One packet of a run: counted, and its blocks walked as the track table
+    // walks them (walkPacket()) and processed; bad when no complete block
+    // could be read. A packet without data is no
     // datagram: it counts nowhere, and the result is false.
     bool processPacket(const DataPacket& packet);
     // Counts a complete block and feeds its CAT001 and CAT048 records to

@@ -2,7 +2,7 @@
 // in later turns of the event loop a slice at a time, values shared with
 // the caller survive, and nothing handed over outlives the releaser.
 #include "backgroundrelease.h"
-#include "trackrow.h"
+#include "packetlists.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <vector>
 
 namespace {
 
@@ -66,9 +67,12 @@ TEST(BackgroundRelease, RecordsKeptByTheCallerOutliveTheReleasedLists)
 {
     // A stored record shares its packet's octets; the window may still hold
     // one (the selected record) when the lists of its input are released.
-    const QByteArray payload = QByteArray::fromHex("300010fd00aabbccdd00112233445566");
+    // Only the packet list and the record refer to the octets: once the list
+    // is freed, a record that did not keep them would read freed memory
+    // (the sanitizer build reports it), here overwritten by new buffers of
+    // the same size.
     PacketList packets(1);
-    packets.front().data = payload;
+    packets.front().data = QByteArray::fromHex("300010fd00aabbccdd00112233445566");
     RecordList records;
     records.emplace_back(48, QOR_UAP_STANDARD, packets.front().data, 3, 4, 0,
                          QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
@@ -80,7 +84,10 @@ TEST(BackgroundRelease, RecordsKeptByTheCallerOutliveTheReleasedLists)
     releaser.trimWhenFreed();
     turnsUntilFreed(releaser, 100);
     EXPECT_FALSE(releaser.busy());
-    EXPECT_EQ(kept.data(), payload.mid(3, 4));
+    std::vector<QByteArray> reuse;
+    for (int i = 0; i < 64; ++i)
+        reuse.emplace_back(16, char(0xEE));
+    EXPECT_EQ(kept.data(), QByteArray::fromHex("fd00aabb"));
     EXPECT_EQ(kept.time(), QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
 }
 

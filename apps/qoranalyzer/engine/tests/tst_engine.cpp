@@ -2,11 +2,13 @@
 // the hex view's layout, multicast fields, reference data and callbacks.
 #include "analyzertestdata.h"
 #include "blockdecoder.h"
+#include "blockwalk.h"
 #include "configoptions.h"
 #include "hexlayout.h"
 #include "mcastaddress.h"
 #include "referencedata.h"
-#include "trackrow.h"
+#include "targetrecord.h"
+#include "trackrowtext.h"
 
 #include <datapacket.h>
 
@@ -21,6 +23,10 @@
 #include <cstring>
 
 namespace {
+
+// A CAT034 block of sound LEN 6 whose record is cut: FSPEC F0 announces
+// SAC/SIC, message type, time of day and sector, only SAC/SIC fits.
+const char* const kBrokenD34 = "22 00 06 F0 03 04";
 
 // D48 without I048/220: LEN 1B, FSPEC FD 50.
 const char* const kD48NoIcao = "30 00 1B FD 50 0C FC 54 60 00 A0 0A 00 40 00 06 35 04 D8 4C 12 71 D3 0C 60 03 1E";
@@ -45,7 +51,7 @@ QStringList texts(const DataRecordRef& record)
 
 } // namespace
 
-TEST(BlockDecoder, WalksCompleteBlocksAndStopsAtTheFirstIncompleteOne)
+TEST(BlockDecoder, WalksCompleteBlocksSkipsBrokenOnesAndStopsWhereLenFramesNothing)
 {
     struct Case { QByteArray payload; QList<int> offsets; };
     const Case cases[] = {
@@ -54,6 +60,13 @@ TEST(BlockDecoder, WalksCompleteBlocksAndStopsAtTheFirstIncompleteOne)
         {octets(kD34) + octets("30 00 1E FD"), {0}},                 // cut block at the end
         {QByteArray(), {}},
         {octets("30 00 00"), {}},                                    // LEN 0
+        {octets("30 00 02") + octets(kD34), {}},                     // LEN below the header
+        // LEN 6 sound, FSPEC F0 announces four items, SAC/SIC fits: the
+        // record runs past LEN into the next block. Skipped by its LEN.
+        {octets(kBrokenD34) + octets(kD34), {6}},
+        {octets(kD48) + octets(kBrokenD34) + octets(kD48), {0, 36}},
+        {octets(kD34) + octets(kBrokenD34), {0}},                    // cut record at the end
+        {octets("22 00 05 E0 0C") + octets(kD34), {5}},              // SAC/SIC itself cut
     };
     BlockDecoder decoder;
     for (const Case& c : cases) {
@@ -89,6 +102,27 @@ TEST(TrackRows, TargetRecordsBecomeStoredRecordsWithTheirTexts)
     EXPECT_EQ(trackHeaderLabels().join(','),
               "Country,SAC/SIC,Time Stamp,Type,Track Number,Mode 3/A,Flight Level,Callsign,ICAO Address,"
               "Polar Coordinates,WGS84 Coordinates,Speed,Heading");
+}
+
+TEST(TrackRows, ABrokenBlockHidesNothingBehindIt)
+{
+    // The track table and the analysis tools read a packet one way: the
+    // broken block gives no record (its one record would run into the next
+    // block), the sound one behind it gives its own. The north marker at
+    // 10:00:05 of SAC 1 SIC 2: FSPEC E0, 01 02, type 01, 46 52 80.
+    BlockDecoder decoder;
+    const DataPacket packet(octets(kBrokenD34) + octets("22 00 0A E0 01 02 01 46 52 80"));
+    RecordList all;
+    collectRecords(decoder, packet, 3, FrameNone, true, QOR_UAP_STANDARD, [](const qor_datarecord_t&) { return true; },
+                   &all);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].category, 34u);
+    EXPECT_EQ(all[0].data(), octets("E0 01 02 01 46 52 80"));
+    EXPECT_EQ(all[0].packetIndex, 3u);
+
+    const auto found = targets(octets(kBrokenD34) + octets(kD48));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].data(), octets(kD48).mid(3));
 }
 
 TEST(TrackRows, PacketTimeTexts)

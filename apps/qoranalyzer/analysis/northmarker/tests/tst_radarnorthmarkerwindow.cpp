@@ -28,6 +28,7 @@ private slots:
     void sectorRun();
     void midnight();
     void secondBlock();
+    void brokenBlock();
     void interleavedRadars_data();
     void interleavedRadars();
     void bothChecksOff();
@@ -227,6 +228,26 @@ void TestRadarNorthMarkerWindow::secondBlock()
     QVERIFY2(log.contains("\n[NMM] North mark missing: 0\n"), qPrintable(log));
     QVERIFY(log.endsWith("\n[SCM] Sector missing: 0"));
     QVERIFY(log.contains("\nData Blocks\nTotal:\t7\nCAT001:\t0\nCAT002:\t0\nCAT008:\t0\nCAT034:\t6\nCAT048:\t1\n"));
+}
+
+void TestRadarNorthMarkerWindow::brokenBlock()
+{
+    // 22 00 06 F0 03 04: CAT034, LEN 6, FSPEC F0 (SAC/SIC, message type,
+    // time of day, sector), but only SAC/SIC 03 04 lies inside LEN. The
+    // block is skipped by its LEN and the 10:00:05 marker behind it is read,
+    // as tshark frames and decodes the same datagram: no gap, and the packet
+    // is good. Blocks: one per packet besides the broken one.
+    const QByteArray broken = QByteArray::fromHex("220006F00304");
+    const QString log = configuredRun({
+        {"2024-01-01 10:00:00.100", fixtures::northMarker(tod(10, 0, 0, 0))},
+        {"2024-01-01 10:00:05.100", broken + fixtures::northMarker(tod(10, 0, 5, 0))},
+        {"2024-01-01 10:00:10.100", fixtures::northMarker(tod(10, 0, 10, 0))},
+    });
+    QVERIFY2(!log.contains("North mark missing detected"), qPrintable(log));
+    QVERIFY(log.contains("\n[NMM] North mark missing: 0\n"));
+    QVERIFY(log.contains("\nData Packets\nTotal:\t3\nGood:\t3\nBad:\t0\n"));
+    QVERIFY(log.contains("\nData Blocks\nTotal:\t3\nCAT001:\t0\nCAT002:\t0\nCAT008:\t0\nCAT034:\t3\nCAT048:\t0\n"));
+    QVERIFY(log.contains("\nData Records\nTotal:\t3\n"));
 }
 
 void TestRadarNorthMarkerWindow::interleavedRadars_data()
