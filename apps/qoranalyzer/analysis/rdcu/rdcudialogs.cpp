@@ -35,9 +35,10 @@ std::function<void(QWidget*, QMessageBox::Icon, const QString&, const QString&)>
             QMessageBox::warning(parent, title, text);
     };
 
-void warn(QWidget* parent, const QString& text, const QString& name)
+void warn(QWidget* parent, const QString& text, const QString& name, const QString& reason)
 {
-    message(parent, QMessageBox::Warning, QStringLiteral("Error"), text + elideMiddle(name));
+    const QString because = reason.isEmpty() ? QString() : QStringLiteral(": ") + reason;
+    message(parent, QMessageBox::Warning, QStringLiteral("Error"), text + elideMiddle(name) + because);
 }
 
 } // namespace RdcuDialogs

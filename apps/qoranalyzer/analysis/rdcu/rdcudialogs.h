@@ -33,8 +33,9 @@ extern std::function<void(QWidget* parent, QMessageBox::Icon icon, const QString
     message;
 
 // Both windows' failure box: a warning titled "Error" reading `text` then
-// `name` (the file concerned), shown through `message`.
-void warn(QWidget* parent, const QString& text, const QString& name);
+// `name` (the file concerned), then ": " and `reason` when there is one (the
+// system's, as "No space left on device"), shown through `message`.
+void warn(QWidget* parent, const QString& text, const QString& name, const QString& reason = QString());
 
 } // namespace RdcuDialogs
 

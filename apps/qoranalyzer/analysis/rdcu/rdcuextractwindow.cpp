@@ -11,12 +11,15 @@
 #include <indexfile.h>
 #include <rdcufile.h>
 #include <rexfile.h>
+#include <safesave.h>
 #include <userfolders.h>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
+
+#include <memory>
 
 namespace {
 
@@ -189,9 +192,18 @@ bool RdcuExtractWindow::extractFile(const QFileInfo& input, Run& run)
         return false;
     }
 
+    // This input's recordings are built aside and take the place of any
+    // earlier ones only when every one of them is whole; made with the
+    // first record to write, so an input with none writes nothing.
+    std::unique_ptr<Qor::StagedFiles> staged;
     std::array<Qor::RexFileWriter, kRdcuSerialLines> writers;
     const RdcuProgress progressOf(reader.beginTime(), reader.endTime());
-    QString failed;   // the output that could not be written
+    QStringList outputs;   // this input's, in the order they were begun
+    QString failed;        // the output that could not be written
+    QString reason;        // and why
+    const auto outputOf = [&run](const Qor::RexFileWriter& writer) {
+        return run.outputDir.filePath(QFileInfo(writer.filePath()).fileName());
+    };
     while (running && !reader.atEnd()) {
         const DataPacket packet = reader.read();
         const int channel = rdcuChannelOf(packet);
@@ -202,16 +214,21 @@ bool RdcuExtractWindow::extractFile(const QFileInfo& input, Run& run)
             const int line = channel - 1;
             Qor::RexFileWriter& writer = writers[size_t(line)];
             if (!writer.isOpen()) {
-                const QString output = run.outputDir.filePath(rdcuSerialFileName(input, line));
-                writer.setFilePath(output);
-                if (!writer.open()) {
-                    failed = output;
+                if (!staged)
+                    staged = std::make_unique<Qor::StagedFiles>(run.outputDir.absolutePath());
+                const QString name = rdcuSerialFileName(input, line);
+                writer.setFilePath(staged->filePath(name));
+                outputs << run.outputDir.filePath(name);
+                if (!staged->isValid() || !writer.open()) {
+                    failed = outputs.last();
+                    reason = staged->isValid() ? writer.errorString() : staged->errorString();
                     break;
                 }
-                run.written[size_t(line)] << QFileInfo(output);
+                run.written[size_t(line)] << QFileInfo(outputs.last());
             }
             if (!writer.write(packet)) {
-                failed = writer.filePath();
+                failed = outputOf(writer);
+                reason = writer.errorString();
                 break;
             }
         }
@@ -221,13 +238,21 @@ bool RdcuExtractWindow::extractFile(const QFileInfo& input, Run& run)
             QCoreApplication::processEvents();
         }
     }
+    // Closed in every case, so a failed write leaves no open file behind.
     for (Qor::RexFileWriter& writer : writers) {
-        if (writer.isOpen() && !writer.close() && failed.isEmpty())
-            failed = writer.filePath();
+        if (writer.isOpen() && !writer.close() && failed.isEmpty()) {
+            failed = outputOf(writer);
+            reason = writer.errorString();
+        }
     }
     reader.close();
+    if (failed.isEmpty() && staged && !staged->commit()) {
+        failed = outputs.join(QStringLiteral(", "));
+        reason = staged->errorString();
+    }
     if (!failed.isEmpty()) {
-        RdcuDialogs::warn(this, QStringLiteral("Failed to write file "), failed);
+        staged.reset();   // nothing of this input replaces what was there
+        RdcuDialogs::warn(this, QStringLiteral("Failed to write file "), failed, reason);
         return false;
     }
     return true;

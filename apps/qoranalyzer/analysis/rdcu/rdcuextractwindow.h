@@ -28,7 +28,9 @@ class RdcuExtractWindow;
 // file in hand at once, its recordings closed with what they hold, and the
 // run then ends without indexes. An error (gzip, an unreadable input, an
 // output that cannot be written) abandons the run with a warning: the
-// recordings written stay, no index is written.
+// recordings written stay, no index is written. An input's recordings are
+// built aside and replace earlier files of their names only once all of them
+// are whole, so a failed write (a full disk) leaves those files as they were.
 //
 // Settings (group "RDCUExtractor"): "windowGeometry", and "inputDir" and
 // "outputDir", where the directory dialogs start.

@@ -8,6 +8,7 @@
 #include "ui_rdcuviewwindow.h"
 
 #include <rexfile.h>
+#include <safesave.h>
 #include <userfolders.h>
 
 #include <QCoreApplication>
@@ -289,11 +290,19 @@ void RdcuViewWindow::extract()
 
     const Pass pass(this);
     resetStatistics();
-    Qor::RexFileWriter writer;
-    writer.setFilePath(path);
-    // Opening truncates: never the recording that the pass is to read.
-    if (QFileInfo(path).canonicalFilePath() == readerPath || !writer.open()) {
+    // Built aside, the recording replaces an existing file only when whole;
+    // and never the recording that the pass is to read.
+    const QFileInfo target(path);
+    if (target.canonicalFilePath() == readerPath) {
         RdcuDialogs::warn(this, QStringLiteral("Failed to write file "), path);
+        return;
+    }
+    Qor::StagedFiles staged(target.absolutePath());
+    Qor::RexFileWriter writer;
+    writer.setFilePath(staged.filePath(target.fileName()));
+    if (!staged.isValid() || !writer.open()) {
+        RdcuDialogs::warn(this, QStringLiteral("Failed to write file "), path,
+                          staged.isValid() ? writer.errorString() : staged.errorString());
         return;
     }
     const RdcuProgress progressOf(reader.beginTime(), reader.endTime());
@@ -313,11 +322,17 @@ void RdcuViewWindow::extract()
         finishRecord(packet, progressOf);
     }
     extracting = false;
+    // Closed in every case, so a failed write leaves no open file behind.
     written = writer.close() && written;
+    QString reason = written ? QString() : writer.errorString();
+    if (written && !staged.commit()) {
+        written = false;
+        reason = staged.errorString();
+    }
     progress = 100;
     updateStatistics();
     if (!written)
-        RdcuDialogs::warn(this, QStringLiteral("Failed to write file "), path);
+        RdcuDialogs::warn(this, QStringLiteral("Failed to write file "), path, reason);
 }
 
 void RdcuViewWindow::stop()

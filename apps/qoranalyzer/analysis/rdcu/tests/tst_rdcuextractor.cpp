@@ -1,6 +1,7 @@
 // The RDCU recording extractor, driven by its object names offscreen, over
 // fixture F (rdcutestfiles.h) and recordings packed the same way; its .rex
 // and .rei outputs are read back with xmllint.
+#include "filesizelimit.h"
 #include "rdcudialogs.h"
 #include "rdcuextractwindow.h"
 #include "rdcutestfiles.h"
@@ -77,6 +78,8 @@ private slots:
     void abandonedRun_data();
     void abandonedRun();
     void unwritableIndexLeavesNone();
+    void fullDiskKeepsOutput_data();
+    void fullDiskKeepsOutput();
     void closeStopsRunAndKeepsGeometry();
     void startWithoutInputsOrOutput();
     void unwritableAsUnprivilegedUser();
@@ -323,7 +326,8 @@ void TestRdcuExtractor::abandonedRun_data()
                                   << QString("Failed to load file %1");
     if (geteuid() != 0)
         QTest::newRow("read-only output") << QByteArray() << QString(".Z") << QByteArray() << true
-                                          << QString("Failed to write file %2/" + inputName(10) + "_serial_01.rex");
+                                          << QString("Failed to write file %2/" + inputName(10)
+                                                     + "_serial_01.rex: Permission denied");
 }
 
 void TestRdcuExtractor::abandonedRun()
@@ -380,6 +384,42 @@ void TestRdcuExtractor::unwritableIndexLeavesNone()
     QCOMPARE(entries(out->path()), (QStringList{base + "_serial_01.rex", base + "_serial_05.rex",
                                                 base + "_serial_64.rex", "index_serial_05.rei"}));
     QCOMPARE(text(window.get(), "lblFileProcessed"), QString("1"));
+    verifyIdle(*window);
+}
+
+void TestRdcuExtractor::fullDiskKeepsOutput_data()
+{
+    QTest::addColumn<int>("records");   // of serial line 0 in the one input
+    QTest::addColumn<int>("limit");     // octets a file may grow to
+    // Below the file buffer's 16 KiB the failure shows when closing, above it
+    // while writing.
+    QTest::newRow("small output") << 40 << 2048;
+    QTest::newRow("large output") << 2000 << 32768;
+}
+
+void TestRdcuExtractor::fullDiskKeepsOutput()
+{
+    QFETCH(int, records);
+    QFETCH(int, limit);
+    QVERIFY(RdcuTest::writeFile(in->filePath(inputName(10)), hourOfLine(10, 0, records)));
+    const QString name = inputName(10) + "_serial_01.rex";
+    const QByteArray earlier = "<?xml version=\"1.0\"?>\n<earlier/>\n";
+    QVERIFY(RdcuTest::writeFile(out->filePath(name), earlier));
+    const auto window = makeWindow(in->path(), out->path());
+    {
+        const FileSizeLimit full(static_cast<rlim_t>(limit));
+        QVERIFY(full.isActive());
+        start(*window);
+    }
+
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].title, QString("Error"));
+    QCOMPARE(messages[0].text, "Failed to write file " + out->filePath(name) + ": File too large");
+    QFile kept(out->filePath(name));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), earlier);
+    QCOMPARE(entries(out->path()), QStringList{name});   // nothing beside it, no index
+    QCOMPARE(text(window.get(), "lblFileProcessed"), QString("0"));
     verifyIdle(*window);
 }
 

@@ -1,6 +1,7 @@
 // The RDCU recording viewer, driven by its object names offscreen, over
 // fixture F (rdcutestfiles.h) and the system gzip; its .rex output is read
 // back with xmllint.
+#include "filesizelimit.h"
 #include "rdcudialogs.h"
 #include "rdcutestfiles.h"
 #include "rdcuwindowtesting.h"
@@ -83,6 +84,8 @@ private slots:
     void extractionRefused();
     void extractionOntoTheRecording();
     void stopDuringExtraction();
+    void fullDiskKeepsOutput_data();
+    void fullDiskKeepsOutput();
     void unwritableAsUnprivilegedUser();
 
 private:
@@ -485,10 +488,11 @@ void TestRdcuViewer::extractionRefused_data()
     QTest::newRow("no path") << 5 << QString() << int(QMessageBox::Critical) << QString("Invalid File")
                              << QString("Please select valid for for data extraction.");
     QTest::newRow("missing directory") << 5 << QString("missing/x.rex") << int(QMessageBox::Warning)
-                                       << QString("Error") << QString("Failed to write file %1");
+                                       << QString("Error")
+                                       << QString("Failed to write file %1: No such file or directory");
     if (geteuid() != 0)
         QTest::newRow("read-only directory") << 5 << QString("readonly/x.rex") << int(QMessageBox::Warning)
-                                             << QString("Error") << QString("Failed to write file %1");
+                                             << QString("Error") << QString("Failed to write file %1: Permission denied");
 }
 
 void TestRdcuViewer::extractionRefused()
@@ -602,6 +606,50 @@ void TestRdcuViewer::stopDuringExtraction()
     QVERIFY(text(&window, "lblNumMessage").toInt() < 50000);
     QCOMPARE(child<QStatusBar>(&window, "statusBar")->currentMessage(), QString("Done"));
     QVERIFY(child<QAction>(&window, "actOpen")->isEnabled());
+}
+
+void TestRdcuViewer::fullDiskKeepsOutput_data()
+{
+    QTest::addColumn<int>("records");   // of serial line 1, all extracted
+    QTest::addColumn<int>("limit");     // octets a file may grow to
+    // Below the file buffer's 16 KiB the failure shows when closing, above it
+    // while writing.
+    QTest::newRow("small output") << 40 << 2048;
+    QTest::newRow("large output") << 2000 << 32768;
+}
+
+void TestRdcuViewer::fullDiskKeepsOutput()
+{
+    QFETCH(int, records);
+    QFETCH(int, limit);
+    const QString folder = work.filePath(QStringLiteral("full-%1").arg(records));
+    QVERIFY(QDir().mkpath(folder));
+    const QString input = folder + "/20170620102017062011";
+    QVERIFY(RdcuTest::writeFile(input, RdcuTest::bulk(records)));
+    const QString output = folder + "/kept.rex";
+    const QByteArray earlier = "<?xml version=\"1.0\"?>\n<earlier/>\n";
+    QVERIFY(RdcuTest::writeFile(output, earlier));
+    configure = [&](RdcuViewConfigWindow* dialog) {
+        child<QLineEdit>(dialog, "edtFilePath")->setText(output);
+        return true;
+    };
+    RdcuViewWindow window(nullptr);
+    open(window, input);
+    static_cast<QRadioButton*>(child<QTableWidget>(&window, "tblChannels")->cellWidget(1, 0))->setChecked(true);
+    {
+        const FileSizeLimit full(static_cast<rlim_t>(limit));
+        QVERIFY(full.isActive());
+        child<QAction>(&window, "actExtract")->trigger();
+    }
+
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].title, QString("Error"));
+    QCOMPARE(messages[0].text, "Failed to write file " + output + ": File too large");
+    QFile kept(output);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), earlier);
+    QCOMPARE(entries(folder), (QStringList{"20170620102017062011", "kept.rex"}));
+    QVERIFY(!window.isRunning());
 }
 
 void TestRdcuViewer::unwritableAsUnprivilegedUser()
