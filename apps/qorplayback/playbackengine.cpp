@@ -180,13 +180,18 @@ void PlaybackEngine::tick()
 {
     clock = clock.addMSecs(TickMs);
     if (!(clock < to)) {
-        const bool again = rewind && !firstTick;
-        finishStop();
+        if (sliceTimer.isActive()) {
+            // What was due before To still goes out; the burst stops the
+            // playback once it is sent.
+            playbackTimer.stop();
+            stopWhenSent = true;
+            return;
+        }
         // A start whose first tick already reaches To would rewind forever.
-        if (again)
-            start(from, to);
+        stopAtTo(rewind && !firstTick);
         return;
     }
+    dueUntil = clock;
     emit clockAdvanced(clock);
     if (sliceTimer.isActive()) {
         // The last burst is still going: it sweeps again with this clock.
@@ -217,6 +222,8 @@ void PlaybackEngine::sendSlice()
         }
     }
     emit channelStatesChanged();
+    if (stopWhenSent && !sliceTimer.isActive())
+        stopAtTo(rewind);
 }
 
 bool PlaybackEngine::sendDuePackets(int channel, const QElapsedTimer &slice)
@@ -224,7 +231,7 @@ bool PlaybackEngine::sendDuePackets(int channel, const QElapsedTimer &slice)
     ChannelPlayState &state = states[size_t(channel)];
     const Qor::ChannelInfo &info = channelList.at(channel);
     bool more = !state.current.data.isEmpty();
-    while (more && state.current.time <= clock) {
+    while (more && state.current.time <= dueUntil) {
         if (slice.hasExpired(SliceMs))
             return false;
         if (!state.enabled) {
@@ -245,11 +252,19 @@ bool PlaybackEngine::sendDuePackets(int channel, const QElapsedTimer &slice)
     return true;
 }
 
+void PlaybackEngine::stopAtTo(bool again)
+{
+    finishStop();
+    if (again)
+        start(from, to);
+}
+
 void PlaybackEngine::finishStop()
 {
     playbackTimer.stop();
     sliceTimer.stop();
     sweepAgain = false;
+    stopWhenSent = false;
     for (ChannelPlayState &state : states) {
         if (state.reader) {
             state.reader->close();

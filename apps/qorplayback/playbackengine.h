@@ -26,6 +26,8 @@
 // recording whose time jumps back) never holds the window and a stop ends it
 // at once. A tick that comes while the burst is still being sent moves the
 // clock on; the burst then sweeps the channels again until nothing is due.
+// The tick that reaches To lets a running burst send all that was due
+// before it, on every channel, and the playback stops when it is sent.
 //
 // A start opens the recordings while at least 64 descriptors stay free for
 // the window; a channel beyond that gets "Too many open files" as its
@@ -103,6 +105,8 @@ private:
     void skipBeforeStart();
     // False when the slice's time ran out before the channel was done.
     bool sendDuePackets(int channel, const QElapsedTimer &slice);
+    // The stop at To, followed by a new start when `again`.
+    void stopAtTo(bool again);
     void finishStop();
 
     QVector<Qor::ChannelInfo> channelList;
@@ -114,10 +118,12 @@ private:
     QDateTime from;
     QDateTime to;
     QDateTime clock;
+    QDateTime dueUntil;   // the last clock below To: packets up to it are due
     QTimer playbackTimer;
     QTimer sliceTimer;    // continues a burst once the event loop had its turn
     int burstChannel = 0; // the channel the burst goes on with
     bool sweepAgain = false; // a tick came during the burst
+    bool stopWhenSent = false; // the clock reached To during the burst
     QUdpSocket udpSocket; // never bound: it only sends
     Phase phase = Phase::Idle;
     bool stopRequested = false;

@@ -5,6 +5,7 @@
 #include "rexscan.h"
 #include "timetext.h"
 
+#include <QDebug>
 #include <QFileInfo>
 #include <QXmlStreamWriter>
 
@@ -55,25 +56,38 @@ bool RexFileReader::openFile()
     xml->setDevice(&file, file.fileName());
     if (!file.seek(start))
         xml->markDamaged(QStringLiteral("cannot read the file from its start"));
-    readXmlHeader();
-    return true;
+    if (readXmlHeader())
+        return true;
+    qDebug().noquote() << QStringLiteral("Not a recording: %1: %2")
+                              .arg(file.fileName(), xml->hasError() ? xml->errorString()
+                                                                    : QStringLiteral("its root element is not recording"));
+    // Nothing is read from it: the reader is at its end.
+    xml->clear();
+    return false;
 }
 
-void RexFileReader::readXmlHeader()
+bool RexFileReader::readXmlHeader()
 {
     // The header (file, version, datetime) is not used; stop right after the
     // first datagram's start tag so the first read continues there.
+    bool recording = false;
     try {
         while (xml->readNextStartElement()) {
             const QStringRef name = xml->name();
-            if (named(name, u"datagram"))
+            if (!recording) {
+                if (!named(name, u"recording"))
+                    return false;
+                recording = true;
+            } else if (named(name, u"datagram")) {
                 break;
-            if (named(name, u"file") || named(name, u"version") || named(name, u"datetime"))
+            } else if (named(name, u"file") || named(name, u"version") || named(name, u"datetime")) {
                 xml->readElementText(text);
+            }
         }
     } catch (...) {
         xml->markDamaged(QStringLiteral("out of memory"));
     }
+    return recording;
 }
 
 void RexFileReader::resumeWithXml()

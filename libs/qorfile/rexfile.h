@@ -24,6 +24,12 @@ class RexScanner;
 // the way the writers of the suite write them. Once the document has ended,
 // the reader closes its file; reset() opens it again.
 //
+// open() fails for a file that is no recording: one whose document has no
+// root element named recording (an empty file, text, binary octets, another
+// XML document, or a document that ends or is damaged before its root). A
+// recording cut or damaged anywhere after its root start tag opens, and
+// reads up to the damage.
+//
 // The plain form the suite writes is read straight from the octets
 // (detail::RexScanner); from the first datagram that is not of that form to
 // the end, the XML reader reads the document, so every document reads as
@@ -54,8 +60,10 @@ private:
     void resetFile() override;
     bool atEndFile() override;
 
-    // Reads the header with the XML reader, from wherever it was set to start.
-    void readXmlHeader();
+    // Reads the header with the XML reader, from wherever it was set to
+    // start. False when the document's root element, if it has one, is not
+    // recording: the file is no recording at all.
+    bool readXmlHeader();
     // Hands the reading over from the scanner to the XML reader.
     void resumeWithXml();
 

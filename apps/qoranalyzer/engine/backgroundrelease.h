@@ -12,13 +12,14 @@
 // Frees large containers a slice at a time between the event loop's other
 // work. A recording of millions of packets and records is millions of heap
 // blocks; freeing them at once pauses the window for most of a second,
-// which a new input should not wait for.
+// which a new input should not wait for. So does handing their pages back
+// to the system at once: each slice hands back the pages it freed.
 //
 //     BackgroundRelease bin;
 //     bin.release(packets);   // packets is empty at once; its old content
 //     bin.release(records);   // is destroyed later, in order, in slices
 //     ...                     // the new input runs
-//     bin.trimWhenFreed();    // once all is freed, give the pages back
+//     bin.trimWhenFreed();    // once all is freed, give the rest back too
 //
 // Everything runs on the thread that owns the releaser (the GUI thread):
 // one slice per turn of its event loop, so a file load that yields every
@@ -45,7 +46,8 @@ public:
     }
 
     // Once everything handed over is destroyed, hands the heap's free pages
-    // back to the system.
+    // back to the system once more: those freed outside the releaser's
+    // slices too.
     void trimWhenFreed();
 
     // Frees (and trims, when asked) everything handed over so far, now.
@@ -78,7 +80,8 @@ private:
         std::deque<T, A> value;
     };
 
-    // One slice of the oldest garbage; the trim once nothing is left.
+    // One slice of the oldest garbage and the trim of its pages; the asked
+    // trim once nothing is left.
     void step();
 
     std::deque<std::unique_ptr<Garbage>> pending;

@@ -1,6 +1,9 @@
 // Loads a large .rex recording into the main window and prints the figures:
 // load time, peak memory, the longest stretch without event processing,
-// and then the time and memory of a small recording opened afterwards.
+// and then the time and memory of a small recording opened afterwards, and
+// the longest stretch without event processing from its Open until the
+// large recording's memory is given back (resident memory within
+// kNearIdleMiB of what it was before the large load).
 //
 // The recording is built from the real capture's CAT048 records, ten to a
 // data block, one block per packet. The packet count is the first argument
@@ -27,6 +30,11 @@
 namespace {
 
 constexpr int kRecordsPerPacket = 10;
+// Resident memory this close to the idle figure counts as given back: the
+// small recording's own share is far less.
+constexpr long kNearIdleMiB = 100;
+// The release gets this long to give the memory back.
+constexpr qint64 kReleaseLimitMs = 30000;
 
 // The octets of every CAT048 record of the capture's datagrams, in order.
 QList<QByteArray> captureRecords(const QString& path)
@@ -89,25 +97,37 @@ long currentMiB()
     return -1;
 }
 
-// Times a load, and the longest time between two turns of the event loop
-// while it runs (a precise 1 ms timer fires at every turn).
-void timedLoad(MainWindowFixture& f, const QString& path, const char* what)
+// The longest time between two turns of the event loop while it lives (a
+// precise 1 ms timer fires at every turn).
+class GapMeter
 {
+public:
+    GapMeter()
+    {
+        ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticker, &QTimer::timeout, [this] { longest = qMax(longest, sinceTick.restart()); });
+        sinceTick.start();
+        ticker.start(1);
+    }
+    qint64 longestGap() const { return qMax(longest, sinceTick.elapsed()); }
+
+private:
     QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
     QElapsedTimer sinceTick;
-    qint64 longestGap = 0;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { longestGap = qMax(longestGap, sinceTick.restart()); });
+    qint64 longest = 0;
+};
+
+// Times a load, and the longest time between two turns of the event loop
+// while it runs.
+void timedLoad(MainWindowFixture& f, const QString& path, const char* what, const GapMeter& gaps)
+{
     QElapsedTimer loading;
     loading.start();
-    sinceTick.start();
-    ticker.start(1);
     f.load(path);
     const qint64 ms = loading.elapsed();
-    longestGap = qMax(longestGap, sinceTick.elapsed());
     std::printf("%s: %zu packets, %zu track rows in %lld ms; longest event-loop gap %lld ms; "
                 "peak RSS %ld MiB, now %ld MiB\n",
-                what, f.packets().size(), f.records().size(), ms, longestGap, peakMiB(), currentMiB());
+                what, f.packets().size(), f.records().size(), ms, gaps.longestGap(), peakMiB(), currentMiB());
 }
 
 } // namespace
@@ -136,18 +156,30 @@ int main(int argc, char** argv)
     std::printf("wrote %d packets of %d CAT048 records from %d capture records (%lld bytes) in %lld ms\n",
                 count, kRecordsPerPacket, records.size(), qint64(QFile(large).size()), writing.elapsed());
     QCoreApplication::processEvents();
-    std::printf("idle: RSS %ld MiB\n", currentMiB());
+    const long idleMiB = currentMiB();
+    std::printf("idle: RSS %ld MiB\n", idleMiB);
 
-    timedLoad(f, large, "large recording");
-    timedLoad(f, small, "small recording afterwards");
+    timedLoad(f, large, "large recording", GapMeter());
 
-    // The previous input is given back in the background while the window idles.
-    QElapsedTimer idle;
-    idle.start();
-    for (int second = 1; second <= 5; ++second) {
-        while (!idle.hasExpired(second * 1000))
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        std::printf("%d s later: RSS %ld MiB\n", second, currentMiB());
+    // From the Open of the small recording until the large one's memory is
+    // back: the load, then the release in the background while the window idles.
+    QElapsedTimer sinceOpen;
+    sinceOpen.start();
+    const GapMeter gaps;
+    timedLoad(f, small, "small recording afterwards", gaps);
+    long nowMiB = currentMiB();
+    for (qint64 nextLine = 1000; nowMiB > idleMiB + kNearIdleMiB && !sinceOpen.hasExpired(kReleaseLimitMs);) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        nowMiB = currentMiB();
+        if (sinceOpen.hasExpired(nextLine)) {
+            std::printf("%lld s after Open: RSS %ld MiB\n", nextLine / 1000, nowMiB);
+            nextLine += 1000;
+        }
     }
+    const bool back = nowMiB <= idleMiB + kNearIdleMiB;
+    std::printf("memory %s %lld ms after Open (RSS %ld MiB, idle %ld MiB); "
+                "longest event-loop gap from Open %lld ms (target 100 ms)\n",
+                back ? "back near idle" : "NOT back near idle", sinceOpen.elapsed(), nowMiB, idleMiB,
+                gaps.longestGap());
     return 0;
 }

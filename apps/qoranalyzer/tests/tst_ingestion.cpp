@@ -329,6 +329,7 @@ TEST(Inputs, FailedOpensAreSaidAndKeepWhatIsShown)
         {f.writeRaw("X.REX", {octets(kD48)}), "Its type is not known from its name."},
         {f.writeRaw("empty.pcap", {}), "The file is empty."},
         {f.writeRaw("text.pcap", {"no capture at all"}), "It is not a valid tcpdump Capture file."},
+        {f.writeRaw("text.rex", {"not xml\n"}), "It is not a valid Qorkit Recording file."},
         {folder, "It is a folder, not a recording file."},
         {f.tempPath("missing.rex"), "The file does not exist."},
         {locked, "You have no permission to read it."},

@@ -401,6 +401,43 @@ private slots:
                  QByteArray::number(stopAskedMs) + " " + QByteArray::number(stoppedMs));
     }
 
+    // The tick that reaches To comes while a burst of several slices is
+    // still being sent (the window was held past it): every packet due
+    // before To still goes out, on every channel, and then the playback
+    // stops. The packet stamped after the last clock below To stays unsent.
+    void burstDueBeforeToIsSentBeforeTheStop()
+    {
+        constexpr int kPackets = 30000;
+        QUdpSocket sink; // never reads: the datagrams are dropped
+        QVERIFY(sink.bind(QHostAddress(QHostAddress::LocalHost), 0));
+        QVector<QByteArray> times;
+        for (int i = 0; i < kPackets; ++i)
+            times.append(QStringLiteral("2024-01-01 10:00:00.%1").arg(100 + i % 300).toLatin1());
+        times.append("2024-01-01 10:00:00.700");
+        QVector<Entry> entries;
+        for (const QByteArray &t : times)
+            entries.append({t.constData(), cat048AndCat034()});
+        QVERIFY(writeRex(path("due.rex"), entries));
+        QVERIFY(writeMcp(path("due.mcp"), kBegin, "2024-01-01 10:00:01",
+                         {{"due.rex", sink.localPort(), {}}, {"due.rex", sink.localPort(), {}}}));
+
+        PlaybackEngine engine;
+        engine.setRewind(false);
+        QVERIFY(engine.loadMasterFile(path("due.mcp")));
+        QSignalSpy stopped(&engine, &PlaybackEngine::playbackStopped);
+        QVERIFY(engine.start(engine.beginTime(), engine.endTime()));
+        const auto sent = [&](int channel) { return engine.channelStates()[size_t(channel)].msgSent; };
+        QVERIFY2(sent(0) + sent(1) < 2 * kPackets, "the burst took only one slice");
+        QThread::msleep(PlaybackEngine::TickMs + 100);
+        QVERIFY(stopped.wait(10000));
+        QCOMPARE(sent(0), kPackets);
+        QCOMPARE(sent(1), kPackets);
+        QCOMPARE(status(engine, 0), QStringLiteral("Stopped"));
+        QCOMPARE(status(engine, 1), QStringLiteral("Stopped"));
+        QVERIFY(!engine.isBusy());
+        QCOMPARE(stopped.count(), 1);
+    }
+
     void init() { QVERIFY(dir.isValid()); }
 };
 

@@ -166,14 +166,13 @@ TEST_F(Hostile, SmallEntityExpansionGivesNoPacket)
     ASSERT_EQ(doc.size(), 156);   // expanded, its data were 320 octets
     const QString rex = write(QStringLiteral("e.rex"), doc);
     const Reading r = readThrough(rex, RecFile::Rex, 100);
-    EXPECT_TRUE(r.opened);   // a .rex opens whatever it holds; the recording is empty
-    EXPECT_TRUE(r.result.packets.empty());
+    // Damaged before its root element: no recording.
+    EXPECT_FALSE(r.opened);
     EXPECT_TRUE(saidDamaged("document type declaration"));
 
     // The same through the compressed form and through an index.
     const Reading z = readThrough(write(QStringLiteral("e.rez"), xz(doc)), RecFile::Rez, 100);
-    EXPECT_TRUE(z.opened);
-    EXPECT_TRUE(z.result.packets.empty());
+    EXPECT_FALSE(z.opened);
     EXPECT_FALSE(z.temp.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(z.temp));
     const Reading i = readThrough(write(QStringLiteral("e.rei"),
@@ -190,14 +189,12 @@ TEST_F(Hostile, EntityBombInARecordingEndsItWithoutAbort)
     ASSERT_EQ(doc.size(), 904158);   // expanded, its data were 1.2 G characters
     const QString rex = write(QStringLiteral("bomb.rex"), doc);
     const Reading r = readThrough(rex, RecFile::Rex, 100);
-    EXPECT_TRUE(r.opened);
-    EXPECT_TRUE(r.result.packets.empty());
+    EXPECT_FALSE(r.opened);
     EXPECT_TRUE(saidDamaged("document type declaration"));
     expectBounded(r.peakKiB);
 
     const Reading z = readThrough(write(QStringLiteral("bomb.rez"), xz(doc)), RecFile::Rez, 100);
-    EXPECT_TRUE(z.opened);
-    EXPECT_TRUE(z.result.packets.empty());
+    EXPECT_FALSE(z.opened);
     EXPECT_FALSE(QFileInfo::exists(z.temp));
     expectBounded(z.peakKiB);
 }
@@ -227,9 +224,8 @@ TEST_F(Hostile, MarkupInAnEntityDoesNotMultiplyPackets)
     const QByteArray doc = markupEntityDoc("recording", "<datagram><data>3000</data></datagram>", 1000);
     ASSERT_LT(doc.size(), 4500);
     const Reading r = readThrough(write(QStringLiteral("m.rex"), doc), RecFile::Rex, 20000);
-    EXPECT_TRUE(r.opened);
+    EXPECT_FALSE(r.opened);   // damaged at its DTD, before the root element
     EXPECT_TRUE(r.result.packets.empty());
-    EXPECT_LT(r.result.calls, 10);
 }
 
 TEST_F(Hostile, MarkupInAnEntityDoesNotMultiplyIndexEntries)

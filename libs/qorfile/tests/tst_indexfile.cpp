@@ -182,6 +182,7 @@ TEST_F(Index, ReaderReadsTheListedRecordingsInTurn)
 TEST_F(Index, ReaderSkipsRecordingsItCannotOpen)
 {
     write(QStringLiteral("set/a.rex"), recording({"a1"}));
+    write(QStringLiteral("set/text.rex"), "not xml\n");
     const struct {
         const char* name;
         QByteArray files;
@@ -191,6 +192,7 @@ TEST_F(Index, ReaderSkipsRecordingsItCannotOpen)
         {"empty entry", "<file/><file><path>a.rex</path></file>", {"a1"}},
         {"last missing", "<file><path>a.rex</path></file><file><path>gone.rex</path></file>", {"a1"}},
         {"only missing", "<file><path>gone.rex</path></file>", {}},
+        {"one that is no recording", "<file><path>text.rex</path></file><file><path>a.rex</path></file>", {"a1"}},
     };
     for (const auto& c : cases) {
         IndexFileReader reader;

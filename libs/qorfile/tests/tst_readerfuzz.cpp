@@ -62,6 +62,7 @@ struct Fixture {
     QByteArray bytes;
     Content content;
     int rounds = 0;   // files made of it; 0 for the default number
+    bool refused = false;   // no file made of it opens: what comes before its root ends it
 };
 
 // A .rex document declaring the entity `a` as `entity` and using it, then
@@ -82,9 +83,9 @@ std::vector<Fixture> rexFixtures()
     return {
         {"rex", RecFile::Rex, rex, QByteArray(testutil::kThreePacketsRex), Content::Rex},
         {"rex-entity", RecFile::Rex, rex,
-         rexWithEntity("3000", "<datagram><data>&a;&a;&a;&a;</data></datagram>"), Content::Rex},
+         rexWithEntity("3000", "<datagram><data>&a;&a;&a;&a;</data></datagram>"), Content::Rex, 0, true},
         {"rex-entity-markup", RecFile::Rex, rex,
-         rexWithEntity("<datagram><data>3000</data></datagram>", "&a;&a;&a;&a;&a;&a;&a;&a;"), Content::Rex},
+         rexWithEntity("<datagram><data>3000</data></datagram>", "&a;&a;&a;&a;&a;&a;&a;&a;"), Content::Rex, 0, true},
         {"rex-long-run", RecFile::Rex, rex, longRun, Content::Rex, 4},
     };
 }
@@ -269,7 +270,10 @@ TEST(ReaderFuzz, DamagedFilesNeverCrashNorInventPackets)
         }
         // Much of the damage leaves the header whole: the loop reads records, it
         // does not just watch opens fail.
-        EXPECT_GT(opened, rounds / 4) << f.name;
+        if (f.refused)
+            EXPECT_EQ(opened, 0) << f.name;
+        else
+            EXPECT_GT(opened, rounds / 4) << f.name;
     }
 }
 

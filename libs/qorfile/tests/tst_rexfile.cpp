@@ -364,8 +364,7 @@ TEST_F(RexFile, ToleratesOddDocuments)
          {"0a0b"}},
         {"no datagram", head + "<file>x</file><datagrams>\n</datagrams>\n</recording>\n", {}},
         {"empty datagrams element", head + "<datagrams/></recording>", {}},
-        {"not XML at all", "this is not a recording", {}},
-        {"empty file", "", {}},
+        {"cut in the header", head + "<file>x.re", {}},
         {"cut after the first datagram",
          head + "<datagrams><datagram><data>01</data></datagram><datagram><data>0", {"01"}},
         {"data in upper case and with spaces", head + "<datagrams><datagram><data> 0A 0b\n</data></datagram></datagrams></recording>",
@@ -397,6 +396,46 @@ TEST_F(RexFile, ToleratesOddDocuments)
         ASSERT_EQ(result.packets.size(), c.data.size()) << c.name;
         for (size_t i = 0; i < c.data.size(); ++i)
             EXPECT_EQ(result.packets[i].data, QByteArray::fromHex(c.data[i])) << c.name;
+    }
+}
+
+TEST_F(RexFile, FilesThatAreNoRecordingFailToOpen)
+{
+    QByteArray binary(256, '\0');
+    for (int i = 0; i < binary.size(); ++i)
+        binary[i] = char(i * 131 + 7);
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const struct {
+        const char* name;
+        QByteArray doc;
+    } cases[] = {
+        {"empty file", ""},
+        {"text", "not xml\n"},
+        {"binary", binary},
+        {"declaration only", declaration},
+        {"cut before the root", declaration + "<recor"},
+        {"another document", declaration + "<index><version>1</version><files><file><path>a.rex</path></file>"
+                                           "<datagram><data>01</data></datagram></files></index>"},
+        {"root in another case", "<Recording><datagrams><datagram><data>01</data></datagram></datagrams></Recording>"},
+        {"text before the root", "x<recording><datagrams><datagram><data>01</data></datagram></datagrams></recording>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RexFileReader reader;
+        EXPECT_FALSE(reader.open(write(QStringLiteral("no.rex"), c.doc), RecFile::Rex));
+        EXPECT_FALSE(reader.errorString().isEmpty());
+        // As for every reader whose header is refused: open until closed,
+        // and nothing can be read.
+        EXPECT_TRUE(reader.isOpen());
+        const testutil::ReadResult result = testutil::readAll(reader);
+        EXPECT_TRUE(result.packets.empty());
+        EXPECT_LT(result.calls, 3);
+        reader.close();
+        EXPECT_FALSE(reader.isOpen());
+
+        // Opened again on a recording, the reader reads it.
+        ASSERT_TRUE(reader.open(write(QStringLiteral("t.rex"), testutil::kThreePacketsRex), RecFile::Rex));
+        EXPECT_EQ(testutil::readAll(reader).packets.size(), 2u);
     }
 }
 

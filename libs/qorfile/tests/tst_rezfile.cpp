@@ -125,6 +125,22 @@ TEST_F(RezFile, DamagedFilesFailToOpen)
     }
 }
 
+TEST_F(RezFile, CompressedFileThatIsNoRecordingFailsToOpen)
+{
+    ASSERT_TRUE(testutil::writeFile(path(QStringLiteral("t.rex")), "not xml\n"));
+    const QString file = compressed(QStringLiteral("text.rez"));
+    testutil::clearMessages();
+    {
+        Qor::RezFileReader reader;
+        EXPECT_FALSE(reader.open(file, RecFile::Rez));
+        EXPECT_TRUE(testutil::hasMessage(QStringLiteral("Failed to open rex file ") + announcedTempFile()));
+        const testutil::ReadResult result = testutil::readAll(reader);
+        EXPECT_TRUE(result.packets.empty());
+        EXPECT_LT(result.calls, 3);
+    }
+    EXPECT_FALSE(QFileInfo::exists(announcedTempFile()));
+}
+
 TEST_F(RezFile, ResetAndReopen)
 {
     Qor::RezFileReader reader;

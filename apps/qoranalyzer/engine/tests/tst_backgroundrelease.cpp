@@ -1,12 +1,14 @@
 // Freeing in slices: the list is empty at once, its content is destroyed
-// in later turns of the event loop a slice at a time, values shared with
-// the caller survive, and nothing handed over outlives the releaser.
+// in later turns of the event loop a slice at a time, its pages go back to
+// the system slice by slice, values shared with the caller survive, and
+// nothing handed over outlives the releaser.
 #include "backgroundrelease.h"
 #include "packetlists.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +43,35 @@ int turnsUntilFreed(const BackgroundRelease& releaser, int limit)
     return turns;
 }
 
+// Resident memory of this process in KiB.
+long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// The heap the releaser trims is glibc's; AddressSanitizer brings its own.
+bool trimsGlibcHeap()
+{
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+    return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return false;
+#else
+    return true;
+#endif
+#else
+    return true;
+#endif
+}
+
 } // namespace
 
 TEST(BackgroundRelease, EmptiesAtOnceAndDestroysASliceAtATime)
@@ -61,6 +92,34 @@ TEST(BackgroundRelease, EmptiesAtOnceAndDestroysASliceAtATime)
     EXPECT_EQ(destroyed, 16384);
     EXPECT_EQ(turnsUntilFreed(releaser, 100), 3);
     EXPECT_EQ(destroyed, 50000);
+}
+
+TEST(BackgroundRelease, PagesGoBackAsTheSlicesFreeThem)
+{
+    if (!trimsGlibcHeap())
+        GTEST_SKIP() << "not glibc's heap";
+    // Eight slices of blocks of 400 octets, each written: about 50 MiB in
+    // the middle of the heap, which freeing alone never gives back.
+    const long before = residentKiB();
+    std::deque<QByteArray> blocks;
+    for (int i = 0; i < 8 * 16384; ++i)
+        blocks.emplace_back(400, char(i));
+    const long held = residentKiB() - before;
+    ASSERT_GT(held, 40 * 1024);
+
+    BackgroundRelease releaser;
+    releaser.release(blocks);
+    // Half of it freed: about half of its pages are back already, so that
+    // no single turn has all of them to give back.
+    for (int turn = 0; turn < 4; ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(releaser.busy());
+    EXPECT_LT(residentKiB() - before, held * 3 / 4);
+
+    releaser.trimWhenFreed();
+    turnsUntilFreed(releaser, 100);
+    QCoreApplication::processEvents();
+    EXPECT_LT(residentKiB() - before, held / 4);
 }
 
 TEST(BackgroundRelease, RecordsKeptByTheCallerOutliveTheReleasedLists)
