@@ -13,6 +13,7 @@
 #include <radarnorthmarkerwindow.h>
 #include <rexfile.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -133,9 +134,13 @@ int main(int argc, char** argv)
     const QString log = fixtures::run(&window);
     const qint64 runMs = running.elapsed();
     QObject::disconnect(watch);
+    // Whatever of the pane is not laid out yet is laid out now, so the
+    // figure covers the window being ready.
+    pane->document()->documentLayout()->documentSize();
+    const qint64 laidOutMs = running.elapsed();
 
-    std::printf("north-marker run over %d packets: %lld ms (%.0f packets/s)\n", count, runMs,
-                count * 1000.0 / qMax<qint64>(runMs, 1));
+    std::printf("north-marker run over %d packets: %lld ms (%.0f packets/s), %lld ms with the pane laid out\n",
+                count, runMs, count * 1000.0 / qMax<qint64>(runMs, 1), laidOutMs);
     std::printf("  log: %d lines; first check line shown after %lld ms (%s)\n", log.count(QLatin1Char('\n')) + 1,
                 firstLineMs, beforeEnd ? "during the run" : "at its end");
     std::printf("  memory: RSS %ld KiB before the run, peak (VmHWM) %ld KiB %s, RSS %ld KiB after\n", before,
