@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -30,6 +31,10 @@ FileNameDialog& saveFileDialog()
 }
 
 constexpr int kEventInterval = 1000;  // packets between two turns of the event loop
+// The pane takes new lines at a turn of the event loop, the first turn of a
+// run and then at most this often: drawing it at every turn would take
+// more time than the run itself.
+constexpr qint64 kShowIntervalMs = 100;
 
 } // namespace
 
@@ -125,7 +130,7 @@ void AnalysisToolWindow::startAnalysis()
 
     m_pass.statistics().reset();
     m_pass.setFrameType(m_frameType);
-    m_radars.reset();
+    m_radars.reset(m_verifySacSic);
     m_otherRadarRecords = 0;
     resetChecks();
 
@@ -169,12 +174,17 @@ bool AnalysisToolWindow::runLoop(const QString& path)
     setLoopActive(true);
     PacketStatistics& statistics = m_pass.statistics();
     statistics.analyzeStartTime = QDateTime::currentDateTimeUtc();
+    QElapsedTimer shown;  // since the pane last took lines; invalid before
     // Counted here, not by the statistics: these count datagrams only, and a
     // long run of empty packets must still let the user stop it.
     for (quint32 reads = 1; m_running && !reader->atEnd(); ++reads) {
         m_pass.process(reader->read());
         if (reads % kEventInterval == 0) {
-            flushLog();
+            m_radars.release();
+            if (!shown.isValid() || shown.hasExpired(kShowIntervalMs)) {
+                flushLog();
+                shown.start();
+            }
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         }
     }

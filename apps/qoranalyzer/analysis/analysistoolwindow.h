@@ -22,7 +22,8 @@ class QTextEdit;
 // complete data block to the window's check, and ends with the statistics
 // report and the window's results. With "Verify SAC/SIC" only the messages
 // of the configured radar are checked and the others counted as skipped;
-// without it each radar is checked on its own (RadarLog). Subclasses
+// without it each radar is checked on its own (RadarLog). The checks' lines
+// show while the run goes (appendLine). Subclasses
 // build their form, then call attach(), and fill in the hooks below.
 //
 // One run at a time: Start and Analyze Settings are disabled while the run's
@@ -64,8 +65,8 @@ protected:
     // of the window.
     void attach(const Widgets& widgets, AnalysisConfigDialog* dialog);
 
-    // Lines of the log pane, as they stand. They are shown at the latest
-    // when the run serves the event loop or returns.
+    // Lines of the log pane, as they stand. A run shows them when it first
+    // serves the event loop, then at most every 100 ms, and when it returns.
     void appendLine(const QString& line);
     void appendBlankLine();
 

@@ -21,10 +21,13 @@ RadarLog::RadarLog(AnalysisLog log)
 {
 }
 
-void RadarLog::reset()
+void RadarLog::reset(bool oneRadar)
 {
     m_keys.clear();
     m_held.clear();
+    m_oneRadar = oneRadar;
+    m_holding = !oneRadar;
+    m_shownPlain = false;
 }
 
 int RadarLog::meet(const qor_sacsic_t& source)
@@ -35,27 +38,38 @@ int RadarLog::meet(const qor_sacsic_t& source)
     if (found >= 0)
         return found;
     m_keys.append(key);
-    if (m_keys.size() == 2) {
+    if (m_keys.size() == 2 && !m_oneRadar) {
+        if (m_shownPlain)
+            m_log(QStringLiteral("Radar %1 met: lines above are of %2").arg(name(1), name(0)));
         for (const Line& line : qAsConst(m_held))
             send(line, true);
         m_held.clear();
+        m_holding = false;
     }
     return m_keys.size() - 1;
 }
 
 void RadarLog::write(int radar, const char* tag, const QString& text)
 {
-    if (m_keys.size() > 1)
+    if (m_keys.size() > 1 && !m_oneRadar) {
         send({radar, tag, text}, true);
-    else
+    } else if (m_holding) {
         m_held.append({radar, tag, text});
+        if (m_held.size() >= kMaxHeld)
+            release();
+    } else {
+        send({radar, tag, text}, false);
+        m_shownPlain = true;
+    }
 }
 
 void RadarLog::release()
 {
+    m_shownPlain = m_shownPlain || !m_held.isEmpty();
     for (const Line& line : qAsConst(m_held))
         send(line, false);
     m_held.clear();
+    m_holding = false;
 }
 
 void RadarLog::send(const Line& line, bool marked) const

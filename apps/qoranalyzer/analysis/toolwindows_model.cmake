@@ -41,6 +41,7 @@ if(BUILD_TESTING)
   endfunction()
 
   toolwindows_test(tst_servicemessage LIBS qoranalyzer_toolwindows_model toolwindows_fixtures)
+  toolwindows_test(tst_radarlog LIBS qoranalyzer_toolwindows_model)
   toolwindows_test(tst_recordchecks DIR northmarker/tests LIBS qoranalyzer_toolwindows_model toolwindows_fixtures)
   toolwindows_test(tst_messagedelaymeasurement DIR delay/tests LIBS qoranalyzer_toolwindows_model toolwindows_fixtures)
 endif()

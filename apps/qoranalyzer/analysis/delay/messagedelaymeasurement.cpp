@@ -20,11 +20,37 @@ void MessageDelayMeasurement::configure(int warningThreshold, int maxAllowedDela
 
 void MessageDelayMeasurement::reset()
 {
-    m_warnings = 0;
-    m_min = m_max = -1.0;
-    m_sum = 0.0;
-    m_txTimes.clear();
-    m_delays.clear();
+    m_all = Summary();
+    m_radars.clear();
+}
+
+void MessageDelayMeasurement::Summary::add(double delay, bool warning)
+{
+    ++sampled;
+    warnings += warning ? 1 : 0;
+    min = min < 0 ? delay : std::min(min, delay);
+    max = max < 0 ? delay : std::max(max, delay);
+    sum += delay;
+}
+
+MessageDelayMeasurement::Summary MessageDelayMeasurement::summary(int radar) const
+{
+    const Radar* state = m_radars.find(radar);
+    return state ? state->summary : Summary();
+}
+
+const QVector<QDateTime>& MessageDelayMeasurement::txTimes(int radar) const
+{
+    static const QVector<QDateTime> none;
+    const Radar* state = m_radars.find(radar);
+    return state ? state->txTimes : none;
+}
+
+const QVector<double>& MessageDelayMeasurement::delays(int radar) const
+{
+    static const QVector<double> none;
+    const Radar* state = m_radars.find(radar);
+    return state ? state->delays : none;
 }
 
 void MessageDelayMeasurement::measure(const ServiceMessage& message, const QDateTime& rx, int radar)
@@ -44,24 +70,23 @@ void MessageDelayMeasurement::measure(const ServiceMessage& message, const QDate
         line("discard");
         return;
     }
-    m_txTimes.append(tx);
-    m_delays.append(delay);
-    m_min = m_min < 0 ? delay : std::min(m_min, delay);
-    m_max = m_max < 0 ? delay : std::max(m_max, delay);
-    m_sum += delay;
-    if (delay > m_warningThreshold) {
-        ++m_warnings;
+    const bool warning = delay > m_warningThreshold;
+    Radar& state = m_radars[radar];
+    state.txTimes.append(tx);
+    state.delays.append(delay);
+    state.summary.add(delay, warning);
+    m_all.add(delay, warning);
+    if (warning)
         line("warning");
-    }
 }
 
 double MessageDelayMeasurement::axisMaximum() const
 {
-    return m_max < 0 ? 1.0 : m_max;
+    return m_all.max < 0 ? 1.0 : m_all.max;
 }
 
 int MessageDelayMeasurement::axisTickCount() const
 {
-    const double ticks = std::max(m_max / 1000.0 + 1.0, double(kMinAxisTicks));
+    const double ticks = std::max(m_all.max / 1000.0 + 1.0, double(kMinAxisTicks));
     return int(std::min(ticks, double(kMaxAxisTicks)));
 }

@@ -20,7 +20,7 @@ public:
     // Milliseconds: an accepted delay above `warningThreshold` is logged as a
     // warning; a delay above `maxAllowedDelay` is discarded.
     void configure(int warningThreshold, int maxAllowedDelay);
-    // Nothing measured; the lists keep their storage for the next run.
+    // Nothing measured.
     void reset();
     // `message` is a record of radar number `radar` (RadarLog::meet)
     // received at `rx`. Messages without a valid Time of Day, and those whose
@@ -28,15 +28,25 @@ public:
     // 0 ms between such times), are skipped without a line.
     void measure(const ServiceMessage& message, const QDateTime& rx, int radar);
 
-    quint32 sampledCount() const { return quint32(m_delays.size()); }
-    quint32 warningCount() const { return m_warnings; }
-    // Milliseconds; -1 while no delay was accepted.
-    double minDelay() const { return m_min; }
-    double maxDelay() const { return m_max; }
-    double averageDelay() const { return m_delays.isEmpty() ? -1.0 : m_sum / m_delays.size(); }
-    // One entry per accepted delay, in order of acceptance.
-    const QVector<QDateTime>& txTimes() const { return m_txTimes; }
-    const QVector<double>& delays() const { return m_delays; }
+    // Accepted delays and what they sum up to.
+    struct Summary
+    {
+        quint32 sampled = 0;
+        quint32 warnings = 0;
+        double min = -1.0;  // milliseconds; -1 while no delay was accepted
+        double max = -1.0;
+        double sum = 0.0;   // so the average costs no pass over the delays
+
+        double average() const { return sampled == 0 ? -1.0 : sum / sampled; }
+        void add(double delay, bool warning);
+    };
+
+    // Of all radars, and of one (nothing accepted for a radar not met).
+    const Summary& total() const { return m_all; }
+    Summary summary(int radar) const;
+    // One entry per accepted delay of the radar, in order of acceptance.
+    const QVector<QDateTime>& txTimes(int radar) const;
+    const QVector<double>& delays(int radar) const;
 
     // The delay axis of the chart: 0 to the largest delay (1 while there is
     // none), one tick per second of it, at least 5 and at most 20.
@@ -47,12 +57,16 @@ private:
     RadarLog& m_log;
     int m_warningThreshold = 200;
     int m_maxAllowedDelay = 10000;
-    quint32 m_warnings = 0;
-    double m_min = -1.0;
-    double m_max = -1.0;
-    double m_sum = 0.0;  // of `m_delays`, so the average costs no pass over them
-    QVector<QDateTime> m_txTimes;
-    QVector<double> m_delays;
+
+    struct Radar
+    {
+        Summary summary;
+        QVector<QDateTime> txTimes;
+        QVector<double> delays;
+    };
+
+    Summary m_all;
+    PerRadar<Radar> m_radars;
 };
 
 #endif

@@ -11,7 +11,32 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <limits>
+
 QT_CHARTS_USE_NAMESPACE
+
+namespace {
+
+using Summary = MessageDelayMeasurement::Summary;
+
+// The summary's lines, in order: the text and its value (counts as
+// integers, delays in the general format with 6 significant digits).
+struct SummaryLine
+{
+    const char* text;
+    QString (*value)(const Summary& summary);
+};
+
+const SummaryLine kSummaryLines[] = {
+    {"Message sampled: %1", [](const Summary& s) { return QString::number(s.sampled); }},
+    {"Message warning: %1", [](const Summary& s) { return QString::number(s.warnings); }},
+    {"Minimum Delay: %1 msec", [](const Summary& s) { return QString::number(s.min); }},
+    {"Maximum Delay: %1 msec", [](const Summary& s) { return QString::number(s.max); }},
+    {"Average Delay: %1 msec", [](const Summary& s) { return QString::number(s.average()); }},
+};
+
+} // namespace
 
 MessageDelayWindow::MessageDelayWindow(QWidget* parent)
     : AnalysisToolWindow(parent)
@@ -58,36 +83,59 @@ void MessageDelayWindow::showResults()
 {
     appendBlankLine();
     appendLine(QStringLiteral("Transmission Delay"));
-    appendLine(QStringLiteral("Message sampled: %1").arg(m_delays.sampledCount()));
-    appendLine(QStringLiteral("Message warning: %1").arg(m_delays.warningCount()));
-    appendLine(QStringLiteral("Minimum Delay: %1 msec").arg(m_delays.minDelay()));
-    appendLine(QStringLiteral("Maximum Delay: %1 msec").arg(m_delays.maxDelay()));
-    appendLine(QStringLiteral("Average Delay: %1 msec").arg(m_delays.averageDelay()));
+    // Each line of all radars, then, when the run met several, the same
+    // line of each radar with its name in front.
+    const RadarLog& sources = radarLog();
+    const QVector<int> radars = sources.count() > 1 ? sources.bySacSic() : QVector<int>();
+    for (const SummaryLine& line : kSummaryLines) {
+        const QString text = QLatin1String(line.text);
+        appendLine(text.arg(line.value(m_delays.total())));
+        for (int radar : radars)
+            appendLine(sources.name(radar) + QLatin1Char(' ') + text.arg(line.value(m_delays.summary(radar))));
+    }
     showDelayChart();
 }
 
 void MessageDelayWindow::showDelayChart()
 {
-    const QVector<QDateTime>& times = m_delays.txTimes();
-    const QVector<double>& delays = m_delays.delays();
-    QVector<QPointF> points;
-    points.reserve(delays.size());
-    for (int i = 0; i < delays.size(); ++i)
-        points.append(QPointF(qreal(times[i].toMSecsSinceEpoch()), delays[i]));
-
     auto* chart = new QChart;
-    chart->legend()->hide();
     chart->setTitle(QStringLiteral("Message Tranmission Delay"));
-    auto* series = new QLineSeries;
-    series->replace(points);
-    chart->addSeries(series);
+    // One line per radar, by SAC/SIC, named in the legend when there are
+    // several; a run without any radar still has its (empty) line.
+    const RadarLog& sources = radarLog();
+    const QVector<int> radars = sources.count() > 0 ? sources.bySacSic() : QVector<int>({0});
+    chart->legend()->setVisible(radars.size() > 1);
+    QList<QLineSeries*> lines;
+    // The span of all transmission times, ms since the epoch.
+    qint64 first = std::numeric_limits<qint64>::max();
+    qint64 last = std::numeric_limits<qint64>::min();
+    for (int radar : radars) {
+        const QVector<QDateTime>& times = m_delays.txTimes(radar);
+        const QVector<double>& delays = m_delays.delays(radar);
+        QVector<QPointF> points;
+        points.reserve(delays.size());
+        for (int i = 0; i < delays.size(); ++i) {
+            const qint64 ms = times[i].toMSecsSinceEpoch();
+            first = std::min(first, ms);
+            last = std::max(last, ms);
+            points.append(QPointF(qreal(ms), delays[i]));
+        }
+        auto* series = new QLineSeries;
+        series->setName(sources.name(radar));
+        series->replace(points);
+        chart->addSeries(series);
+        lines << series;
+    }
 
     auto* timeAxis = new QDateTimeAxis;
     timeAxis->setTickCount(10);
     timeAxis->setFormat(QStringLiteral("hh:mm:ss"));
     timeAxis->setTitleText(QStringLiteral("Time"));
+    // The axis would otherwise span the first radar's times only (a single
+    // time is left to the chart, which widens it).
+    if (first < last)
+        timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(first, Qt::UTC), QDateTime::fromMSecsSinceEpoch(last, Qt::UTC));
     chart->addAxis(timeAxis, Qt::AlignBottom);
-    series->attachAxis(timeAxis);
 
     auto* delayAxis = new QValueAxis;
     delayAxis->setLabelFormat(QStringLiteral("%i"));
@@ -95,7 +143,10 @@ void MessageDelayWindow::showDelayChart()
     delayAxis->setRange(0, m_delays.axisMaximum());
     delayAxis->setTickCount(m_delays.axisTickCount());
     chart->addAxis(delayAxis, Qt::AlignLeft);
-    series->attachAxis(delayAxis);
+    for (QLineSeries* series : lines) {
+        series->attachAxis(timeAxis);
+        series->attachAxis(delayAxis);
+    }
 
     // The view gives up the previous chart without deleting it.
     QChart* previous = ui->chtDelay->chart();

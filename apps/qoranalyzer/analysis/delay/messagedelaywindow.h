@@ -14,7 +14,8 @@ class MessageDelayWindow;
 
 // Measures how long a radar's service messages took from their sender to
 // the recorder, summarises the delays in the log and draws them over time
-// on the "Chart" tab. The chart shows the last finished run.
+// on the "Chart" tab, one line per radar. The chart shows the last finished
+// run.
 class MessageDelayWindow : public AnalysisToolWindow
 {
     Q_OBJECT

@@ -30,8 +30,8 @@ struct CheckFixture
         (check.*Method)(message, record.time(), message.service ? radars.meet(message.source) : 0);
     }
 
-    // The lines so far: the log holds them until a second radar is met or
-    // the reading ends, which this stands for.
+    // The lines so far: the log may hold some until the window's next turn
+    // of the event loop or the end of the reading, which this stands for.
     const QStringList& lines()
     {
         radars.release();

@@ -23,3 +23,9 @@ target_link_libraries(bench_toolwindows PRIVATE qoranalyzer_analysis toolwindows
 add_test(NAME qoranalyzer.toolwindows.bench_toolwindows COMMAND bench_toolwindows)
 set_tests_properties(qoranalyzer.toolwindows.bench_toolwindows PROPERTIES
   LABELS no_sanitize RUN_SERIAL TRUE ENVIRONMENT "TZ=UTC;QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+
+# The north-marker window over a one-radar recording that logs all the way:
+# time, peak memory and when the first line showed. A program to run by hand
+# (its argument: the packet count), not a CTest test.
+add_executable(bench_northmarker ${_toolwindows}/northmarker/tests/bench_northmarker.cpp)
+target_link_libraries(bench_northmarker PRIVATE qoranalyzer_analysis toolwindows_driver qor_warnings)

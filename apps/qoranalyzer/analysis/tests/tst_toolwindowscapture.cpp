@@ -159,6 +159,7 @@ void TestToolWindowsCapture::bothWindows()
     QMap<quint32, qint64> previousMarker;
     QMap<quint32, int> previousSector;
     QMap<quint32, int> markerGaps, sectorBreaks;  // by radar, every radar met
+    QMap<quint32, int> sampledBy, warningsBy;
     QStringList breakLines;
     for (const Datagram& d : datagrams) {
         for (int b = 0; b < d.categories.size(); ++b) {
@@ -193,7 +194,9 @@ void TestToolWindowsCapture::bothWindows()
                     ++discards;
                 } else {
                     ++sampled;
+                    ++sampledBy[m.radar];
                     warnings += delay > 200;
+                    warningsBy[m.radar] += delay > 200;
                 }
             }
         }
@@ -236,7 +239,14 @@ void TestToolWindowsCapture::bothWindows()
 
     MessageDelayWindow delay(nullptr);
     const QString delayLog = analyse(&delay, rex);
-    QVERIFY(delayLog.contains(QStringLiteral("\nMessage sampled: %1\nMessage warning: %2\n").arg(sampled).arg(warnings)));
+    // Each total, then the same line of each radar met, by SAC/SIC.
+    QString counted = QStringLiteral("\nMessage sampled: %1\n").arg(sampled);
+    for (quint32 radar : markerGaps.keys())
+        counted += QStringLiteral("%1 Message sampled: %2\n").arg(radarName(radar)).arg(sampledBy.value(radar));
+    counted += QStringLiteral("Message warning: %1\n").arg(warnings);
+    for (quint32 radar : markerGaps.keys())
+        counted += QStringLiteral("%1 Message warning: %2\n").arg(radarName(radar)).arg(warningsBy.value(radar));
+    QVERIFY2(delayLog.contains(counted), qPrintable(delayLog.right(800)));
     QCOMPARE(delayLog.count("Delay discard: "), discards);
     QCOMPARE(delayLog.count("Delay warning: "), warnings);
 }

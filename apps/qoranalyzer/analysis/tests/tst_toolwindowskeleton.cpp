@@ -48,6 +48,8 @@ private slots:
     void emptyRecording();
     void cleanRecordings_data();
     void cleanRecordings();
+    void linesWhileRunning_data();
+    void linesWhileRunning();
     void stopInterrupts();
     void oneRunAtATime();
     void openFailures();
@@ -222,6 +224,61 @@ void TestToolWindowSkeleton::cleanRecordings()
     const QString log = fixtures::run(w.get());
     QCOMPARE(section(log, "Data Packets").mid(0, 3), QStringList({"Total:\t100", "Good:\t100", "Bad:\t0"}));
     QCOMPARE(section(log, "Data Blocks").value(0), QStringLiteral("Total:\t100"));
+}
+
+void TestToolWindowSkeleton::linesWhileRunning_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("verify");
+    QTest::addColumn<QString>("line");  // the run's first
+    QTest::addColumn<int>("count");     // of such lines
+    for (bool verify : {false, true}) {
+        const char* how = verify ? ", SAC/SIC verified" : "";
+        QTest::addRow("north marker%s", how) << "nmm" << verify
+                                             << "[NMM] North mark missing detected at 10:00:10.000" << 2499;
+        QTest::addRow("delay%s", how) << "delay" << verify
+                                      << "Delay warning: Tx 10:00:00.000 Rx 10:00:00.300 Delay 300 msec" << 2500;
+    }
+}
+
+void TestToolWindowSkeleton::linesWhileRunning()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, verify);
+    QFETCH(QString, line);
+    QFETCH(int, count);
+    // One radar (1/2) whose north markers come 10 s apart, each received
+    // 300 ms after it was sent: every marker but the first is a gap (5 s
+    // turn, 20 % tolerance) and a late message (over 200 ms).
+    constexpr int kMarkers = 2500;
+    QList<Datagram> datagrams;
+    const QDateTime start = fixtures::utc("2024-01-01 10:00:00.000");
+    for (int i = 0; i < kMarkers; ++i) {
+        const QTime sent = start.addSecs(10 * i).time();
+        datagrams << Datagram{start.addSecs(10 * i).addMSecs(300).toString("yyyy-MM-dd hh:mm:ss.zzz"),
+                              fixtures::northMarker(fixtures::tod(sent.hour(), sent.minute(), sent.second(), 0))};
+    }
+    const QString path = rex("lone.rex", datagrams);
+    auto w = window(kind);
+    fixtures::configure(w.get(), [&](QDialog* d) {
+        fixtures::setText(d, "edtFile", path);
+        fixtures::setText(d, "edtSensorSAC", "1");
+        fixtures::setText(d, "edtSensorSIC", "2");
+        fixtures::setChecked(d, "chkVerifySacSic", verify);
+        if (kind == QLatin1String("nmm"))
+            fixtures::setChecked(d, "chkAnalysisNmm", true);
+    });
+    // The pane as the user sees it at the run's first turn of the event
+    // loop, after its 1000th packet.
+    QString seen;
+    QTimer::singleShot(0, [&] { seen = fixtures::logText(w.get()); });
+    const QString log = fixtures::run(w.get());
+    QVERIFY2(seen.contains("Analysis start.\n" + line + "\n"), qPrintable(seen.right(300)));
+    QVERIFY(!seen.contains("Analysis finish."));
+    // Every line once, as it stands for one radar.
+    const QString head = line.section(QRegularExpression("\\d"), 0, 0);
+    QCOMPARE(log.count("\n" + head), count);
+    QVERIFY(!log.contains("SAC:001 SIC:002"));
 }
 
 void TestToolWindowSkeleton::stopInterrupts()

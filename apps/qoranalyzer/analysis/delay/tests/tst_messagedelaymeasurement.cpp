@@ -44,13 +44,13 @@ void TestMessageDelayMeasurement::workedExample()
         "Delay discard: Tx 10:00:00.046 Rx 10:00:10.047 Delay 10001 msec",
         "Delay discard: Tx 10:00:00.046 Rx 10:00:00.045 Delay -1 msec",
     }));
-    QCOMPARE(m.check.sampledCount(), 2u);
-    QCOMPARE(m.check.warningCount(), 1u);
-    QCOMPARE(m.check.minDelay(), 200.0);
-    QCOMPARE(m.check.maxDelay(), 201.0);
-    QCOMPARE(m.check.averageDelay(), 200.5);
-    QCOMPARE(m.check.delays(), QVector<double>({200, 201}));
-    QCOMPARE(m.check.txTimes().value(1), utc("2024-01-01 10:00:00.046"));
+    QCOMPARE(m.check.total().sampled, 2u);
+    QCOMPARE(m.check.total().warnings, 1u);
+    QCOMPARE(m.check.total().min, 200.0);
+    QCOMPARE(m.check.total().max, 201.0);
+    QCOMPARE(m.check.total().average(), 200.5);
+    QCOMPARE(m.check.delays(0), QVector<double>({200, 201}));
+    QCOMPARE(m.check.txTimes(0).value(1), utc("2024-01-01 10:00:00.046"));
 }
 
 void TestMessageDelayMeasurement::bounds_data()
@@ -85,11 +85,11 @@ void TestMessageDelayMeasurement::bounds()
     if (received.isEmpty()) {
         m.feed(fixtures::timeOfDayOnly(tod(23, 59, 59, 875)), utc("2024-01-02 00:00:00.125"));
         QCOMPARE(m.lines(), QStringList({"Delay warning: Tx 23:59:59.875 Rx 00:00:00.125 Delay 250 msec"}));
-        QCOMPARE(m.check.txTimes().value(0), utc("2024-01-01 23:59:59.875"));
+        QCOMPARE(m.check.txTimes(0).value(0), utc("2024-01-01 23:59:59.875"));
     }
-    QCOMPARE(int(m.check.sampledCount()), sampled);
-    QCOMPARE(int(m.check.warningCount()), warnings);
-    QCOMPARE(m.check.averageDelay(), average);
+    QCOMPARE(int(m.check.total().sampled), sampled);
+    QCOMPARE(int(m.check.total().warnings), warnings);
+    QCOMPARE(m.check.total().average(), average);
 }
 
 void TestMessageDelayMeasurement::skippedWithoutLine_data()
@@ -111,8 +111,8 @@ void TestMessageDelayMeasurement::skippedWithoutLine()
     m.check.reset();
     m.feed(record, rx);
     QVERIFY(m.lines().isEmpty());
-    QCOMPARE(m.check.sampledCount(), 0u);
-    QCOMPARE(m.check.minDelay(), -1.0);
+    QCOMPARE(m.check.total().sampled, 0u);
+    QCOMPARE(m.check.total().min, -1.0);
 }
 
 void TestMessageDelayMeasurement::axis_data()
@@ -149,11 +149,11 @@ void TestMessageDelayMeasurement::resetKeepsNothing()
     m.feed(fixtures::timeOfDayOnly(tod(10, 0, 0, 0)), utc("2024-01-01 10:00:00.300"));
     m.check.reset();
     m.feed(fixtures::timeOfDayOnly(tod(10, 0, 0, 0)), utc("2024-01-01 10:00:00.100"));
-    QCOMPARE(m.check.sampledCount(), 1u);
-    QCOMPARE(m.check.warningCount(), 0u);
-    QCOMPARE(m.check.averageDelay(), 100.0);
-    QCOMPARE(m.check.maxDelay(), 100.0);
-    QCOMPARE(m.check.delays().size(), 1);
+    QCOMPARE(m.check.total().sampled, 1u);
+    QCOMPARE(m.check.total().warnings, 0u);
+    QCOMPARE(m.check.total().average(), 100.0);
+    QCOMPARE(m.check.total().max, 100.0);
+    QCOMPARE(m.check.delays(0).size(), 1);
 }
 
 void TestMessageDelayMeasurement::severalRadars()
@@ -172,7 +172,7 @@ void TestMessageDelayMeasurement::severalRadars()
         "SAC:025 SIC:013 Delay warning: Tx 10:00:00.000 Rx 10:00:00.400 Delay 400 msec",
         "SAC:001 SIC:002 Delay discard: Tx 10:00:00.000 Rx 09:59:59.000 Delay -1000 msec",
     }));
-    QCOMPARE(m.check.sampledCount(), 2u);
+    QCOMPARE(m.check.total().sampled, 2u);
 }
 
 QTEST_GUILESS_MAIN(TestMessageDelayMeasurement)

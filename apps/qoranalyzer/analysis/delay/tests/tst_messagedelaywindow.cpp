@@ -37,6 +37,7 @@ private slots:
     void emptyTimestamp();
     void severalRadars_data();
     void severalRadars();
+    void resultsPerRadar();
 
 private:
     QString configuredRun(const QList<Datagram>& datagrams, const QString& maxDelay = "10000",
@@ -206,6 +207,56 @@ void TestMessageDelayWindow::severalRadars()
             found << line;
     }
     QCOMPARE(found, expected);
+}
+
+void TestMessageDelayWindow::resultsPerRadar()
+{
+    // Radar 25/13 first in the file, yet 1/2 comes first in the results.
+    // 1/2: 300 (warning) and 100 ms; 25/13: 50, 250 (warning) and 90 ms.
+    const auto sent = [](int second, int ms) { return fixtures::timeOfDayOnly(fixtures::tod(10, 0, second, ms)); };
+    const QList<Datagram> datagrams = {
+        {"2024-01-01 10:00:00.550", fixtures::fromRadar(sent(0, 500), 25, 13)},
+        {"2024-01-01 10:00:00.300", sent(0, 0)},
+        {"2024-01-01 10:00:01.100", sent(1, 0)},
+        {"2024-01-01 10:00:01.750", fixtures::fromRadar(sent(1, 500), 25, 13)},
+        {"2024-01-01 10:00:02.090", fixtures::fromRadar(sent(2, 0), 25, 13)},
+    };
+    const QString log = configuredRun(datagrams);
+    // Averages: (300 + 100 + 50 + 250 + 90) / 5 = 158, 400 / 2, 390 / 3.
+    QVERIFY2(log.endsWith("\nTransmission Delay\n"
+                          "Message sampled: 5\nSAC:001 SIC:002 Message sampled: 2\nSAC:025 SIC:013 Message sampled: 3\n"
+                          "Message warning: 2\nSAC:001 SIC:002 Message warning: 1\nSAC:025 SIC:013 Message warning: 1\n"
+                          "Minimum Delay: 50 msec\nSAC:001 SIC:002 Minimum Delay: 100 msec\n"
+                          "SAC:025 SIC:013 Minimum Delay: 50 msec\n"
+                          "Maximum Delay: 300 msec\nSAC:001 SIC:002 Maximum Delay: 300 msec\n"
+                          "SAC:025 SIC:013 Maximum Delay: 250 msec\n"
+                          "Average Delay: 158 msec\nSAC:001 SIC:002 Average Delay: 200 msec\n"
+                          "SAC:025 SIC:013 Average Delay: 130 msec"),
+             qPrintable(log.right(600)));
+
+    // One line per radar, each of its own delays, named in the legend.
+    QChart* c = chart();
+    QCOMPARE(c->series().size(), 2);
+    QVERIFY(c->legend()->isVisible());
+    const auto at = [](const char* time, qreal delay) {
+        return QPointF(qreal(fixtures::utc(QStringLiteral("2024-01-01 ") + time).toMSecsSinceEpoch()), delay);
+    };
+    const QList<QPair<QString, QVector<QPointF>>> expected = {
+        {"SAC:001 SIC:002", {at("10:00:00.000", 300), at("10:00:01.000", 100)}},
+        {"SAC:025 SIC:013", {at("10:00:00.500", 50), at("10:00:01.500", 250), at("10:00:02.000", 90)}},
+    };
+    for (int i = 0; i < expected.size(); ++i) {
+        auto* series = qobject_cast<QLineSeries*>(c->series().value(i));
+        QVERIFY(series);
+        QCOMPARE(series->name(), expected[i].first);
+        QCOMPARE(series->pointsVector(), expected[i].second);
+        QCOMPARE(series->attachedAxes().size(), 2);
+    }
+    QCOMPARE(qobject_cast<QValueAxis*>(c->axes(Qt::Vertical).value(0))->max(), 300.0);
+    // The time axis spans both radars' lines.
+    auto* time = qobject_cast<QDateTimeAxis*>(c->axes(Qt::Horizontal).value(0));
+    QCOMPARE(time->min(), fixtures::utc("2024-01-01 10:00:00.000"));
+    QCOMPARE(time->max(), fixtures::utc("2024-01-01 10:00:02.000"));
 }
 
 TOOLWINDOW_TEST_MAIN(TestMessageDelayWindow)
