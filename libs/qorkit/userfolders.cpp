@@ -25,7 +25,8 @@ QString dialogStartFrom(const QString& remembered)
     if (remembered.isEmpty())
         return defaultUserFolder();
     const QFileInfo path(remembered);
-    if (path.exists())
+    const bool inExistingFolder = QFileInfo(path.absolutePath()).isDir();
+    if (path.exists() || (inExistingFolder && !path.suffix().isEmpty()))
         return remembered;
     return dialogStartFolder(path.absolutePath());
 }

@@ -27,10 +27,11 @@ QORKIT_EXPORT QString dialogStartFolder(const QString& folder);
 QORKIT_EXPORT QString dialogStartFile(const QString& folder, const QString& fileName);
 
 // A dialog that starts where the user went last (`remembered`, the folder or
-// file chosen before, empty when none): the path when it exists; its folder
-// when only that does (a file not written yet, or removed since); else
-// defaultUserFolder(). A missing path is never offered, as it may be a
-// folder that has gone.
+// file chosen before, empty when none): the path when it exists, or when it
+// is a file name with a suffix in a folder that exists (a file chosen to be
+// written and not written yet); else its folder when that exists (a name
+// without a suffix may be a folder that has gone, never to be offered as a
+// file name); else defaultUserFolder().
 QORKIT_EXPORT QString dialogStartFrom(const QString& remembered);
 
 #endif // QORKIT_USERFOLDERS_H

@@ -27,14 +27,21 @@
 namespace windowfit {
 
 // The room a window manager's title bar takes above a window (the tests' X
-// server runs without one), and how far down a window manager may place a
-// new window, below the title and tool bar of the window it was opened from
-// (Openbox puts a tool window opened from the analyzer's tool bar some 230
-// pixels down, as long as it fits there; on a screen too low for that it
-// puts it higher). A program's first window and a dialog (centred over its
-// parent) only have to fit the screen.
+// server runs without one). A program's first window and a dialog (centred
+// over its parent) only have to fit the screen.
 constexpr int kTitleBar = 32;
-constexpr int kPlacedDown = 240;
+
+// How far down a window manager may place a new tool window: below the
+// title, menu and tool bar of the analyzer's main window (660 pixels high),
+// which it centres on the screen. Openbox puts a tool window opened from the
+// tool bar some 230 pixels down on a 1600 x 1000 screen, some 100 on a
+// 1280 x 720 one.
+constexpr int kMainWindowHeight = 660;
+constexpr int kMainWindowBars = 85;
+inline int placedDown(const QSize& screen)
+{
+    return (screen.height() - kTitleBar - kMainWindowHeight) / 2 + kMainWindowBars;
+}
 
 // The screen every window has to fit: the one the test runs on, as the X
 // server was started (xvfb-test.sh, QOR_SCREEN_SIZE).
@@ -135,7 +142,7 @@ inline QString check(QWidget* window, const QString& name, const LongestTexts& l
 
     const QSize size = window->frameGeometry().size();
     const QSize screen = screenSize();
-    const int top = placement == PlacedDown ? kPlacedDown : 0;
+    const int top = placement == PlacedDown ? placedDown(screen) : 0;
     if (size.width() > screen.width() || top + kTitleBar + size.height() > screen.height())
         faults << QStringLiteral("%1: %2 x %3 runs past a %4 x %5 screen")
                       .arg(name).arg(size.width()).arg(size.height()).arg(screen.width()).arg(screen.height());

@@ -102,7 +102,7 @@ TEST(MainWindowStart, FreshSettingsGiveTheFormsOwnLayout)
     MainWindow* w = f.window();
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    EXPECT_EQ(w->size(), QSize(1280, 720));
+    EXPECT_EQ(w->size(), QSize(1200, 660));
     EXPECT_EQ(f.ui()->swView->currentIndex(), 0);
     EXPECT_TRUE(f.ui()->actTreeView->isChecked());
     EXPECT_TRUE(f.ui()->actFrameNone->isChecked());
@@ -527,7 +527,7 @@ TEST(MainWindowScreenshot, BothPacketColumnsShowAtTheFirstSize)
     QTest::qWait(300);
     UniformTableView* table = f.ui()->tblTreeViewDataPacket;
     QHeaderView* header = table->horizontalHeader();
-    EXPECT_EQ(w->size(), QSize(1280, 720));
+    EXPECT_EQ(w->size(), QSize(1200, 660));
     const QString stamp = cellText(f.packetModel(), 999, 0);
     EXPECT_GE(header->sectionSize(0), table->fontMetrics().horizontalAdvance(stamp));
     EXPECT_LE(header->sectionViewportPosition(1) + header->sectionSize(1), table->viewport()->width());

@@ -48,8 +48,10 @@ private slots:
         QTest::newRow("name in Documents that is missing") << "file" << "Documents" << "run.log" << "run.log";
         QTest::newRow("remembered file") << "from" << "data/old/a.rex" << "" << "data/old/a.rex";
         QTest::newRow("remembered folder") << "from" << "data/old" << "" << "data/old";
-        QTest::newRow("remembered file not written yet") << "from" << "data/new.rex" << "" << "data";
-        QTest::newRow("remembered folder gone") << "from" << "gone/deeper" << "" << "~";
+        QTest::newRow("remembered file not written yet") << "from" << "data/new.rex" << "" << "data/new.rex";
+        QTest::newRow("remembered file whose folder has gone") << "from" << "gone/new.rex" << "" << "~";
+        QTest::newRow("remembered folder gone") << "from" << "data/gone" << "" << "data";
+        QTest::newRow("remembered folders gone") << "from" << "gone/deeper" << "" << "~";
         QTest::newRow("remembered Documents missing") << "from" << "Documents" << "" << "~";
         QTest::newRow("nothing remembered") << "from" << "" << "" << "~";
     }

@@ -17,6 +17,8 @@ QString percent(quint64 value, quint64 base)
     return QString::number(base == 0 ? 0.0 : double(value) / double(base) * 100.0, 'f', 2);
 }
 
+constexpr int kMessageLines = 6;
+
 }  // namespace
 
 RadarCoverageWindow::RadarCoverageWindow(QWidget* parent)
@@ -32,6 +34,9 @@ RadarCoverageWindow::RadarCoverageWindow(QWidget* parent)
     ui->ctvCoverageChart->setChart(chart);
     delete builtIn;
     ui->ctvCoverageChart->setRenderHint(QPainter::Antialiasing);
+    // A few log lines below the chart: the window fits a 1280 x 720 screen
+    // and the chart keeps most of it.
+    resizeDocks({ui->dkwMessageWindow}, {kMessageLines * fontMetrics().height()}, Qt::Vertical);
     model.setLogSink([this](const QString& line) { showLog(line); });
 
     loadDefaultConfig();
