@@ -361,7 +361,7 @@ void TestRecordingConverter::inputYieldingNothingFails_data()
     // without datagrams: octets, but no packet.
     const QString capture = dir.filePath("capture.pcap");
     writeFile(capture, QByteArray::fromHex("d4c3b2a1020004000000000000000000ffff000001000000"));
-    QTest::newRow("capture read as .rex") << capture << int(Format::Rex);
+    QTest::newRow("capture read as an AirNet log") << capture << int(Format::Airnet);
     const QString noDatagrams = dir.filePath("nodatagrams.rex");
     writeRex(noDatagrams, {});
     QTest::newRow("recording without datagrams") << noDatagrams << int(Format::Rex);
