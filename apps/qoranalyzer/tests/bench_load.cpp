@@ -18,6 +18,7 @@
 #include <recfile.h>
 #include <rexfile.h>
 
+#include <processmemory.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
@@ -88,13 +89,7 @@ long peakMiB()
 
 long currentMiB()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
-    }
-    return -1;
+    return processmemory::residentKiB() / 1024;
 }
 
 // The longest time between two turns of the event loop while it lives (a

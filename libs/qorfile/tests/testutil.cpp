@@ -86,43 +86,6 @@ bool isRoot()
     return geteuid() == 0;
 }
 
-namespace {
-
-long statusKiB(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
-    }
-    return 0;
-}
-
-} // namespace
-
-long residentKiB()
-{
-    return statusKiB("VmRSS:");
-}
-
-long peakResidentKiB()
-{
-    return statusKiB("VmHWM:");
-}
-
-long mappedKiB()
-{
-    return statusKiB("VmSize:");
-}
-
-bool resetPeakResident()
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
-}
-
 bool underAddressSanitizer()
 {
 #if defined(__SANITIZE_ADDRESS__)

@@ -16,6 +16,8 @@
 #include "datapacket.h"
 #include "filereader.h"
 
+#include <processmemory.h>
+
 namespace testutil {
 
 // Installed by the test main as the Qt message handler.
@@ -51,16 +53,11 @@ int runProgram(const QString& program, const QStringList& arguments);
 
 bool isRoot();
 
-// Resident memory of this process in KiB (VmRSS), and its peak since the
-// start or the last resetPeakResident() (VmHWM); 0 where /proc has none.
-long residentKiB();
-long peakResidentKiB();
-// The address space this process has mapped, in KiB (VmSize); 0 where /proc
-// has none.
-long mappedKiB();
-// Starts the peak again from the present size (Linux 4.0 and later); false
-// where that cannot be done (the peak then counts from the start).
-bool resetPeakResident();
+// Memory figures of this process (processmemory.h).
+using processmemory::mappedKiB;
+using processmemory::peakResidentKiB;
+using processmemory::residentKiB;
+using processmemory::resetPeakResident;
 
 // True in a build with AddressSanitizer, whose shadow memory and quarantine
 // count in the resident memory and which reserves terabytes of address space.

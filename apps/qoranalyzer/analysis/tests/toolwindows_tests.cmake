@@ -28,4 +28,4 @@ set_tests_properties(qoranalyzer.toolwindows.bench_toolwindows PROPERTIES
 # time, peak memory and when the first line showed. A program to run by hand
 # (its argument: the packet count), not a CTest test.
 add_executable(bench_northmarker ${_toolwindows}/northmarker/tests/bench_northmarker.cpp)
-target_link_libraries(bench_northmarker PRIVATE qoranalyzer_analysis toolwindows_driver qor_warnings)
+target_link_libraries(bench_northmarker PRIVATE qoranalyzer_analysis toolwindows_driver qor_testdata qor_warnings)

@@ -5,10 +5,10 @@
 #include "backgroundrelease.h"
 #include "packetlists.h"
 
+#include <processmemory.h>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -41,19 +41,6 @@ int turnsUntilFreed(const BackgroundRelease& releaser, int limit)
         ++turns;
     }
     return turns;
-}
-
-// Resident memory of this process in KiB.
-long residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
 }
 
 // The heap the releaser trims is glibc's; AddressSanitizer brings its own.
@@ -100,11 +87,11 @@ TEST(BackgroundRelease, PagesGoBackAsTheSlicesFreeThem)
         GTEST_SKIP() << "not glibc's heap";
     // Eight slices of blocks of 400 octets, each written: about 50 MiB in
     // the middle of the heap, which freeing alone never gives back.
-    const long before = residentKiB();
+    const long before = processmemory::residentKiB();
     std::deque<QByteArray> blocks;
     for (int i = 0; i < 8 * 16384; ++i)
         blocks.emplace_back(400, char(i));
-    const long held = residentKiB() - before;
+    const long held = processmemory::residentKiB() - before;
     ASSERT_GT(held, 40 * 1024);
 
     BackgroundRelease releaser;
@@ -114,12 +101,12 @@ TEST(BackgroundRelease, PagesGoBackAsTheSlicesFreeThem)
     for (int turn = 0; turn < 4; ++turn)
         QCoreApplication::processEvents();
     ASSERT_TRUE(releaser.busy());
-    EXPECT_LT(residentKiB() - before, held * 3 / 4);
+    EXPECT_LT(processmemory::residentKiB() - before, held * 3 / 4);
 
     releaser.trimWhenFreed();
     turnsUntilFreed(releaser, 100);
     QCoreApplication::processEvents();
-    EXPECT_LT(residentKiB() - before, held / 4);
+    EXPECT_LT(processmemory::residentKiB() - before, held / 4);
 }
 
 TEST(BackgroundRelease, RecordsKeptByTheCallerOutliveTheReleasedLists)

@@ -13,6 +13,7 @@
 #include <radarnorthmarkerwindow.h>
 #include <rexfile.h>
 
+#include <processmemory.h>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDialog>
@@ -28,25 +29,6 @@ namespace {
 
 constexpr int kPacketsPerTurn = 100;  // a marker, 32 sector crossings, 67 plots
 constexpr int kTurnMs = 4000;
-
-long statusKiB(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
-    }
-    return 0;
-}
-
-// Starts the peak again from the present size (Linux 4.0 and later).
-bool resetPeak()
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
-}
 
 DataPacket packetAt(const QDateTime& time, const QByteArray& data)
 {
@@ -128,8 +110,8 @@ int main(int argc, char** argv)
         beforeEnd = document->find(QStringLiteral("Analysis finish.")).isNull();
     });
 
-    const long before = statusKiB("VmRSS:");
-    const bool peakReset = resetPeak();
+    const long before = processmemory::residentKiB();
+    const bool peakReset = processmemory::resetPeakResident();
     running.start();
     const QString log = fixtures::run(&window);
     const qint64 runMs = running.elapsed();
@@ -144,7 +126,7 @@ int main(int argc, char** argv)
     std::printf("  log: %d lines; first check line shown after %lld ms (%s)\n", log.count(QLatin1Char('\n')) + 1,
                 firstLineMs, beforeEnd ? "during the run" : "at its end");
     std::printf("  memory: RSS %ld KiB before the run, peak (VmHWM) %ld KiB %s, RSS %ld KiB after\n", before,
-                statusKiB("VmHWM:"), peakReset ? "during the run" : "since the start", statusKiB("VmRSS:"));
+                processmemory::peakResidentKiB(), peakReset ? "during the run" : "since the start", processmemory::residentKiB());
     const int at = log.indexOf(QStringLiteral("[NMM] North mark missing:"));
     std::printf("  %s; %s\n", qPrintable(log.mid(at).section(QLatin1Char('\n'), 0, 0)),
                 qPrintable(log.mid(log.indexOf(QStringLiteral("[SCM] Sector missing:"))).section(QLatin1Char('\n'), 0, 0)));
