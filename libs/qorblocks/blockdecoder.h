@@ -1,5 +1,5 @@
-#ifndef QORANALYZER_BLOCKDECODER_H
-#define QORANALYZER_BLOCKDECODER_H
+#ifndef QORBLOCKS_BLOCKDECODER_H
+#define QORBLOCKS_BLOCKDECODER_H
 
 #include <qorcodec.h>
 
@@ -7,8 +7,8 @@
 
 #include <memory>
 
-// Walks the complete ASTERIX data blocks of a payload, the way every view
-// of the analyzer reads a packet: from offset 0, one block after the other
+// Walks the complete ASTERIX data blocks of a payload, the way every
+// program of the suite reads a packet: from offset 0, one block after the other
 // by LEN, with automatic profile choice or a fixed profile.
 //
 // A block whose LEN holds its header and fits in the payload, but whose
