@@ -4,11 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
 
 const QString defaultConfigFileName = QStringLiteral("default.ioc");
 
@@ -83,7 +85,13 @@ public:
     }
     void beginGroup(const QString& name) { ini.beginGroup(name); }
     void endGroup() { ini.endGroup(); }
-    QSettings::Status status() const { return ini.status(); }
+    // QSettings parses a group only once a key of it is read: every group
+    // is parsed, so that a format error anywhere in the file is seen.
+    QSettings::Status status() const
+    {
+        ini.allKeys();
+        return ini.status();
+    }
 
 private:
     QSettings ini;
@@ -173,12 +181,33 @@ bool failed(QString* error, const QString& reason)
     return false;
 }
 
+// The scratch folder and the file's folder may lie on different disks: the
+// one that refused is named, so the user knows which one to free.
+bool failedIn(QString* error, const QString& folder, const QString& reason)
+{
+    return failed(error, QStringLiteral("Cannot write in %1: %2").arg(QDir::toNativeSeparators(folder), reason));
+}
+
+// Makes `folder` and the folders above it that are missing: a new account
+// has no ~/.config yet.
+bool makeFolder(const QString& folder, QString* error)
+{
+    errno = 0;
+    if (QDir().mkpath(folder))
+        return true;
+    // mkdir says "exists" when a file stands where a folder is wanted.
+    const int cause = errno == EEXIST ? ENOTDIR : errno;
+    return failed(error, QStringLiteral("Cannot create the folder %1: %2")
+                             .arg(QDir::toNativeSeparators(folder),
+                                  cause != 0 ? qt_error_string(cause) : QStringLiteral("unknown reason")));
+}
+
 // Every key of `written` holds its value in `read`; a value written as a
 // number or a truth value reads back as its text.
 bool sameSettings(QSettings& written, QSettings& read)
 {
     const QStringList keys = written.allKeys();
-    if (keys.size() != read.allKeys().size())
+    if (read.status() != QSettings::NoError || keys.size() != read.allKeys().size())
         return false;
     for (const QString& key : keys) {
         const QVariant mine = written.value(key);
@@ -189,6 +218,10 @@ bool sameSettings(QSettings& written, QSettings& read)
     }
     return true;
 }
+
+// More than our keys take in a file: with the old file's size, a probe
+// larger than the draft could be.
+constexpr qint64 kOurKeys = 1 << 16;
 
 // Why `folder` refuses a file of `octets` octets; QSettings never says.
 QString refusal(const QString& folder, qint64 octets)
@@ -208,17 +241,22 @@ bool IOConfig::save(const QString& fileName, QString* error) const
     // a scratch copy of the file (keeping the keys that are not ours), read
     // back under another name (a name QSettings has not cached) to prove them
     // whole, and only then saved over the file through Qor::SafeSave.
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (!makeFolder(folder, error))
+        return false;
     const QTemporaryDir scratch;
     if (!scratch.isValid())
-        return failed(error, scratch.errorString());
+        return failedIn(error, QDir::tempPath(), scratch.errorString());
+    const QString scratchFolder = QFileInfo(scratch.path()).absolutePath();
     const QString draft = scratch.filePath(QStringLiteral("draft.ini"));
     const QString check = scratch.filePath(QStringLiteral("check.ini"));
     QFile old(fileName);
     if (old.exists()) {
         if (!old.open(QIODevice::ReadOnly))
             return failed(error, old.errorString());
-        if (!Qor::SafeSave::save(draft, old.readAll(), error))
-            return false;
+        QString reason;
+        if (!Qor::SafeSave::save(draft, old.readAll(), &reason))
+            return failedIn(error, scratchFolder, reason);
     }
     QSettings ini(draft, QSettings::IniFormat);
     const auto group = [&](int index) {
@@ -269,13 +307,18 @@ bool IOConfig::save(const QString& fileName, QString* error) const
     ini.endGroup();
 
     ini.sync();
-    if (ini.status() != QSettings::NoError || !QFile::rename(draft, check))
-        return failed(error, QStringLiteral("The settings could not be written."));
+    // A file that does not parse (cut by an old writer, say) is replaced by
+    // what could be read of it and our keys; the read-back below proves the
+    // new file whole, as the format error hides any later write error.
+    const bool written = ini.status() != QSettings::AccessError && QFile::rename(draft, check);
     QSettings read(check, QSettings::IniFormat);
+    if (!written || !sameSettings(ini, read))
+        return failedIn(error, scratchFolder, refusal(scratch.path(), old.size() + kOurKeys));
     QFile octets(check);
-    if (!sameSettings(ini, read))
-        return failed(error, refusal(scratch.path(), octets.size() + 1));
     if (!octets.open(QIODevice::ReadOnly))
-        return failed(error, octets.errorString());
-    return Qor::SafeSave::save(fileName, octets.readAll(), error);
+        return failedIn(error, scratchFolder, octets.errorString());
+    QString reason;
+    if (!Qor::SafeSave::save(fileName, octets.readAll(), &reason))
+        return failedIn(error, folder, reason);
+    return true;
 }

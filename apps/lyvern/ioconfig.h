@@ -42,10 +42,14 @@ public:
     // its default is taken and "group/key" added to `refused`.
     bool load(const QString& fileName, QStringList* refused = nullptr);
     static constexpr int maxValueLength = 4096;
-    // Writes every key; keys of the file that are not ours stay. The file is
+    // Writes every key; keys of the file that are not ours stay. The file's
+    // folder is made when missing. A file that does not parse (cut, or not
+    // INI at all) is replaced: what could be read of it stays. The file is
     // replaced only once the whole new content is on disk (Qor::SafeSave):
-    // false, with the system's reason in *error, when it could not be, and
-    // the file stays as it was.
+    // false, with the reason in *error, when it could not be, and the file
+    // stays as it was. The reason names the folder that refused: the file's,
+    // or the scratch folder (QDir::tempPath()) the settings are drafted in
+    // ("Cannot write in /tmp: No space left on device").
     bool save(const QString& fileName, QString* error = nullptr) const;
 
     bool isUdpMcastInput() const { return inputType == UdpMcastInput; }

@@ -167,7 +167,11 @@ IOConfigWindow::IOConfigWindow(QWidget* parent)
 
     defaultConfigPath = defaultConfigFilePath();
     if (QFileInfo::exists(defaultConfigPath)) {
-        loadFrom(defaultConfigPath);
+        // OK writes a sound file over one that does not load: the user is
+        // told before.
+        if (!loadFrom(defaultConfigPath))
+            queueLog(QStringLiteral("Failed to load default I/O configuration from %1: OK replaces it")
+                         .arg(elideMiddle(defaultConfigPath)));
         updateUiFromConfig();
     }
 }
@@ -271,8 +275,8 @@ void IOConfigWindow::updateUiFromConfig()
 void IOConfigWindow::acceptConfig()
 {
     updateConfigFromUi();
-    ioConfig.save(defaultConfigPath);
-    accept();
+    if (saveTo(defaultConfigPath))
+        accept();
 }
 
 void IOConfigWindow::loadConfig()
@@ -289,12 +293,26 @@ bool IOConfigWindow::loadFrom(const QString& path)
 {
     QStringList refused;
     const bool ok = ioConfig.load(path, &refused);
-    // Queued: the dialog's constructor loads before anyone listens.
-    for (const QString& key : refused) {
-        const QString line = QStringLiteral("Configuration value too long, ignored: %1 in %2").arg(key, elideMiddle(path));
-        QMetaObject::invokeMethod(this, [this, line] { emit logLine(line); }, Qt::QueuedConnection);
-    }
+    for (const QString& key : refused)
+        queueLog(QStringLiteral("Configuration value too long, ignored: %1 in %2").arg(key, elideMiddle(path)));
     return ok;
+}
+
+void IOConfigWindow::queueLog(const QString& line)
+{
+    // Queued: the dialog's constructor loads before anyone listens.
+    QMetaObject::invokeMethod(this, [this, line] { emit logLine(line); }, Qt::QueuedConnection);
+}
+
+bool IOConfigWindow::saveTo(const QString& path)
+{
+    QString reason;
+    if (ioConfig.save(path, &reason))
+        return true;
+    QMessageBox::warning(this, QStringLiteral("Error"),
+                         QStringLiteral("Failed to save configuration to ") + elideMiddle(path) + QLatin1Char('\n') + reason,
+                         QMessageBox::Ok);
+    return false;
 }
 
 void IOConfigWindow::saveConfig()
@@ -302,11 +320,8 @@ void IOConfigWindow::saveConfig()
     updateConfigFromUi();
     const QString path = choosePath(this, Chooser::SaveConfig, QStringLiteral("Save I/O Configuration File"),
                                     configFolder(), kConfigFilter);
-    QString reason;
-    if (!path.isEmpty() && !ioConfig.save(path, &reason))
-        QMessageBox::warning(this, QStringLiteral("Error"),
-                             QStringLiteral("Failed to save configuration to ") + elideMiddle(path) + QLatin1Char('\n') + reason,
-                             QMessageBox::Ok);
+    if (!path.isEmpty())
+        saveTo(path);
 }
 
 void IOConfigWindow::selectFileInputName()

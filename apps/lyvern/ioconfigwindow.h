@@ -14,7 +14,9 @@ class IOConfigWindow;
 // The dialog in which the user chooses the recorder's input and outputs. It
 // owns the program's one editable configuration: loaded from the default file
 // when built, written back to it on OK, loaded from and saved to other .ioc
-// files on request. The engine takes a copy at every start.
+// files on request. The engine takes a copy at every start. A save that
+// fails says why in a box; OK then keeps the dialog open (the record holds
+// the form's values, as after Save...).
 class IOConfigWindow : public QDialog
 {
     Q_OBJECT
@@ -54,6 +56,9 @@ private:
     void updateUiFromConfig();
     // Loads the file into the record and logs each value it refused.
     bool loadFrom(const QString& path);
+    // Saves the record to the file; when that fails, a box says why.
+    bool saveTo(const QString& path);
+    void queueLog(const QString& line);
 
     Ui::IOConfigWindow* ui;
     IOConfig ioConfig;

@@ -1,9 +1,12 @@
 // IOConfig and its .ioc file: every field through a save and a load, the
-// load rules on hand-written files, and the failures QSettings reports.
+// load rules on hand-written files, the failures QSettings reports, and the
+// saves that must still succeed (a new account, a file that does not parse)
+// or must name the folder that refused.
 
 #include "ioconfig.h"
 #include "lyverntest.h"
 #include "filesizelimit.h"
+#include "freshhome.h"
 
 #include <QDir>
 #include <QFile>
@@ -260,6 +263,74 @@ private slots:
         QCOMPARE(ini.value(QStringLiteral("udp_input/enable")).toString(), QStringLiteral("false"));
     }
 
+    // A new account has no ~/.config: QSettings used to make it.
+    void saveMakesTheMissingFolders()
+    {
+        FreshHome home;
+        QVERIFY(!QFileInfo::exists(home.path() + QStringLiteral("/.config")));
+        const QString path = defaultConfigFilePath();
+        QCOMPARE(path, home.path() + QStringLiteral("/.config/default.ioc"));
+        QString error;
+        QVERIFY2(everyFieldSet().save(path, &error), qPrintable(error));
+        IOConfig loaded;
+        QVERIFY(loaded.load(path));
+        QCOMPARE(loaded.inputType, SerialInput);
+    }
+
+    // Root writes anywhere: a folder below a regular file, or a name longer
+    // than the file system takes, is what refuses. A full scratch folder:
+    // aFailedSaveKeepsTheFile.
+    void aFailedSaveNamesTheFolder_data()
+    {
+        QTest::addColumn<QString>("target");   // below the test's folder
+        QTest::addColumn<QString>("error");    // with <dir> for the test's folder
+        QTest::newRow("the file's folder is a file")
+            << "plain/x.ioc" << "Cannot create the folder <dir>/plain: Not a directory";
+        QTest::newRow("a missing folder below a file")
+            << "plain/a/b/x.ioc" << "Cannot create the folder <dir>/plain/a/b: Not a directory";
+        QTest::newRow("a name too long") << "sub/" + QString(300, QLatin1Char('x')) + ".ioc"
+                                         << "Cannot write in <dir>/sub: File name too long";
+    }
+
+    void aFailedSaveNamesTheFolder()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, error);
+        QTemporaryDir here;
+        writeFile(here.filePath(QStringLiteral("plain")), "x");
+        QString reason;
+        QVERIFY(!IOConfig().save(here.filePath(target), &reason));
+        QCOMPARE(reason, error.replace(QStringLiteral("<dir>"), here.path()));
+    }
+
+    // A file cut by an old writer, or not INI at all, is no reason to refuse
+    // every later save: it is replaced, and what could be read of it stays.
+    void aFileThatDoesNotParseIsReplaced_data()
+    {
+        QTest::addColumn<QByteArray>("old");
+        QTest::addColumn<QString>("kept");   // a foreign key read from it, empty: none
+        QTest::newRow("cut in a group name") << QByteArray("[site]\nname=north\n[udp_inp") << "north";
+        QTest::newRow("cut in a key") << QByteArray("[site]\nname=north\n[tcp_client_input]\nport=15004\naddr")
+                                      << "north";
+        QTest::newRow("not INI") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\xff\xfe\n\x01\x02", 15) << "";
+    }
+
+    void aFileThatDoesNotParseIsReplaced()
+    {
+        QFETCH(QByteArray, old);
+        QFETCH(QString, kept);
+        const QString path = dir.filePath(QStringLiteral("cut.ioc"));
+        writeFile(path, old);
+        QVERIFY(!IOConfig().load(path));
+        QString error;
+        QVERIFY2(everyFieldSet().save(path, &error), qPrintable(error));
+        IOConfig loaded;
+        QVERIFY(loaded.load(path));
+        QCOMPARE(loaded.inputType, SerialInput);
+        QCOMPARE(loaded.tcpClientInputPort, everyFieldSet().tcpClientInputPort);
+        QCOMPARE(QSettings(path, QSettings::IniFormat).value(QStringLiteral("site/name")).toString(), kept);
+    }
+
 private:
     QTemporaryDir dir;
 };
@@ -290,7 +361,9 @@ void TestIOConfig::aFailedSaveKeepsTheFile()
         QVERIFY(limit.isActive());
         QVERIFY(!everyFieldSet().save(path, &error));
     }
-    QCOMPARE(error, QStringLiteral("File too large"));
+    // The settings are drafted in the scratch folder first: that one is
+    // found full.
+    QCOMPARE(error, QStringLiteral("Cannot write in %1: File too large").arg(QDir::tempPath()));
     QCOMPARE(lyverntest::fileBytes(path), old);
     QCOMPARE(QDir(here.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"full.ioc"});

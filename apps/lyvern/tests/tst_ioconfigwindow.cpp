@@ -5,6 +5,7 @@
 #include "guitest.h"
 #include "ioconfigwindow.h"
 
+#include <filesizelimit.h>
 #include <freshhome.h>
 
 #include <QAbstractButton>
@@ -220,7 +221,93 @@ private slots:
         BoxCatcher box;
         QTest::mouseClick(child<QPushButton>(dialog, "btnSaveConfig"), Qt::LeftButton);
         QCOMPARE(box.title, QStringLiteral("Error"));
-        QCOMPARE(box.text, QStringLiteral("Failed to save configuration to ") + chosen + QStringLiteral("\nNot a directory"));
+        QCOMPARE(box.text, QStringLiteral("Failed to save configuration to ") + chosen
+                               + QStringLiteral("\nCannot create the folder %1: Not a directory").arg(dir.filePath("plain")));
+    }
+
+    // A new account has no ~/.config yet: OK makes it.
+    void okOnANewAccountWritesTheDefault()
+    {
+        FreshHome home;
+        IOConfigWindow dialog;
+        dialog.show();
+        QTest::mouseClick(child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+        const QSettings ini(home.path() + "/.config/default.ioc", QSettings::IniFormat);
+        QCOMPARE(ini.value("tcp_client_input/enable").toString(), QStringLiteral("true"));
+    }
+
+    // Root writes anywhere: a file where the configuration folder belongs,
+    // and the full-disk stand-in, are what refuse.
+    void okThatCannotSaveSaysWhyAndStaysOpen_data()
+    {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::addColumn<QString>("reason");   // <config> for the configuration folder
+        QTest::newRow("configuration folder is a file") << false
+                                                         << "Cannot create the folder <config>: Not a directory";
+        QTest::newRow("full disk") << true << "Cannot write in " + QDir::tempPath() + ": File too large";
+    }
+
+    void okThatCannotSaveSaysWhyAndStaysOpen()
+    {
+        QFETCH(bool, fullDisk);
+        QFETCH(QString, reason);
+        FreshHome home;
+        const QString config = home.path() + "/.config";
+        if (fullDisk)
+            QVERIFY(QDir().mkpath(config));
+        else
+            writeFile(config, "not a folder");
+        IOConfigWindow dialog;
+        dialog.show();
+        child<QLineEdit>(dialog, "edtTcpClientInputPort")->setText("15005");
+        BoxCatcher box;
+        {
+            std::unique_ptr<FileSizeLimit> limit(fullDisk ? new FileSizeLimit(100) : nullptr);
+            QTest::mouseClick(child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+        }
+        QCOMPARE(box.title, QStringLiteral("Error"));
+        QCOMPARE(box.text, "Failed to save configuration to " + config + "/default.ioc\n"
+                               + reason.replace("<config>", config));
+        QVERIFY(dialog.isVisible());
+        QVERIFY(!QFileInfo::exists(config + "/default.ioc"));
+
+        // The cause gone, OK saves and closes.
+        if (!fullDisk)
+            QVERIFY(QFile::remove(config));
+        QTest::mouseClick(child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(QSettings(config + "/default.ioc", QSettings::IniFormat).value("tcp_client_input/port").toInt(), 15005);
+    }
+
+    // A default file cut by an old writer, or not INI at all, is said to be
+    // unreadable when the dialog loads it, and OK then writes a sound one.
+    void anUnreadableDefaultIsReplacedAfterSayingSo_data()
+    {
+        QTest::addColumn<QByteArray>("old");
+        QTest::newRow("cut") << QByteArray("[udp_input]\nenable=true\nport=7\n[file_out");
+        QTest::newRow("not INI") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\n\x01", 12);
+    }
+
+    void anUnreadableDefaultIsReplacedAfterSayingSo()
+    {
+        QFETCH(QByteArray, old);
+        writeFile(defaultConfigFilePath(), old);
+        QStringList lines;
+        IOConfigWindow dialog;
+        connect(&dialog, &IOConfigWindow::logLine, this, [&](const QString& line) { lines << line; });
+        QVERIFY(waitUntil([&] { return !lines.isEmpty(); }));
+        QCOMPARE(lines, QStringList("Failed to load default I/O configuration from " + defaultConfigFilePath()
+                                    + ": OK replaces it"));
+        dialog.show();
+        child<QRadioButton>(dialog, "rdoUdpInput")->setChecked(true);
+        child<QLineEdit>(dialog, "edtUdpInputPort")->setText("4242");
+        QTest::mouseClick(child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+        IOConfig saved;
+        QVERIFY(saved.load(defaultConfigFilePath()));
+        QCOMPARE(saved.inputType, UdpInput);
+        QCOMPARE(int(saved.udpInputPort), 4242);
     }
 
     void saveThenCancelKeepsTheEdits()
