@@ -1,5 +1,6 @@
 #include "datatext.h"
 
+#include "blockdecoder.h"
 #include "qorcodec.h"
 
 #include <algorithm>
@@ -36,6 +37,21 @@ void appendCharText(QString& to, char c)
         to += QLatin1String("<XXX>");
 }
 
+// Puts the decoder on the first block to show: the walk from the chunk's
+// first octet when a whole block starts there, else the walk after the two
+// octets when one starts there, else the walk from the first octet still
+// (where a broken block is skipped by its LEN). False when there is none.
+bool firstBlock(BlockDecoder& decoder, const QByteArray& data, const QByteArray& afterPrefix)
+{
+    for (const QByteArray* payload : {&data, &afterPrefix}) {
+        decoder.start(*payload, false, QOR_UAP_STANDARD);
+        if (decoder.next() && decoder.offset() == 0)
+            return true;
+    }
+    decoder.start(data, false, QOR_UAP_STANDARD);
+    return decoder.next();
+}
+
 } // namespace
 
 QString asciiCharText(char c)
@@ -56,32 +72,43 @@ QString asciiText(const QString& text)
 
 QString asterixText(const QByteArray& data)
 {
-    // A copy of the profile for each decode: the codec keeps no reference.
-    const qor_uap_t uap = QOR_UAP_STANDARD;
-    const auto* octets = reinterpret_cast<const uint8_t*>(data.constData());
-    const auto size = static_cast<size_t>(data.size());
-    qor_datablock_t block = qor_datablock_decode(octets, size, uap);
-    // Two octets of another protocol may precede the block; the shortest
+    // One block structure for every chunk of the thread: it is large, and
+    // the view is rebuilt for every chunk.
+    thread_local BlockDecoder decoder;
+    // Two octets of another protocol may precede the blocks; the shortest
     // block after them takes 5 octets (header, FSPEC, one octet).
-    if (!block.complete && size >= 5)
-        block = qor_datablock_decode(octets + 2, size - 2, uap);
-    if (!block.complete)
-        return QStringLiteral("Unrecoginized data");
+    const QByteArray afterPrefix =
+        data.size() >= 5 ? QByteArray::fromRawData(data.constData() + 2, data.size() - 2) : QByteArray();
 
     QString text;
     char summary[256];
-    for (size_t r = 0; r < block.record_count; ++r) {
-        const qor_datarecord_t& record = block.records[r];
-        text += QStringLiteral("Data record: %1\n").arg(r + 1);
-        for (size_t i = 0; i < record.item_count; ++i) {
-            const qor_dataitem_t& item = record.items[i];
-            text += QStringLiteral("[%1][Size:%2] %3\n")
-                        .arg(QLatin1String(qor_dataitem_type_to_str(item.type)))
-                        .arg(static_cast<qulonglong>(item.size), 2)
-                        .arg(QString::fromLatin1(qor_dataitem_get_summary(summary, sizeof summary, item)));
+    bool shown = false;
+    int blockOffset = -1;
+    size_t number = 0;
+    for (bool more = firstBlock(decoder, data, afterPrefix); more; more = decoder.next()) {
+        // A block of more than QOR_MAX_RECORDS records comes in several
+        // passes at one offset: its records are numbered on.
+        if (decoder.offset() != blockOffset) {
+            if (shown)
+                text += QLatin1Char('\n');
+            shown = true;
+            blockOffset = decoder.offset();
+            number = 0;
+        }
+        const qor_datablock_t& block = decoder.block();
+        for (size_t r = 0; r < block.record_count; ++r) {
+            const qor_datarecord_t& record = block.records[r];
+            text += QStringLiteral("Data record: %1\n").arg(++number);
+            for (size_t i = 0; i < record.item_count; ++i) {
+                const qor_dataitem_t& item = record.items[i];
+                text += QStringLiteral("[%1][Size:%2] %3\n")
+                            .arg(QLatin1String(qor_dataitem_type_to_str(item.type)))
+                            .arg(static_cast<qulonglong>(item.size), 2)
+                            .arg(QString::fromLatin1(qor_dataitem_get_summary(summary, sizeof summary, item)));
+            }
         }
     }
-    return text;
+    return shown ? text : QStringLiteral("Unrecoginized data");
 }
 
 void AftnCollector::add(const QByteArray& chunk)

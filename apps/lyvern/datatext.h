@@ -15,9 +15,14 @@ QString asciiCharText(char c);
 // Latin-1 shows as "<XXX>".
 QString asciiText(const QString& text);
 
-// The first ASTERIX data block of the chunk, or of the chunk without its two
-// leading octets, as "Data record: n" and one "[Ixxx/yyy][Size:nn] summary"
-// line per item; "Unrecoginized data" when neither decodes completely.
+// Every ASTERIX data block of the chunk, read with the standard profiles as
+// every reader of packets walks them (a block whose records do not end at its
+// LEN is skipped, a LEN that does not fit ends the walk): per block, each
+// record as "Data record: n" (n from 1 in each block) and one
+// "[Ixxx/yyy][Size:nn] summary" line per item; an empty line between
+// blocks. Read from the chunk's first octet, or after its two leading
+// octets when a whole block starts there and none at the first;
+// "Unrecoginized data" when no block is whole.
 QString asterixText(const QByteArray& data);
 
 // Collects an AFTN message across chunks: SOH starts a new message; a message

@@ -3,14 +3,14 @@
 #include "jitterrandom.h"
 #include "systemtime.h"
 
+#include <blockdecoder.h>
 #include <qorcodec.h>
 
 #include <QTime>
 
-namespace {
+#include <cstring>
 
-// Room for one rewritten block.
-constexpr size_t kBlockBuffer = 512;
+namespace {
 
 struct ReplacedItems
 {
@@ -58,6 +58,40 @@ qor_dataitem_time_of_day_t delayedTimeOfDay(const Qor::ChannelInfo::Asterix &set
     return value;
 }
 
+// The replacements for a block of the category: false when it has none to
+// take (another category, or only the time asked of CAT001/002). The list
+// points at sacSic and timeOfDay; the time is drawn anew for each block.
+bool replacementsFor(quint32 category, const Qor::ChannelInfo::Asterix &settings, const qor_sacsic_t &sacSic,
+                     qor_dataitem_time_of_day_t &timeOfDay, qor_datarecord_values_t &list)
+{
+    list = {};
+    const ReplacedItems *items = replacedItems(category);
+    if (!items)
+        return false;
+    if (settings.sacSicEnabled)
+        list.values[list.count++] = {items->sacSic, &sacSic};
+    if (settings.timeEnabled && settings.timeNow && items->timeOfDay) {
+        timeOfDay = delayedTimeOfDay(settings);
+        list.values[list.count++] = {items->timeOfDay, &timeOfDay};
+    }
+    return list.count > 0;
+}
+
+// Rewrites each record of the pass over its own octets in out (a copy of
+// in); false when one cannot be rewritten in exactly its size.
+bool rewriteRecords(const qor_datablock_t &block, const qor_datarecord_values_t &list, const uint8_t *in,
+                    uint8_t *out)
+{
+    for (size_t r = 0; r < block.record_count; ++r) {
+        const qor_datarecord_t &record = block.records[r];
+        const qor_datarecord_t rewritten =
+            qor_datarecord_modify(out + (record.data - in), record.length, record, list);
+        if (!rewritten.valid || rewritten.length != record.length)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QByteArray modifyAsterixData(const QByteArray &data, const Qor::ChannelInfo::Asterix &settings)
@@ -65,38 +99,38 @@ QByteArray modifyAsterixData(const QByteArray &data, const Qor::ChannelInfo::Ast
     if (!settings.modify())
         return data;
 
-    const auto *bytes = reinterpret_cast<const uint8_t *>(data.constData());
-    const size_t size = size_t(data.size());
     // A negative setting turns into a value above 255, which the encoder refuses.
     const qor_sacsic_t sacSic = {true, quint32(settings.sac), quint32(settings.sic)};
+    const auto *in = reinterpret_cast<const uint8_t *>(data.constData());
+    // Every replaced item keeps its size, so each record is rewritten where it
+    // stands in a copy of the data, and LEN never changes: a block of any
+    // size is rewritten, record by record, without a buffer of its own.
+    QByteArray result(data.constData(), data.size());
+    auto *out = reinterpret_cast<uint8_t *>(result.data());
 
-    QByteArray result;
-    result.reserve(data.size());
-    size_t offset = 0;
-    uint8_t buffer[kBlockBuffer];
-    while (offset < size) {
-        const qor_datablock_t block = qor_datablock_smart_decode(bytes + offset, size - offset);
-        const ReplacedItems *items = replacedItems(block.category);
-        if (!block.complete || !items)
-            break;
-
-        qor_datarecord_values_t list = {};
-        qor_dataitem_time_of_day_t timeOfDay = {};
-        if (settings.sacSicEnabled)
-            list.values[list.count++] = {items->sacSic, &sacSic};
-        if (settings.timeEnabled && settings.timeNow && items->timeOfDay) {
-            timeOfDay = delayedTimeOfDay(settings);
-            list.values[list.count++] = {items->timeOfDay, &timeOfDay};
+    // One block structure for every datagram of the thread: it is large, and
+    // a playback rewrites thousands of datagrams a second.
+    thread_local BlockDecoder decoder;
+    qor_datarecord_values_t list = {};
+    qor_dataitem_time_of_day_t timeOfDay = {};
+    int blockOffset = -1;
+    for (decoder.start(data, true, qor_uap_t{nullptr, nullptr}); decoder.next();) {
+        const qor_datablock_t &block = decoder.block();
+        // A block of more than QOR_MAX_RECORDS records comes in several
+        // passes at one offset; its replacements (one time draw) are built
+        // once, at its first pass.
+        if (decoder.offset() != blockOffset) {
+            blockOffset = decoder.offset();
+            if (!replacementsFor(block.category, settings, sacSic, timeOfDay, list))
+                break;
         }
-        if (list.count == 0)
+        if (!rewriteRecords(block, list, in, out)) {
+            // The whole block goes out as it came, the passes already
+            // rewritten too; so does everything after it.
+            const int length = (in[blockOffset + 1] << 8) | in[blockOffset + 2];
+            memcpy(out + blockOffset, in + blockOffset, size_t(length));
             break;
-
-        const qor_datablock_t rewritten = qor_datablock_modify(buffer, sizeof buffer, block, list);
-        if (!rewritten.complete)
-            break;
-        result.append(reinterpret_cast<const char *>(rewritten.data), int(rewritten.length));
-        offset += block.length;
+        }
     }
-    result.append(data.constData() + offset, int(size - offset));
     return result;
 }

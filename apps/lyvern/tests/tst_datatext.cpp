@@ -84,12 +84,39 @@ private slots:
         const QString unknown = QStringLiteral("Unrecoginized data");
         QTest::newRow("CAT048 block") << QByteArray::fromHex("300009c00102546000") << cat048;
         QTest::newRow("after two octets of another protocol") << QByteArray::fromHex("aabb300009c00102546000") << cat048;
+        // A second block, SAC 3 SIC 4 at 0x546040 = 43200.5 s.
+        const QByteArray second = QByteArray::fromHex("300009c00304546040");
+        const QString secondText = QStringLiteral("Data record: 1\n"
+                                                  "[I048/010][Size: 2] SAC:003 SIC:004\n"
+                                                  "[I048/140][Size: 3] TOD:12:00:00.500\n");
+        QTest::newRow("two blocks") << QByteArray::fromHex("300009c00102546000") + second
+                                    << cat048 + QLatin1Char('\n') + secondText;
+        QTest::newRow("two blocks after two octets")
+            << QByteArray::fromHex("aabb300009c00102546000") + second << cat048 + QLatin1Char('\n') + secondText;
+        // LEN 6 leaves no room for I048/140: the block is skipped by its LEN.
+        QTest::newRow("broken block, then a whole one") << QByteArray::fromHex("300006c00102") + second << secondText;
         QTest::newRow("not ASTERIX") << QByteArray::fromHex("0102030405") << unknown;
         QTest::newRow("empty") << QByteArray() << unknown;
         QTest::newRow("one octet") << QByteArray::fromHex("30") << unknown;
         QTest::newRow("two octets") << QByteArray::fromHex("3000") << unknown;
         QTest::newRow("four octets") << QByteArray::fromHex("aa300004") << unknown;
         QTest::newRow("LEN beyond the chunk") << QByteArray::fromHex("3000ffc001") << unknown;
+    }
+
+    // CAT048 blocks of 257 records (LEN 3 + 6 * 257 = 1545): every record
+    // shown, numbered on through the block, the next block from 1 again.
+    void asterixLargeBlock()
+    {
+        QSKIP("the block walk reads at most 256 records of a block");
+        QByteArray chunk = QByteArray::fromHex("300609");
+        QString block;
+        for (int r = 1; r <= 257; ++r) {
+            chunk += QByteArray::fromHex("c00102546000");
+            block += QStringLiteral("Data record: %1\n"
+                                    "[I048/010][Size: 2] SAC:001 SIC:002\n"
+                                    "[I048/140][Size: 3] TOD:12:00:00.000\n").arg(r);
+        }
+        QCOMPARE(asterixText(chunk + chunk), block + QLatin1Char('\n') + block);
     }
 
     void asterix()

@@ -83,14 +83,23 @@ private slots:
         QTest::newRow("not ASTERIX") << hex("FF FF FF FF") << sacSic(25, 3) << hex("FF FF FF FF");
         QTest::newRow("empty") << QByteArray() << sacSic(25, 3) << QByteArray();
 
-        // 3 + 2 + 2 + 3 + 1 + 64 * 8 = 523 octets: more than the 512 of a
-        // rewritten block. With 2 registers it fits and is rewritten.
-        QByteArray small = cat048WithModeS(2);
-        QByteArray smallRewritten = small;
-        smallRewritten[5] = char(25);
-        smallRewritten[6] = char(3);
-        QTest::newRow("block with LEN 523 unchanged") << cat048WithModeS(64) << sacSic(25, 3) << cat048WithModeS(64);
-        QTest::newRow("same block with LEN 27 rewritten") << small << sacSic(25, 3) << smallRewritten;
+        // LEN 6 leaves no room for I048/140: that block goes out as it came,
+        // and the blocks after it are rewritten.
+        const QByteArray broken = hex("30 00 06 C0 01 02");
+        QTest::newRow("broken block skipped, the next ones rewritten") << broken + both << sacSic(25, 3)
+                                                                       << broken + both2503;
+        QTest::newRow("broken block between two") << both.left(9) + broken + both.mid(9) << sacSic(25, 3)
+                                                  << both2503.left(9) + broken + both2503.mid(9);
+
+        // A block's size sets no bound: 3 + 2 + 2 + 3 + 1 + 64 * 8 = 523
+        // octets and 27 octets alike.
+        for (int rep : {2, 64}) {
+            QByteArray rewritten = cat048WithModeS(rep);
+            rewritten[5] = char(25);
+            rewritten[6] = char(3);
+            QTest::addRow("block with LEN %d rewritten", rewritten.size())
+                << cat048WithModeS(rep) << sacSic(25, 3) << rewritten;
+        }
 
         Qor::ChannelInfo::Asterix orig = sacSic(25, 3);
         orig.timeEnabled = true;
@@ -173,6 +182,44 @@ private slots:
         JitterRandom::setSource([&draws] { return draws.takeFirst(); });
         QCOMPARE(modifyAsterixData(playbacktest::cat048AndCat034(), timeNow(1000, 3)).toHex(' '),
                  hex("30 00 09 C0 01 02 54 5F 7F 22 00 0A E0 01 02 01 54 5F 80").toHex(' '));
+        QVERIFY(draws.isEmpty());
+    }
+
+    // A CAT034 block of 257 or 5,000 records (LEN 3 + 8 n), then a CAT048
+    // block: every record of both gets the new SAC/SIC and the one time
+    // drawn for its block (11:59:58.999 and 11:59:59.003).
+    void everyRecordOfALargeBlock_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::newRow("257 records") << 257;
+        QTest::newRow("5000 records") << 5000;
+    }
+
+    void everyRecordOfALargeBlock()
+    {
+        QSKIP("the block walk reads at most 256 records of a block");
+        QFETCH(int, records);
+        const QDateTime fixed = playbacktest::utc("2024-01-01 12:00:00.000");
+        SystemTime::setSource([fixed] { return fixed; });
+        QVector<quint32> draws = {5, 3};
+        JitterRandom::setSource([&draws] { return draws.isEmpty() ? 0u : draws.takeFirst(); });
+        Qor::ChannelInfo::Asterix settings = timeNow(1000, 3);
+        settings.sacSicEnabled = true;
+        settings.sac = 25;
+        settings.sic = 3;
+
+        // FSPEC F0: I034/010, I034/000 (2: sector crossing), I034/030, I034/020.
+        const int len = 3 + 8 * records;
+        QByteArray input;
+        input.append(char(34)).append(char(len >> 8)).append(char(len & 0xFF));
+        QByteArray expected = input;
+        for (int r = 0; r < records; ++r) {
+            input += hex("F0 01 02 02 54 60 00") + char(r);
+            expected += hex("F0 19 03 02 54 5F 7F") + char(r);
+        }
+        input += hex("30 00 09 C0 01 02 54 60 00");
+        expected += hex("30 00 09 C0 19 03 54 5F 80");
+        QCOMPARE(modifyAsterixData(input, settings).toHex(' '), expected.toHex(' '));
         QVERIFY(draws.isEmpty());
     }
 

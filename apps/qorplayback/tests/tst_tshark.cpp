@@ -209,6 +209,28 @@ private slots:
             QCOMPARE(row.time034, 43200.0);
         }
     }
+
+    // A block whose record runs past its LEN (6: no room for I048/140) goes
+    // out as it came; the CAT048 and CAT034 blocks after it are rewritten.
+    void blocksAfterABrokenOneRewritten()
+    {
+        Receiver rx1, rx2;
+        const QByteArray broken = hex("30 00 06 C0 01 02");
+        QVERIFY(writeRex(dir.filePath("broken.rex"), {{"2024-01-01 10:00:00.100", broken + cat048AndCat034()}}));
+        QVERIFY(writeMcp(dir.filePath("broken.mcp"), "2024-01-01 10:00:00", "2024-01-01 10:00:01",
+                         {{"broken.rex", rx1.port(), "<identifier><sac>25</sac><sic>3</sic></identifier>"}}));
+        QSettings().setValue(QStringLiteral("lastPlaybackFile"), dir.filePath("broken.mcp"));
+
+        const QString capture = playAndCapture(true, rx1, rx2, QStringLiteral("broken.pcap"));
+        QVERIFY(!capture.isEmpty());
+        QCOMPARE(rx1.received.size(), 1);
+        QCOMPARE(rx1.received.first().data.left(broken.size()).toHex(' '), broken.toHex(' '));
+        const QVector<Decoded> rows = decode(capture, rx1.port(), rx2.port());
+        QCOMPARE(rows.size(), 1);
+        // I048/010 of the broken block, then of the whole one; I034/010.
+        QCOMPARE(rows.first().sac, (QStringList{"0x01,0x19", "0x19"}));
+        QCOMPARE(rows.first().sic, (QStringList{"0x02,0x03", "0x03"}));
+    }
 };
 
 QTEST_MAIN(TestTshark)
