@@ -2,6 +2,8 @@
 
 #include "serialports.h"
 
+#include "mcastaddress.h"
+
 #include "qxz.h"
 
 #include <QDateTime>
@@ -75,6 +77,12 @@ QString datagramsLost(const McastReceiver& socket)
     return lost ? QStringLiteral(" [Datagrams lost: %1]").arg(lost) : QString();
 }
 
+// A status line's "[Failed: why] ", once something failed.
+QString failedPart(const QString& why)
+{
+    return why.isEmpty() ? QString() : QStringLiteral("[Failed: %1] ").arg(why);
+}
+
 // Why the writer failed, as the status line and the log tell it.
 QString writerProblem(const Qor::FileWriter& writer)
 {
@@ -121,15 +129,17 @@ QString ForwardingEngine::statusText(int key) const
         return QString();
     switch (key) {
     case UdpMcastInput:
-        return QStringLiteral("[UDP Multicast] [From: %1:%2] [Datagrams: %3] [Bytes: %4]")
+        return QStringLiteral("[UDP Multicast] [From: %1:%2] %3[Datagrams: %4] [Bytes: %5]")
             .arg(ioConfig.udpMcastInputAddr.toString())
             .arg(ioConfig.udpMcastInputPort)
+            .arg(failedPart(inputFailure))
             .arg(udpMcastInputDatagrams)
             .arg(udpMcastInputBytes)
             + datagramsLost(udpMcastInputSocket);
     case UdpInput:
-        return QStringLiteral("[UDP] [From: *:%1] [Datagrams: %2] [Bytes: %3]")
+        return QStringLiteral("[UDP] [From: *:%1] %2[Datagrams: %3] [Bytes: %4]")
             .arg(ioConfig.udpInputPort)
+            .arg(failedPart(inputFailure))
             .arg(udpInputDatagrams)
             .arg(udpInputBytes)
             + datagramsLost(udpInputSocket);
@@ -174,6 +184,13 @@ void ForwardingEngine::start()
         return;
     }
     ioConfig = configSource();
+    // A UDP input opens first: when it cannot take what it was set to
+    // receive, nothing starts.
+    inputFailure.clear();
+    if (!openUdpInput()) {
+        builtStatus |= 1 << ioConfig.inputType;
+        return;
+    }
     if (ioConfig.udpMcastOutputEnabled)
         startUdpOutput();
     if (ioConfig.fileOutputEnabled)
@@ -219,26 +236,50 @@ void ForwardingEngine::startFileOutput()
     builtStatus |= 1 << FileOutputStatus;
 }
 
-void ForwardingEngine::startUdpMcastInput()
+bool ForwardingEngine::openUdpInput()
 {
+    if (ioConfig.isUdpInput()) {
+        udpInputDatagrams = 0;
+        udpInputBytes = 0;
+        if (udpInputSocket.open(QHostAddress(), ioConfig.udpInputPort))
+            return true;
+        inputFailure = udpInputSocket.errorReason();
+        emit logLine(QStringLiteral("Failed to bind UDP input to port %1: %2").arg(ioConfig.udpInputPort).arg(inputFailure));
+        return false;
+    }
+    if (!ioConfig.isUdpMcastInput())
+        return true;
     udpMcastInputDatagrams = 0;
     udpMcastInputBytes = 0;
-    const QString group = ioConfig.udpMcastInputAddr.toString();
+    const QHostAddress& group = ioConfig.udpMcastInputAddr;
     const QNetworkInterface& interface = ioConfig.udpMcastInputInterface;
+    // Without a group the socket would take every datagram to the port.
+    if (!isMulticastGroup(group)) {
+        inputFailure = group.isNull() ? QStringLiteral("no multicast group address") : notMulticastGroup(group.toString());
+        emit logLine(QStringLiteral("Failed to start UDP multicast input: %1").arg(inputFailure));
+        return false;
+    }
     // Only the group's own datagrams: not those of another group on the
     // same port, nor unicast ones to it.
-    if (!udpMcastInputSocket.open(ioConfig.udpMcastInputAddr, ioConfig.udpMcastInputPort, interface)) {
-        if (!udpMcastInputSocket.joinFailed())
-            emit logLine(QStringLiteral("Failed to bind UDP multicast input to port %1: %2")
-                             .arg(ioConfig.udpMcastInputPort)
-                             .arg(udpMcastInputSocket.errorReason()));
-        else if (interface.isValid())
-            emit logLine(QStringLiteral("Failed to join UDP multicast group %1 on %2")
-                             .arg(group, interface.humanReadableName()));
-        else
-            emit logLine(QStringLiteral("Failed to join UDP multicast group %1").arg(group));
-        return;
-    }
+    if (udpMcastInputSocket.open(group, ioConfig.udpMcastInputPort, interface))
+        return true;
+    inputFailure = udpMcastInputSocket.errorReason();
+    if (!udpMcastInputSocket.joinFailed())
+        emit logLine(QStringLiteral("Failed to bind UDP multicast input to port %1: %2")
+                         .arg(ioConfig.udpMcastInputPort)
+                         .arg(inputFailure));
+    else if (interface.isValid())
+        emit logLine(QStringLiteral("Failed to join UDP multicast group %1 on %2")
+                         .arg(group.toString(), interface.humanReadableName()));
+    else
+        emit logLine(QStringLiteral("Failed to join UDP multicast group %1").arg(group.toString()));
+    return false;
+}
+
+void ForwardingEngine::startUdpMcastInput()
+{
+    const QString group = ioConfig.udpMcastInputAddr.toString();
+    const QNetworkInterface& interface = ioConfig.udpMcastInputInterface;
     if (interface.isValid())
         emit logLine(QStringLiteral("Start UDP multicast input %1:%2 on %3")
                          .arg(group)
@@ -252,12 +293,6 @@ void ForwardingEngine::startUdpMcastInput()
 
 void ForwardingEngine::startUdpInput()
 {
-    udpInputDatagrams = 0;
-    udpInputBytes = 0;
-    if (!udpInputSocket.open(QHostAddress(), ioConfig.udpInputPort))
-        emit logLine(QStringLiteral("Failed to bind UDP input to port %1: %2")
-                         .arg(ioConfig.udpInputPort)
-                         .arg(udpInputSocket.errorReason()));
     emit logLine(QStringLiteral("Start UDP input at port %1").arg(ioConfig.udpInputPort));
     builtStatus |= 1 << UdpInput;
     connect(&udpInputSocket, &McastReceiver::readyRead, this, &ForwardingEngine::procUdpInput);

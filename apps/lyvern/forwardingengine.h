@@ -27,6 +27,12 @@ enum OutputStatusKey { UdpOutputStatus = 6, FileOutputStatus = 7 };
 // the one configured input and forwards it unchanged to the UDP output and to
 // the rotating .rex recording. Everything it does is told as log lines.
 //
+// A UDP input takes only what it was set to receive: the plain one unicast
+// and broadcast datagrams to its port, which it shares with no other
+// socket; the multicast one its group's. One that cannot open (its port
+// taken, no multicast group given) starts nothing: the engine stays stopped
+// and the input's status line tells why.
+//
 // Recordings are never overwritten: a name that exists (as .rex or .rex.xz)
 // or waits for compression gets a suffix "_1", "_2"...; finished recordings
 // are compressed one after the other.
@@ -65,7 +71,8 @@ public:
     const IOConfig& config() const { return ioConfig; }
     // The status line of an input (its InputType) or output (OutputStatusKey)
     // with the current counters; empty until its first start. A UDP input's
-    // line ends with the datagrams the kernel dropped on its socket, once
+    // line tells why it did not open ("[Failed: Address already in use]"),
+    // and ends with the datagrams the kernel dropped on its socket, once
     // there are any ("[Datagrams lost: N]").
     QString statusText(int key) const;
     // Name of the recording being written, without directory.
@@ -98,6 +105,10 @@ private slots:
     void compressionFinished(bool ok);
 
 private:
+    // Opens the socket of a UDP input, before anything else starts; false,
+    // with the reason logged and kept for its status line, when it cannot.
+    // Other inputs open when they start.
+    bool openUdpInput();
     void startUdpOutput();
     void startFileOutput();
     void startUdpMcastInput();
@@ -138,7 +149,8 @@ private:
     int builtStatus = 0;   // bit per status key: built since a start
 
     // Both UDP inputs: the kernel's count of datagrams dropped on the
-    // socket shows in their status lines.
+    // socket shows in their status lines, and why one did not open.
+    QString inputFailure;
     McastReceiver udpMcastInputSocket;
     qint64 udpMcastInputDatagrams = 0;
     qint64 udpMcastInputBytes = 0;

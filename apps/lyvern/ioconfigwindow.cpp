@@ -2,6 +2,7 @@
 #include "ui_ioconfigwindow.h"
 
 #include "lyvernicons.h"
+#include "mcastaddress.h"
 #include "portvalidator.h"
 #include "serialports.h"
 
@@ -99,6 +100,15 @@ QHostAddress addressFrom(const QLineEdit* edit)
     QHostAddress address;
     address.setAddress(edit->text());
     return address;
+}
+
+// The group field as OK checks it: decimal octets ("239.010.0.8" is
+// 239.10.0.8, not octal). What is no group is read as the other address
+// fields are.
+QHostAddress groupFrom(const QLineEdit* edit)
+{
+    const QHostAddress group = parseMulticastGroup(edit->text());
+    return group.isNull() ? addressFrom(edit) : group;
 }
 
 int currentData(const QComboBox* combo)
@@ -208,7 +218,7 @@ void IOConfigWindow::updateConfigFromUi()
 {
     if (ui->rdoUdpMcastInput->isChecked())
         ioConfig.setUdpMcastInput();
-    ioConfig.udpMcastInputAddr = addressFrom(ui->edtUdpMcastInputAddr);
+    ioConfig.udpMcastInputAddr = groupFrom(ui->edtUdpMcastInputAddr);
     ioConfig.udpMcastInputPort = portFrom(ui->edtUdpMcastInputPort);
     ioConfig.udpMcastInputInterface =
         QNetworkInterface::interfaceFromIndex(ui->cboUdpMcastInputInterface->currentData().toInt());
@@ -272,8 +282,22 @@ void IOConfigWindow::updateUiFromConfig()
     ui->chkFileOutputCompress->setChecked(ioConfig.fileOutputCompress);
 }
 
+bool IOConfigWindow::multicastGroupAccepted()
+{
+    if (!ui->rdoUdpMcastInput->isChecked())
+        return true;
+    const QString text = ui->edtUdpMcastInputAddr->text();
+    if (!parseMulticastGroup(text).isNull())
+        return true;
+    QMessageBox::warning(this, QStringLiteral("Warning"), notMulticastGroup(elideMiddle(text)) + QLatin1Char('.'),
+                         QMessageBox::Ok);
+    return false;
+}
+
 void IOConfigWindow::acceptConfig()
 {
+    if (!multicastGroupAccepted())
+        return;
     updateConfigFromUi();
     if (saveTo(defaultConfigPath))
         accept();

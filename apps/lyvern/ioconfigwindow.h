@@ -54,6 +54,10 @@ private:
     void fillCombos();
     void updateConfigFromUi();
     void updateUiFromConfig();
+    // With the multicast input chosen, OK takes a multicast group only:
+    // without one the input would take every datagram to its port. Says
+    // why otherwise.
+    bool multicastGroupAccepted();
     // Loads the file into the record and logs each value it refused.
     bool loadFrom(const QString& path);
     // Saves the record to the file; when that fails, a box says why.

@@ -26,8 +26,7 @@ void McastWindow::accept()
     const quint16 newPort = parsePort(ui->edtPort->text());
     QString problem;
     if (group.isNull())
-        problem = tr("\"%1\" is not an IPv4 multicast address (224.0.0.0 to 239.255.255.255).")
-                      .arg(ui->edtAddr->text());
+        problem = notMulticastGroup(ui->edtAddr->text()) + QLatin1Char('.');
     else if (newPort == 0)
         problem = tr("\"%1\" is not a port between 1 and 65535.").arg(ui->edtPort->text());
     if (!problem.isEmpty()) {

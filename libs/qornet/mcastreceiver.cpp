@@ -1,5 +1,7 @@
 #include "mcastreceiver.h"
 
+#include "mcastaddress.h"
+
 #include <datapacket.h>
 
 #include <QDateTime>
@@ -42,9 +44,10 @@ int receivingSocket(const QHostAddress& group, quint16 port, const QNetworkInter
         return -1;
     };
     const bool multicast = !group.isNull();
-    if (multicast && group.protocol() != QAbstractSocket::IPv4Protocol) {
-        errno = EAFNOSUPPORT;
-        return fail("join");
+    if (multicast && !isMulticastGroup(group)) {
+        failure->step = "join";
+        failure->reason = notMulticastGroup(group.toString());
+        return -1;
     }
     fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -53,8 +56,14 @@ int receivingSocket(const QHostAddress& group, quint16 port, const QNetworkInter
     // net.core.rmem_max; that smaller buffer still works.
     if (!setOption(fd, SOL_SOCKET, SO_RCVBUFFORCE, receiveBuffer))
         setOption(fd, SOL_SOCKET, SO_RCVBUF, receiveBuffer);
-    if (!setOption(fd, SOL_SOCKET, SO_REUSEADDR, 1) || !setOption(fd, SOL_SOCKET, SO_RXQ_OVFL, 1)
-        || !setOption(fd, SOL_SOCKET, SO_TIMESTAMP, 1))
+    // Listeners of one group share its port. A plain input shares it with
+    // none: of two sockets bound to any address, the last one would take
+    // every unicast datagram and the first would silently get nothing.
+    // IP_MULTICAST_ALL off: a socket takes the datagrams of the groups that
+    // it joined itself, not of every group that the machine joined (none
+    // for a plain input).
+    if (!setOption(fd, SOL_SOCKET, SO_REUSEADDR, int(multicast)) || !setOption(fd, IPPROTO_IP, IP_MULTICAST_ALL, 0)
+        || !setOption(fd, SOL_SOCKET, SO_RXQ_OVFL, 1) || !setOption(fd, SOL_SOCKET, SO_TIMESTAMP, 1))
         return fail("setsockopt");
 
     // Bound to the group, the socket takes no datagram addressed to another
@@ -70,7 +79,7 @@ int receivingSocket(const QHostAddress& group, quint16 port, const QNetworkInter
         ip_mreqn membership {};
         membership.imr_multiaddr.s_addr = htonl(group.toIPv4Address());
         membership.imr_ifindex = interface.isValid() ? interface.index() : 0;
-        if (!setOption(fd, IPPROTO_IP, IP_MULTICAST_ALL, 0) || !setOption(fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, membership))
+        if (!setOption(fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, membership))
             return fail("join");
     }
     return fd;

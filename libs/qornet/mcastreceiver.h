@@ -16,8 +16,9 @@ class QSocketNotifier;
 // must keep up with a fast feed and say when it could not. Only the group's
 // own datagrams arrive: not those of another group that another socket of
 // the machine joined on the same port, nor unicast ones to that port. With
-// no group it is a plain UDP input: every datagram to the port, unicast or
-// broadcast.
+// no group it is a plain UDP input: every unicast or broadcast datagram to
+// the port, and no multicast one, whatever groups other sockets of the
+// machine joined.
 //
 // Each datagram carries the kernel's time of receipt, so a reader that runs
 // late still stamps every datagram with its own arrival. The socket asks for
@@ -46,9 +47,12 @@ public:
     ~McastReceiver() override;
 
     // Binds a new socket to group and port (shared with other listeners of
-    // that port) and joins group on interface, or on the default interface
-    // when it is not valid. A null group binds to any address on port and
-    // joins nothing. The receive buffer is forced to receiveBuffer octets
+    // that group and port) and joins group on interface, or on the default
+    // interface when it is not valid. A null group binds to any address on
+    // port, shared with no other socket ("bind: Address already in use"
+    // while another one listens on the port), and joins nothing; any other
+    // address that is not an IPv4 multicast group is refused at the join
+    // step, saying so. The receive buffer is forced to receiveBuffer octets
     // where the process may (CAP_NET_ADMIN); otherwise the kernel caps it at
     // net.core.rmem_max, and receiveBufferSize() tells what was granted.
     // Replaces the socket opened before, and the drop count starts again.

@@ -561,7 +561,6 @@ private slots:
         QTest::newRow("no input") << "No any input selected";
         QTest::newRow("serial port absent") << "Input serial port not found: ttyFAKE";
         QTest::newRow("replay file missing") << "Failed to open recording file: /nonexistent/x.rex";
-        QTest::newRow("port taken") << "Failed to bind UDP input to port";
         QTest::newRow("nobody listening") << "TCP client error: Connection refused";
         QTest::newRow("recording not writable") << "Failed to open recording file for writing: ";
         QTest::newRow("datagram not sent") << "Failed to send UDP datagram to 127.0.0.1:0";
@@ -573,7 +572,6 @@ private slots:
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
         engine->stop();
         QVERIFY(log->has(QStringLiteral("Lyvern is not running, run it first")));
-        QUdpSocket taken;
         QTcpServer closed;
         config.udpMcastOutputEnabled = false;
         if (tag == "serial port absent") {
@@ -582,10 +580,6 @@ private slots:
         } else if (tag == "replay file missing") {
             config.setFileInput();
             config.fileInputPath = QStringLiteral("/nonexistent/x.rex");
-        } else if (tag == "port taken") {
-            QVERIFY(taken.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::DontShareAddress));
-            config.setUdpInput();
-            config.udpInputPort = taken.localPort();
         } else if (tag == "nobody listening") {
             QVERIFY(closed.listen(kLocal));
             tcpClientInputTo(closed);
@@ -612,6 +606,80 @@ private slots:
             QVERIFY(waitUntil([&] { return log->has(QStringLiteral("End of playback file reached: two.rex")); }));
             QCOMPARE(log->lines.filter(QStringLiteral("Failed to send")).size(), 1);
             QCOMPARE(engine->statusText(UdpOutputStatus), QStringLiteral("[UDP] [Dest: 127.0.0.1:0] [Datagrams: 0] [Bytes: 0]"));
+        }
+    }
+
+    // A UDP input that cannot take what it was set to receive starts
+    // nothing: no output, no recording, no Running, and its status line
+    // tells why. A group from a hand-edited .ioc is checked at start.
+    void aUdpInputThatCannotOpenStartsNothing_data()
+    {
+        QTest::addColumn<QString>("holder");   // what holds the port, if anything
+        QTest::addColumn<QString>("ioc");      // the input, as a .ioc holds it; %1 is the port
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("status");
+        const QString plain = QStringLiteral("[udp_input]\nenable=true\nport=%1\n");
+        const QString inUse = QStringLiteral("Failed to bind UDP input to port %1: Address already in use");
+        const QString inUseStatus = QStringLiteral("[UDP] [From: *:%1] [Failed: Address already in use] ");
+        QTest::newRow("port of another recorder") << "recorder" << plain << inUse << inUseStatus;
+        QTest::newRow("port shared by another program") << "sharing" << plain << inUse << inUseStatus;
+        QTest::newRow("port held by another program") << "exclusive" << plain << inUse << inUseStatus;
+        const QString mcast = QStringLiteral("[udp_mcast_input]\nenable=true\naddress=%2\nport=%1\n");
+        const QString noGroup = QStringLiteral("Failed to start UDP multicast input: no multicast group address");
+        const QString noGroupStatus = QStringLiteral("[UDP Multicast] [From: :%1] [Failed: no multicast group address] ");
+        QTest::newRow("empty group") << "" << mcast.arg(QStringLiteral("%1"), QString()) << noGroup << noGroupStatus;
+        QTest::newRow("unreadable group") << "" << mcast.arg(QStringLiteral("%1"), QStringLiteral("abc")) << noGroup
+                                          << noGroupStatus;
+        const QString notGroup = QStringLiteral("\"10.1.2.3\" is not an IPv4 multicast address (224.0.0.0 to 239.255.255.255)");
+        QTest::newRow("unicast address as group")
+            << "" << mcast.arg(QStringLiteral("%1"), QStringLiteral("10.1.2.3"))
+            << QStringLiteral("Failed to start UDP multicast input: ") + notGroup
+            << QStringLiteral("[UDP Multicast] [From: 10.1.2.3:%1] [Failed: %2] ").arg(QStringLiteral("%1"), notGroup);
+    }
+
+    void aUdpInputThatCannotOpenStartsNothing()
+    {
+        QFETCH(QString, holder);
+        QFETCH(QString, ioc);
+        QFETCH(QString, line);
+        QFETCH(QString, status);
+        ForwardingEngine first;
+        QUdpSocket other;
+        quint16 port = freeUdpPort();
+        if (holder == "recorder") {
+            IOConfig plain;
+            plain.setUdpInput();
+            plain.udpInputPort = port;
+            first.setConfigSource([plain] { return plain; });
+            first.start();
+            QVERIFY(first.isRunning());
+        } else if (!holder.isEmpty()) {
+            QVERIFY(other.bind(QHostAddress(QHostAddress::AnyIPv4), port,
+                               holder == "sharing" ? QUdpSocket::ShareAddress : QUdpSocket::DontShareAddress));
+        }
+        const QString path = dir->filePath(QStringLiteral("hand-edited.ioc"));
+        writeFile(path, ioc.arg(port).toUtf8());
+        QVERIFY(config.load(path));
+        recordTo(QStringLiteral("never"), false);
+        engine->start();
+        const QString portText = QString::number(port);
+        QVERIFY2(log->has(line.replace(QStringLiteral("%1"), portText)), qPrintable(log->lines.join('\n')));
+        QVERIFY(!engine->isRunning());
+        QVERIFY(!log->has(QStringLiteral("Lyvern is running")));
+        QVERIFY2(!log->hasPrefix(QStringLiteral("Start ")), qPrintable(log->lines.join('\n')));
+        QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral("never.rex"))));
+        const int input = config.inputType;
+        QCOMPARE(engine->statusText(input),
+                 status.replace(QStringLiteral("%1"), portText) + QStringLiteral("[Datagrams: 0] [Bytes: 0]"));
+        // Nothing sent to the port reaches the outputs.
+        sendTo(port, "not for this input");
+        QTest::qWait(100);
+        QVERIFY(rx->datagrams.isEmpty());
+        // The input that holds the port keeps taking what is sent to it.
+        if (holder == "recorder") {
+            sendTo(port, "data");
+            QVERIFY(waitUntil([&] { return statusDatagrams(first.statusText(UdpInput)) == 2; }));
+            first.stop();
         }
     }
 

@@ -189,6 +189,49 @@ private slots:
         QCOMPARE(stored.value(field), kept.toInt());
     }
 
+    // OK with the multicast input chosen takes a multicast group only; the
+    // field is read in decimal, as checked. Another input's OK does not
+    // look at the field.
+    void okTakesAMulticastGroupOnly_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");   // empty: refused
+        QTest::newRow("empty") << "rdoUdpMcastInput" << "" << "";
+        QTest::newRow("no address") << "rdoUdpMcastInput" << "abc" << "";
+        QTest::newRow("unicast address") << "rdoUdpMcastInput" << "10.1.2.3" << "";
+        QTest::newRow("three octets") << "rdoUdpMcastInput" << "239.1.1" << "";
+        QTest::newRow("group") << "rdoUdpMcastInput" << "239.1.2.3" << "239.1.2.3";
+        QTest::newRow("leading zeros") << "rdoUdpMcastInput" << "239.010.000.008" << "239.10.0.8";
+        QTest::newRow("another input") << "rdoUdpInput" << "abc" << "-";
+    }
+
+    void okTakesAMulticastGroupOnly()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        IOConfigWindow dialog;
+        dialog.show();
+        child<QRadioButton>(dialog, qPrintable(input))->setChecked(true);
+        child<QLineEdit>(dialog, "edtUdpMcastInputAddr")->setText(typed);
+        if (stored.isEmpty()) {
+            BoxCatcher box;
+            QTest::mouseClick(child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+            QCOMPARE(box.title, QStringLiteral("Warning"));
+            QCOMPARE(box.text, QStringLiteral("\"%1\" is not an IPv4 multicast address (224.0.0.0 to 239.255.255.255).")
+                                   .arg(typed));
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(dialog.config().inputType, NoInput);
+            QVERIFY(!QFile::exists(defaultConfigFilePath()));
+            return;
+        }
+        QTest::mouseClick(child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+        if (stored != "-")
+            QCOMPARE(dialog.config().udpMcastInputAddr, QHostAddress(stored));
+    }
+
     void aFileThatDoesNotLoadIsReported_data()
     {
         QTest::addColumn<QString>("name");

@@ -1,5 +1,6 @@
 // The live receiver on the loopback: only its group's datagrams, whole and
-// stamped on receipt, the kernel's drop count, the receive buffer, and
+// stamped on receipt, the plain input's unicast and broadcast ones and its
+// port to itself, the kernel's drop count, the receive buffer, and
 // failures.
 #include "mcastreceiver.h"
 
@@ -12,6 +13,23 @@
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+// Readable values in the failure messages.
+void PrintTo(const QByteArray& data, std::ostream* out)
+{
+    *out << '"' << data.toStdString() << '"';
+}
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -84,6 +102,64 @@ void overflow(McastReceiver& receiver, int count)
     ASSERT_TRUE(openOnLoopback(receiver, kGroup, 0, 1));
     for (int i = 0; i < count; ++i)
         send(receiver.localPort(), QByteArray(200, char(i)));
+}
+
+// Every datagram that arrives within a while of the last one.
+QByteArrayList taken(McastReceiver& receiver)
+{
+    QByteArrayList data;
+    DataPacket packet;
+    while (readWithin(receiver, &packet, 300))
+        data << packet.data;
+    return data;
+}
+
+// A sender held to the loopback (SO_BINDTODEVICE), so that even a
+// broadcast goes nowhere else; an invalid descriptor where the process may
+// not hold a socket to an interface.
+struct LoopbackSender {
+    int fd = -1;
+    LoopbackSender()
+    {
+        fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        const int on = 1;
+        if (fd >= 0
+            && (::setsockopt(fd, SOL_SOCKET, SO_BINDTODEVICE, "lo", 3) != 0
+                || ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0)) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~LoopbackSender()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool isValid() const { return fd >= 0; }
+};
+
+LoopbackSender& loopbackSender()
+{
+    static LoopbackSender sender;
+    return sender;
+}
+
+// Sends from the loopback sender, or for a unicast or group address from a
+// plain socket sending on lo where that sender cannot be had.
+void sendFromLoopback(const QHostAddress& to, quint16 port, const QByteArray& datagram)
+{
+    if (!loopbackSender().isValid()) {
+        sendTo(to, port, datagram);
+        return;
+    }
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(to.toIPv4Address());
+    ASSERT_EQ(::sendto(loopbackSender().fd, datagram.constData(), size_t(datagram.size()), 0,
+                       reinterpret_cast<const sockaddr*>(&address), sizeof address),
+              ssize_t(datagram.size()))
+        << to.toString().toStdString() << ": " << strerror(errno);
 }
 
 int readAll(McastReceiver& receiver)
@@ -207,51 +283,99 @@ TEST(McastReceiver, TheReceiveBufferIsLarge)
 TEST(McastReceiver, OnlyTheJoinedGroupArrives)
 {
     // Two feeds on one port, each joined by a receiver of its own (as two
-    // recorders would), a plain UDP input on that port, and a unicast
-    // sender to it.
+    // recorders would), and a unicast sender to that port.
     const QHostAddress groupB(QStringLiteral("239.1.1.2"));
-    McastReceiver a, b, plain;
+    McastReceiver a, b;
     ASSERT_TRUE(openOnLoopback(a, kGroup, 0)) << a.errorString().toStdString();
     const quint16 port = a.localPort();
     ASSERT_TRUE(openOnLoopback(b, groupB, port)) << b.errorString().toStdString();
-    ASSERT_TRUE(plain.open(QHostAddress(), port)) << plain.errorString().toStdString();
-    ASSERT_EQ(plain.localPort(), port);
     for (int i = 0; i < 3; ++i) {
         sendTo(kGroup, port, "A" + QByteArray::number(i));
         sendTo(groupB, port, "B" + QByteArray::number(i));
         sendTo(QHostAddress(QHostAddress::LocalHost), port, "U" + QByteArray::number(i));
     }
     QCoreApplication::processEvents();
-    const auto taken = [](McastReceiver& receiver) {
-        QByteArrayList data;
-        DataPacket packet;
-        while (readWithin(receiver, &packet, 300))
-            data << packet.data;
-        return data;
-    };
     EXPECT_EQ(taken(a), (QByteArrayList{"A0", "A1", "A2"}));
     EXPECT_EQ(taken(b), (QByteArrayList{"B0", "B1", "B2"}));
-    // A plain input takes what is sent to the machine's port.
-    EXPECT_TRUE(taken(plain).contains("U2"));
+}
+
+TEST(McastReceiver, APlainInputTakesUnicastAndBroadcastButNoGroup)
+{
+    McastReceiver plain;
+    ASSERT_TRUE(plain.open(QHostAddress(), 0)) << plain.errorString().toStdString();
+    const quint16 port = plain.localPort();
+    // Another program of the machine joined a group, on another port.
+    McastReceiver other;
+    ASSERT_TRUE(openOnLoopback(other, kGroup, 0)) << other.errorString().toStdString();
+
+    const bool onLoopbackOnly = loopbackSender().isValid();
+    struct Case { const char* to; bool arrives; };
+    const Case cases[] = {
+        {"127.0.0.1", true}, {"127.1.2.3", true},  // any local address
+        {"127.255.255.255", true},                  // the loopback subnet's broadcast
+        {"255.255.255.255", true},                  // the limited broadcast, kept on lo
+        {"239.1.1.1", false},                       // the other program's group
+    };
+    QByteArrayList expected;
+    for (const Case& c : cases) {
+        const QHostAddress to(QString::fromLatin1(c.to));
+        if (to == QHostAddress(QHostAddress::Broadcast) && !onLoopbackOnly)
+            continue;  // it would leave the machine: not sent
+        sendFromLoopback(to, port, c.to);
+        if (c.arrives)
+            expected << c.to;
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(taken(plain), expected);
+    EXPECT_TRUE(taken(other).isEmpty());
+    if (!onLoopbackOnly)
+        GTEST_SKIP() << "a socket cannot be held to lo here: the limited broadcast was not sent";
+}
+
+TEST(McastReceiver, APlainInputSharesItsPortWithNoOne)
+{
+    McastReceiver first, second;
+    ASSERT_TRUE(first.open(QHostAddress(), 0)) << first.errorString().toStdString();
+    EXPECT_FALSE(second.open(QHostAddress(), first.localPort()));
+    EXPECT_EQ(second.errorString(), QStringLiteral("bind: Address already in use"));
+    EXPECT_EQ(second.errorReason(), QStringLiteral("Address already in use"));
+    EXPECT_FALSE(second.isOpen());
+
+    // Nor after another program that offers to share it.
+    QUdpSocket sharing;
+    ASSERT_TRUE(sharing.bind(QHostAddress(QHostAddress::AnyIPv4), 0, QUdpSocket::ShareAddress));
+    EXPECT_FALSE(second.open(QHostAddress(), sharing.localPort()));
+    EXPECT_EQ(second.errorReason(), QStringLiteral("Address already in use"));
+
+    // The first one still takes what is sent to the port.
+    sendTo(QHostAddress(QHostAddress::LocalHost), first.localPort(), "mine");
+    DataPacket packet;
+    ASSERT_TRUE(readWithin(first, &packet));
+    EXPECT_EQ(packet.data, QByteArray("mine"));
 }
 
 TEST(McastReceiver, AFailedOpenSaysWhyAndKeepsTheSocketOpenBefore)
 {
     QUdpSocket holder;  // bound without sharing
     ASSERT_TRUE(holder.bind(QHostAddress(QHostAddress::AnyIPv4), 0));
-    struct Case { QHostAddress group; quint16 port; const char* step; };
+    struct Case { QHostAddress group; quint16 port; const char* error; };
     const Case cases[] = {
-        {kGroup, holder.localPort(), "bind: "},
-        {QHostAddress(), holder.localPort(), "bind: "},
-        {QHostAddress(QStringLiteral("ff02::1")), 0, "join: "},
+        {kGroup, holder.localPort(), "bind: Address already in use"},
+        {QHostAddress(), holder.localPort(), "bind: Address already in use"},
+        {QHostAddress(QStringLiteral("ff02::1")), 0,
+         "join: \"ff02::1\" is not an IPv4 multicast address (224.0.0.0 to 239.255.255.255)"},
+        // A unicast address is no group, whether the port is free or not.
+        {QHostAddress(QStringLiteral("10.1.2.3")), 0,
+         "join: \"10.1.2.3\" is not an IPv4 multicast address (224.0.0.0 to 239.255.255.255)"},
+        {QHostAddress(QHostAddress::LocalHost), holder.localPort(),
+         "join: \"127.0.0.1\" is not an IPv4 multicast address (224.0.0.0 to 239.255.255.255)"},
     };
     for (const Case& c : cases) {
         McastReceiver receiver;
         ASSERT_TRUE(openOnLoopback(receiver, kGroup, 0));
         const quint16 port = receiver.localPort();
         EXPECT_FALSE(receiver.open(c.group, c.port));
-        EXPECT_TRUE(receiver.errorString().startsWith(QLatin1String(c.step)))
-            << receiver.errorString().toStdString();
+        EXPECT_EQ(receiver.errorString(), QLatin1String(c.error));
         // The input running goes on.
         ASSERT_TRUE(receiver.isOpen());
         EXPECT_EQ(receiver.localPort(), port);

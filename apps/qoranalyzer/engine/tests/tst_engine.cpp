@@ -1,11 +1,10 @@
 // The widget-free logic of the main window: block walking, track rows,
-// the hex view's layout, multicast fields, reference data and callbacks.
+// the hex view's layout, reference data and callbacks.
 #include "analyzertestdata.h"
 #include "blockdecoder.h"
 #include "blockwalk.h"
 #include "configoptions.h"
 #include "hexlayout.h"
-#include "mcastaddress.h"
 #include "referencedata.h"
 #include "targetrecord.h"
 #include "trackrowtext.h"
@@ -205,24 +204,6 @@ TEST(HexLayout, RangesStayInsideTheData)
     EXPECT_TRUE(range.contains(5));
     EXPECT_TRUE(range.contains(6));
     EXPECT_FALSE(range.contains(7));
-}
-
-TEST(McastFields, AddressesAreDecimalMulticastAndPortsInRange)
-{
-    struct Case { const char* text; const char* group; };
-    const Case addresses[] = {
-        {"239.1.1.1", "239.1.1.1"}, {"239.001.010.001", "239.1.10.1"}, {"239.010.000.008", "239.10.0.8"},
-        {"224.0.0.1", "224.0.0.1"}, {"239. 1. 1. 1", "239.1.1.1"}, {"192.168.1.1", ""},
-        {"240.0.0.1", ""}, {"239.1.1", ""}, {"239.1.1.256", ""}, {"239.1.1.1.1", ""}, {"...", ""},
-        {"239.-1.1.1", ""}, {"0x1.1.1.1", ""},
-    };
-    for (const Case& c : addresses)
-        EXPECT_EQ(parseMulticastGroup(c.text), *c.group ? QHostAddress(c.group) : QHostAddress()) << c.text;
-    struct PortCase { const char* text; int port; };
-    for (const PortCase& c : {PortCase{"40001", 40001}, PortCase{"00080", 80}, PortCase{"65535", 65535},
-                              PortCase{"65536", 0}, PortCase{"70000", 0}, PortCase{"0", 0}, PortCase{"", 0},
-                              PortCase{" 8 ", 8}, PortCase{"8a", 0}, PortCase{"123456", 0}})
-        EXPECT_EQ(parsePort(c.text), c.port) << c.text;
 }
 
 TEST(ConfigOptions, MapServiceNames)

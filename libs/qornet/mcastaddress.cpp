@@ -32,7 +32,17 @@ QHostAddress parseMulticastGroup(const QString& text)
         address = address << 8 | quint32(octet);
     }
     const QHostAddress group(address);
-    return group.isMulticast() ? group : QHostAddress();
+    return isMulticastGroup(group) ? group : QHostAddress();
+}
+
+bool isMulticastGroup(const QHostAddress& address)
+{
+    return address.protocol() == QAbstractSocket::IPv4Protocol && address.isMulticast();
+}
+
+QString notMulticastGroup(const QString& text)
+{
+    return QStringLiteral("\"%1\" is not an IPv4 multicast address (224.0.0.0 to 239.255.255.255)").arg(text);
 }
 
 quint16 parsePort(const QString& text)
