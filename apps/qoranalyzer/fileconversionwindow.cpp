@@ -95,8 +95,11 @@ void FileConversionWindow::convert()
     const bool converted = converter.convert(job);
     ui->btnConvert->setEnabled(true);
     ui->btnClose->setEnabled(true);
-    if (!converted && !converter.writeError().isEmpty())
-        Prompts::warning(this, windowTitle(),
-                         tr("Failed to write output file %1\n%2\nAn existing file was left as it was.")
-                             .arg(QFileInfo(job.outputPath).absoluteFilePath(), converter.writeError()));
+    if (!converted && !converter.writeError().isEmpty()) {
+        QString text = tr("Failed to write output file %1\n%2")
+                           .arg(QFileInfo(job.outputPath).absoluteFilePath(), converter.writeError());
+        if (converter.outputKept())
+            text += QLatin1Char('\n') + tr("An existing file was left as it was.");
+        Prompts::warning(this, windowTitle(), text);
+    }
 }

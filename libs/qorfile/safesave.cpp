@@ -4,7 +4,12 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Qor {
@@ -13,21 +18,104 @@ namespace {
 
 // Large enough that a writer of many small pieces costs few system calls.
 constexpr qint64 kPiece = 1 << 16;
+// Links followed before giving up, as the system does (ELOOP).
+constexpr int kMaxLinks = 40;
 
 QString systemReason(const QString& fallback)
 {
     return errno != 0 ? qt_error_string(errno) : fallback;
 }
 
-// The file whose place a staged file takes: a link's target, so the link
-// stays a link.
-QString replaced(const QString& target)
+bool failWith(QString* error, const QString& reason)
 {
-    const QFileInfo info(target);
-    return info.isSymLink() && info.exists() ? info.canonicalFilePath() : target;
+    *error = reason;
+    return false;
+}
+
+// The file that a write to `path` would reach: through every link to the
+// file the last one names, which may not exist yet. False, with the reason
+// in *error, when none can be made there (a link into a missing folder, a
+// loop of links).
+bool findFileBehind(const QString& path, QString* file, QString* error)
+{
+    QByteArray at = QFile::encodeName(path);
+    struct stat info;
+    for (int links = 0; ::lstat(at.constData(), &info) == 0 && S_ISLNK(info.st_mode); ++links) {
+        QByteArray text(PATH_MAX, '\0');
+        errno = links < kMaxLinks ? ENAMETOOLONG : ELOOP;
+        const ssize_t size = links < kMaxLinks ? ::readlink(at.constData(), text.data(), size_t(text.size())) : -1;
+        if (size < 0 || size == text.size())
+            return failWith(error, qt_error_string(errno));
+        text.truncate(int(size));
+        at = text.startsWith('/') ? text : at.left(at.lastIndexOf('/') + 1) + text;
+    }
+    const int slash = at.lastIndexOf('/');
+    errno = 0;
+    char* const folder = ::realpath(slash > 0 ? at.left(slash).constData() : "/", nullptr);
+    if (!folder)
+        return failWith(error, systemReason(QStringLiteral("Cannot find the folder of %1").arg(path)));
+    *file = QFile::decodeName(folder) + QLatin1Char('/') + QFile::decodeName(at.mid(slash + 1));
+    ::free(folder);
+    return true;
+}
+
+// Whether an existing `file` may be replaced, as opening it for writing
+// would have said: the rename that replaces it asks only the folder. Root
+// passes every mode check, yet it leaves alone a file that no one may write
+// (0444): keeping that file is what its owner asked for.
+bool mayReplace(const QString& file, QString* error)
+{
+    const QByteArray native = QFile::encodeName(file);
+    struct stat info;
+    if (::stat(native.constData(), &info) != 0)
+        return true;
+    errno = 0;
+    if (::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0)
+        return failWith(error, systemReason(QStringLiteral("Cannot write %1").arg(file)));
+    if (::geteuid() == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return failWith(error, qt_error_string(EACCES));
+    return true;
+}
+
+bool renamed(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Moves `from` to `to`, a new name in another folder; copied when that
+// folder is on another file system.
+bool moved(const QString& from, const QString& to, QString* error)
+{
+    errno = 0;
+    if (renamed(from, to))
+        return true;
+    if (errno != EXDEV)
+        return failWith(error, systemReason(QStringLiteral("Cannot move %1").arg(from)));
+    std::error_code failure;
+    std::filesystem::copy_file(QFile::encodeName(from).constData(), QFile::encodeName(to).constData(), failure);
+    return !failure || failWith(error, QString::fromLocal8Bit(failure.message().c_str()));
+}
+
+bool synced(const QString& file, QString* error)
+{
+    QFile built(file);
+    errno = 0;
+    if (!built.open(QIODevice::ReadOnly) || ::fsync(built.handle()) != 0)
+        return failWith(error, systemReason(built.errorString()));
+    return true;
 }
 
 } // namespace
+
+// One staged file on its way to the place of the file it replaces.
+struct StagedFiles::Replacement {
+    QString built;        // the new file, in a folder beside the target
+    QString target;       // the file it replaces (behind any link)
+    QString kept;         // where the old file waits until every file is in place
+    bool existed = false; // an old file (not a folder) was there
+    bool keptAside = false;
+    bool placed = false;
+};
 
 bool SafeSave::save(const QString& path, const QByteArray& content, QString* error)
 {
@@ -63,28 +151,93 @@ bool StagedFiles::commit()
 {
     if (!staging->isValid())
         return false;
-    const QStringList names = QDir(staging->path()).entryList(QDir::Files | QDir::Hidden);
-    // Every file on disk before the first one replaces anything.
-    for (const QString& name : names) {
-        QFile built(filePath(name));
+    std::vector<Replacement> all;
+    if (!prepare(&all))
+        return false;
+    for (size_t i = 0; i < all.size(); ++i) {
+        Replacement& next = all[i];
         errno = 0;
-        if (!built.open(QIODevice::ReadOnly) || ::fsync(built.handle()) != 0) {
-            error = systemReason(built.errorString());
-            return false;
-        }
+        const bool ready = next.kept.isEmpty() || (next.keptAside = renamed(next.target, next.kept));
+        next.placed = ready && renamed(next.built, next.target);
+        if (!next.placed)
+            return rollBack(&all, i + 1, systemReason(QStringLiteral("Cannot replace %1").arg(next.target)));
     }
+    aside.clear();   // the old files go only now
+    return true;
+}
+
+bool StagedFiles::prepare(std::vector<Replacement>* all)
+{
+    const QString home = QFileInfo(folder.path()).canonicalFilePath();
+    const QStringList names = QDir(staging->path()).entryList(QDir::Files | QDir::Hidden);
     for (const QString& name : names) {
-        const QString target = replaced(folder.filePath(name));
-        const QFileInfo old(target);
-        if (old.exists())
-            QFile::setPermissions(filePath(name), old.permissions());
-        errno = 0;
-        if (std::rename(QFile::encodeName(filePath(name)).constData(), QFile::encodeName(target).constData()) != 0) {
-            error = systemReason(QStringLiteral("Cannot replace %1").arg(target));
+        Replacement next;
+        next.built = filePath(name);
+        if (!findFileBehind(folder.filePath(name), &next.target, &error) || !mayReplace(next.target, &error))
             return false;
+        const QFileInfo old(next.target);
+        next.existed = old.exists() && !old.isDir();
+        // Each new file goes beside the one it replaces, so that the last
+        // step is a rename; the last file needs no way back: once it is in
+        // place, all are.
+        const bool elsewhere = old.absolutePath() != home;
+        const bool keep = next.existed && all->size() + 1 < size_t(names.size());
+        if (elsewhere || keep) {
+            QTemporaryDir* room = asideIn(old.absolutePath());
+            if (!room)
+                return false;
+            const QString id = QString::number(all->size());
+            if (keep)
+                next.kept = room->filePath(QStringLiteral("old-") + id);
+            if (elsewhere) {
+                const QString beside = room->filePath(QStringLiteral("new-") + id);
+                if (!moved(next.built, beside, &error))
+                    return false;
+                next.built = beside;
+            }
         }
+        if (next.existed)
+            QFile::setPermissions(next.built, old.permissions());
+        if (!synced(next.built, &error))
+            return false;
+        all->push_back(next);
     }
     return true;
+}
+
+QTemporaryDir* StagedFiles::asideIn(const QString& there)
+{
+    std::unique_ptr<QTemporaryDir>& room = aside[there];
+    if (!room)
+        room.reset(new QTemporaryDir(there + QStringLiteral("/.saving-XXXXXX")));
+    if (room->isValid())
+        return room.get();
+    error = room->errorString();
+    return nullptr;
+}
+
+bool StagedFiles::rollBack(std::vector<Replacement>* all, size_t count, const QString& reason)
+{
+    error = reason;
+    for (size_t i = count; i-- > 0;) {
+        const Replacement& done = (*all)[i];
+        errno = 0;
+        if (done.keptAside && !renamed(done.kept, done.target)) {
+            // Never lost: the old file stays where it waited.
+            aside[QFileInfo(done.target).absolutePath()]->setAutoRemove(false);
+            error += QStringLiteral("\n%1 could not be put back (%2); the old file is %3")
+                         .arg(done.target, systemReason(QString()), done.kept);
+            kept = false;
+        } else if (!done.existed && done.placed && ::unlink(QFile::encodeName(done.target).constData()) != 0) {
+            error += QStringLiteral("\n%1 could not be removed again (%2)").arg(done.target, systemReason(QString()));
+        }
+    }
+    return false;
+}
+
+bool StagedFiles::targetsKept() const
+{
+    return kept;
 }
 
 QString StagedFiles::errorString() const

@@ -9,7 +9,9 @@
 #include <QIODevice>
 #include <QString>
 
+#include <map>
 #include <memory>
+#include <vector>
 
 class QTemporaryDir;
 
@@ -17,13 +19,17 @@ namespace Qor {
 
 // Saving a file the user can reach, so that a failed save never costs what
 // the file held. Every form works the same way: the new file is built aside,
-// in a hidden folder beside the target (one file system, so the last step is
-// a rename); every write is checked, and the file is synced to disk; only
-// then does it take the target's place in one step. An existing target keeps
-// its permissions; a target that is a link has the file it points to
-// replaced. On failure the target is as it was, nothing is left beside it,
-// and errorString() gives the system's reason ("No space left on device",
-// "File too large", "Permission denied").
+// in a hidden folder beside the target; every write is checked, and the file
+// is synced to disk; only then does it take the target's place in one step
+// (a rename, so it is moved beside the file it replaces first, copied when a
+// link leads onto another file system). The target's rules hold as for a
+// plain write: it keeps its permissions; a link stays a link and the file it
+// points to is replaced (or made, when a dangling link's folder exists); a
+// file whose mode does not let this user write it is refused, and so, even
+// for root, is one that no one may write (0444). On failure the target is
+// as it was, nothing is left beside it, and errorString() gives the
+// system's reason ("No space left on device", "File too large", "Permission
+// denied").
 //
 // Three forms:
 // - SafeSave::save: the whole content in memory.
@@ -55,16 +61,31 @@ public:
     bool isValid() const;
     // Where to build the file that is to become `folder`/`fileName`.
     QString filePath(const QString& fileName) const;
-    // Syncs every staged file to disk, then renames each over its namesake.
-    // False with errorString() set when a sync or a rename failed; nothing
-    // has been replaced when a sync failed.
+    // Puts every staged file in place of its namesake, all or none: each is
+    // checked, brought beside the file it replaces and synced to disk before
+    // the first one replaces anything; when a later one fails, those already
+    // in place are put back (and a file that was not there is removed
+    // again). False with errorString() set.
     bool commit();
     QString errorString() const;
+    // False only after a failed commit() that could not put back every
+    // existing file it had replaced; errorString() then names each and where
+    // its old content is.
+    bool targetsKept() const;
 
 private:
+    struct Replacement;
+    bool prepare(std::vector<Replacement>* all);
+    QTemporaryDir* asideIn(const QString& there);
+    bool rollBack(std::vector<Replacement>* all, size_t count, const QString& reason);
+
     QDir folder;
     std::unique_ptr<QTemporaryDir> staging;
+    // Hidden folders beside the files replaced, by folder: the new files
+    // brought there and the old ones set aside until every file is in place.
+    std::map<QString, std::unique_ptr<QTemporaryDir>> aside;
     QString error;
+    bool kept = true;
 };
 
 // A device for one file written piece by piece (an XML writer, say): open(),

@@ -67,6 +67,7 @@ bool RecordingConverter::convert(const Job& job)
     packets = 0;
     octets = 0;
     writeProblem.clear();
+    kept = true;
     const QFileInfo input(job.inputPath);
     log(QStringLiteral("Input file: %1").arg(input.absoluteFilePath()));
     if (job.inputPath.isEmpty() || !input.isFile() || !input.isReadable()) {
@@ -154,8 +155,10 @@ bool RecordingConverter::convert(const Job& job)
         return false;
     if (!writer->close())
         return failWrite(writer->errorString());
-    if (!staged->commit())
+    if (!staged->commit()) {
+        kept = staged->targetsKept();
         return failWrite(staged->errorString());
+    }
     reader->close();
     log(QStringLiteral("%1 data pakcets converted, size %2 bytes.").arg(packets).arg(octets));
     log(QStringLiteral("Convertion finish.\n\n"));

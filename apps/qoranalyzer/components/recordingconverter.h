@@ -50,12 +50,18 @@ public:
     quint64 packetCount() const { return packets; }
     quint64 octetCount() const { return octets; }
 
+    // Whether every file the last conversion was to replace is as it was;
+    // false only when a failed commit could not put back a file it had
+    // already replaced (writeError() then says where its content is).
+    bool outputKept() const { return kept; }
+
 private:
     Log log;
     Progress progress;
     quint64 packets = 0;
     quint64 octets = 0;
     QString writeProblem;
+    bool kept = true;
 };
 
 #endif

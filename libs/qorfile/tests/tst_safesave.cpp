@@ -4,6 +4,7 @@
 #include "testutil.h"
 
 #include <filesizelimit.h>
+#include <otherfilesystem.h>
 
 #include <QDir>
 #include <QFile>
@@ -16,15 +17,27 @@ using testutil::TempDirTest;
 
 namespace {
 
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+}
+
 class SafeSaveTest : public TempDirTest
 {
 protected:
     // The folder holds nothing but `names`: no staging folder is left.
-    void expectOnly(const QStringList& names) const
-    {
-        EXPECT_EQ(QDir(path(QString())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), names);
-    }
+    void expectOnly(const QStringList& names) const { EXPECT_EQ(entries(path(QString())), names); }
 };
+
+// Files to build, by name, and their content.
+using Files = QList<QPair<QString, QByteArray>>;
+const Files kPair = {{QStringLiteral("day.dat"), "new data"}, {QStringLiteral("day.idx"), "new index"}};
+
+void stage(const Qor::StagedFiles& staged, const Files& files)
+{
+    for (const auto& file : files)
+        ASSERT_TRUE(testutil::writeFile(staged.filePath(file.first), file.second));
+}
 
 // Below and above the 16 KiB that Qt's file buffer holds: a buffered save of
 // the smaller size reports success and leaves a cut file.
@@ -153,6 +166,142 @@ TEST_F(SafeSaveTest, StagedFilesReplaceTheirNamesakesTogether)
     ASSERT_TRUE(staged.commit()) << staged.errorString().toStdString();
     EXPECT_EQ(readFile(index), QByteArray("new index"));
     EXPECT_EQ(readFile(data), QByteArray("new data"));
+}
+
+// The second of a pair cannot take its place (a folder holds its name):
+// the first is put back, or removed again when it is new.
+TEST_F(SafeSaveTest, APairIsReplacedTogetherOrNotAtAll)
+{
+    for (const bool firstExisted : {true, false}) {
+        const QString folder = path(QLatin1String(firstExisted ? "first replaced" : "first new"));
+        SCOPED_TRACE(folder.toStdString());
+        ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/day.idx/inside")));
+        const QString data = folder + QStringLiteral("/day.dat");
+        ASSERT_TRUE(!firstExisted || testutil::writeFile(data, "old data"));
+        {
+            Qor::StagedFiles staged(folder);
+            stage(staged, kPair);
+            EXPECT_FALSE(staged.commit());
+            EXPECT_EQ(staged.errorString(), QStringLiteral("Is a directory"));
+            EXPECT_TRUE(staged.targetsKept());
+        }
+        EXPECT_EQ(readFile(data), QByteArray(firstExisted ? "old data" : ""));
+        EXPECT_EQ(entries(folder + QStringLiteral("/day.idx")), QStringList{QStringLiteral("inside")});
+        EXPECT_EQ(entries(folder), firstExisted ? (QStringList{QStringLiteral("day.dat"), QStringLiteral("day.idx")})
+                                                : QStringList{QStringLiteral("day.idx")});
+    }
+}
+
+// A file that its owner made read-only is refused, as opening it for
+// writing refused it: also for root, behind a link, and as the second of a
+// pair, whose first then stays too.
+TEST_F(SafeSaveTest, AWriteProtectedFileIsRefused)
+{
+    const QString locked = write(QStringLiteral("day.idx"), "old index");
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(QFile::link(locked, path(QStringLiteral("link.idx"))));
+    const QString data = write(QStringLiteral("day.dat"), "old data");
+    for (const QString& name : {QStringLiteral("day.idx"), QStringLiteral("link.idx")}) {
+        QString error;
+        EXPECT_FALSE(Qor::SafeSave::save(path(name), "new", &error));
+        EXPECT_EQ(error, QStringLiteral("Permission denied"));
+    }
+    {
+        Qor::StagedFiles staged(path(QString()));
+        stage(staged, kPair);
+        EXPECT_FALSE(staged.commit());
+        EXPECT_EQ(staged.errorString(), QStringLiteral("Permission denied"));
+    }
+    EXPECT_EQ(readFile(locked), QByteArray("old index"));
+    EXPECT_EQ(readFile(data), QByteArray("old data"));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("link.idx"))).isSymLink());
+    expectOnly({QStringLiteral("day.dat"), QStringLiteral("day.idx"), QStringLiteral("link.idx")});
+}
+
+// A dangling link: the file it names is made where its folder exists, else
+// the save says why; the link stays a link.
+TEST_F(SafeSaveTest, ADanglingLinkHasItsFileMadeOrSaysWhy)
+{
+    struct Case {
+        const char* link;
+        const char* pointsTo;
+        const char* error;   // empty: saved
+    };
+    const Case cases[] = {
+        {"new.lnk", "made.txt", ""},
+        {"lost.lnk", "missing/made.txt", "No such file or directory"},
+        {"loop.lnk", "loop.lnk", "Too many levels of symbolic links"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        const QString link = path(QString::fromLatin1(c.link));
+        ASSERT_TRUE(QFile::link(QString::fromLatin1(c.pointsTo), link));
+        QString error;
+        EXPECT_EQ(Qor::SafeSave::save(link, "made", &error), !*c.error);
+        EXPECT_EQ(error, QString::fromLatin1(c.error));
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+    }
+    EXPECT_EQ(readFile(path(QStringLiteral("made.txt"))), QByteArray("made"));
+    expectOnly({QStringLiteral("loop.lnk"), QStringLiteral("lost.lnk"), QStringLiteral("made.txt"),
+                QStringLiteral("new.lnk")});
+}
+
+// A pair whose index is a link onto another file system: old data here,
+// the old index there.
+class LinkedPairTest : public SafeSaveTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!other.isValid())
+            GTEST_SKIP() << "no second file system in /dev/shm";
+        ASSERT_TRUE(testutil::writeFile(real, "old index"));
+        ASSERT_TRUE(QFile::link(real, path(QStringLiteral("day.idx"))));
+        write(QStringLiteral("day.dat"), "old data");
+    }
+
+    const OtherFileSystem other{path(QString())};
+    const QString real = other.filePath(QStringLiteral("real.idx"));
+};
+
+// The files the links point to are replaced (or made, for a dangling link),
+// the links stay, nothing is left on either side.
+TEST_F(LinkedPairTest, TheFilesBehindTheLinksAreReplaced)
+{
+    ASSERT_TRUE(QFile::link(other.filePath(QStringLiteral("made.txt")), path(QStringLiteral("new.lnk"))));
+    QString error;
+    EXPECT_TRUE(Qor::SafeSave::save(path(QStringLiteral("new.lnk")), "made", &error)) << error.toStdString();
+    {
+        Qor::StagedFiles staged(path(QString()));
+        stage(staged, kPair);
+        EXPECT_TRUE(staged.commit()) << staged.errorString().toStdString();
+    }
+    EXPECT_EQ(readFile(real), QByteArray("new index"));
+    EXPECT_EQ(readFile(path(QStringLiteral("day.dat"))), QByteArray("new data"));
+    EXPECT_EQ(readFile(other.filePath(QStringLiteral("made.txt"))), QByteArray("made"));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("day.idx"))).isSymLink());
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("new.lnk"))).isSymLink());
+    expectOnly({QStringLiteral("day.dat"), QStringLiteral("day.idx"), QStringLiteral("new.lnk")});
+    EXPECT_EQ(entries(other.path()), (QStringList{QStringLiteral("made.txt"), QStringLiteral("real.idx")}));
+}
+
+// The file system behind the link is full: nothing of the pair is replaced,
+// and the reason is said.
+TEST_F(LinkedPairTest, AFullFileSystemBehindTheLinkReplacesNothing)
+{
+    {
+        Qor::StagedFiles staged(path(QString()));
+        stage(staged, {{QStringLiteral("day.dat"), "new data"}, {QStringLiteral("day.idx"), QByteArray(200, 'i')}});
+        // Room for less than the new index, where it must be copied to.
+        FileSizeLimit full(100);
+        ASSERT_TRUE(full.isActive());
+        EXPECT_FALSE(staged.commit());
+        EXPECT_EQ(staged.errorString(), QStringLiteral("File too large"));
+    }
+    EXPECT_EQ(readFile(path(QStringLiteral("day.dat"))), QByteArray("old data"));
+    EXPECT_EQ(readFile(real), QByteArray("old index"));
+    expectOnly({QStringLiteral("day.dat"), QStringLiteral("day.idx")});
+    EXPECT_EQ(entries(other.path()), QStringList{QStringLiteral("real.idx")});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "recordingconverter.h"
 #include "componentfixtures.h"
 #include "filesizelimit.h"
+#include "otherfilesystem.h"
 
 #include <qortestdata.h>
 #include <indexfile.h>
@@ -151,6 +152,7 @@ struct Run {
     bool result = false;
     quint64 packets = 0;
     quint64 octets = 0;
+    bool kept = true;
 };
 
 Run convert(const RecordingConverter::Job& job)
@@ -164,6 +166,7 @@ Run convert(const RecordingConverter::Job& job)
     run.result = converter.convert(job);
     run.packets = converter.packetCount();
     run.octets = converter.octetCount();
+    run.kept = converter.outputKept();
     run.log = messages(run.log);
     return run;
 }
@@ -189,6 +192,8 @@ private slots:
     void outputOverInputsOfTheRunIsRefused();
     void aFailedWriteKeepsTheOldOutput_data();
     void aFailedWriteKeepsTheOldOutput();
+    void aLyvernPairIsReplacedTogether_data();
+    void aLyvernPairIsReplacedTogether();
 
 private:
     QTemporaryDir dir;
@@ -541,6 +546,58 @@ void TestRecordingConverter::aFailedWriteKeepsTheOldOutput()
     for (auto file = old.cbegin(); file != old.cend(); ++file)
         QCOMPARE(fileOctets(file.key()), file.value());
     QCOMPARE(QDir(here.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+}
+
+void TestRecordingConverter::aLyvernPairIsReplacedTogether_data()
+{
+    QTest::addColumn<bool>("linked");   // else a folder holds the index's name
+    QTest::newRow("index a link onto another file system") << true;
+    QTest::newRow("index name held by a folder") << false;
+}
+
+// A Lyvern version 1 output is a pair: out.dat is put in place before
+// out.idx. The index behind a link onto another file system is replaced
+// there; an index that cannot be replaced leaves the old data file too.
+void TestRecordingConverter::aLyvernPairIsReplacedTogether()
+{
+    QFETCH(bool, linked);
+    QTemporaryDir here;
+    const QString first = here.filePath("first.rex");
+    writeRex(first, {fixture::d48()});
+    const QString second = here.filePath("second.rex");
+    writeRex(second, {fixture::d48(), fixture::d02()});
+    const QString output = here.filePath("out.idx");
+    const QString data = Qor::LyvV1FileWriter::dataFilePath(output);
+    QVERIFY(convert({first, Format::Rex, FrameNone, output, Format::LyvV1}).result);
+    const OtherFileSystem other(here.path());
+    if (linked) {
+        if (!other.isValid())
+            QSKIP("no second file system in /dev/shm");
+        QVERIFY(QFile::copy(output, other.filePath("out.idx")) && QFile::remove(output));
+        QVERIFY(QFile::link(other.filePath("out.idx"), output));
+    } else {
+        QVERIFY(QFile::remove(output) && QDir().mkpath(output + "/inside"));
+    }
+    const QByteArray oldData = fileOctets(data);
+
+    const Run run = convert({second, Format::Rex, FrameNone, output, Format::LyvV1});
+    if (linked) {
+        QVERIFY2(run.result, qPrintable(run.log.join('\n')));
+        QVERIFY(QFileInfo(output).isSymLink());
+        QCOMPARE(fileOctets(data).toHex(), (fixture::d48() + fixture::d02()).toHex());
+        // Two lines: seconds since the last packet, offset, size, end.
+        QVERIFY(fileOctets(other.filePath("out.idx")).endsWith("<data>\n0,0,30,30\n0.25,30,10,40\n</data>\n"));
+        QCOMPARE(QDir(other.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"out.idx"});
+    } else {
+        QVERIFY(!run.result);
+        QCOMPARE(run.log.last(), QStringLiteral("Failed to write output file! Is a directory"));
+        QVERIFY(run.kept);
+        QCOMPARE(fileOctets(data), oldData);
+        QVERIFY(QFileInfo::exists(output + "/inside"));
+    }
+    QCOMPARE(QDir(here.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{"first.rex", "out.dat", "out.idx", "second.rex"}));
 }
 
 QTEST_GUILESS_MAIN(TestRecordingConverter)

@@ -80,6 +80,7 @@ private slots:
     void unwritableIndexLeavesNone();
     void fullDiskKeepsOutput_data();
     void fullDiskKeepsOutput();
+    void outputsOfAnInputReplacedTogether();
     void closeStopsRunAndKeepsGeometry();
     void startWithoutInputsOrOutput();
     void unwritableAsUnprivilegedUser();
@@ -419,6 +420,29 @@ void TestRdcuExtractor::fullDiskKeepsOutput()
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), earlier);
     QCOMPARE(entries(out->path()), QStringList{name});   // nothing beside it, no index
+    QCOMPARE(text(window.get(), "lblFileProcessed"), QString("0"));
+    verifyIdle(*window);
+}
+
+void TestRdcuExtractor::outputsOfAnInputReplacedTogether()
+{
+    // F's outputs for lines 0, 4 and 63 go in place in that order; a folder
+    // holds the name of the second: the earlier first output stays.
+    QVERIFY(RdcuTest::writeFile(in->filePath(RdcuTest::kFName), RdcuTest::fixtureF()));
+    const QString base = RdcuTest::kFName;
+    const QByteArray earlier = "<?xml version=\"1.0\"?>\n<earlier/>\n";
+    QVERIFY(RdcuTest::writeFile(out->filePath(base + "_serial_01.rex"), earlier));
+    QVERIFY(QDir(out->path()).mkpath(base + "_serial_05.rex/inside"));
+    const auto window = makeWindow(in->path(), out->path());
+    start(*window);
+
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].text.startsWith("Failed to write file ") && messages[0].text.endsWith(": Is a directory"),
+             qPrintable(messages[0].text));
+    QFile kept(out->filePath(base + "_serial_01.rex"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), earlier);
+    QCOMPARE(entries(out->path()), (QStringList{base + "_serial_01.rex", base + "_serial_05.rex"}));
     QCOMPARE(text(window.get(), "lblFileProcessed"), QString("0"));
     verifyIdle(*window);
 }
