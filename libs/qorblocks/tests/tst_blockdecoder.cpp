@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -199,4 +201,34 @@ TEST(BlockDecoder, ALongBlockIsReadWholeOrSkippedWhole)
     for (const Case& c : cases)
         for (const bool autoUap : {true, false})
             EXPECT_EQ(passes(decoder, c.payload, autoUap), c.expected) << c.what << (autoUap ? " auto" : " standard");
+}
+
+TEST(BlockDecoder, HostileLongBlocksAreWalkedSafely)
+{
+    // Long blocks with octets changed and cut at random, under both kinds
+    // of profile choice: whatever is yielded lies inside the payload and
+    // inside its block (the sanitizer build watches the memory).
+    std::mt19937 random(4711);
+    const QByteArray seed = sectorCrossings(300) + octets(kD34) + QByteArray(600, '\0');
+    BlockDecoder decoder;
+    size_t records = 0;
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray data = seed;
+        for (int flips = int(random() % 8); flips > 0; --flips)
+            data[int(random() % uint32_t(data.size()))] = char(random());
+        data.truncate(int(random() % uint32_t(data.size() + 1)));
+        const auto* begin = reinterpret_cast<const uint8_t*>(data.constData());
+        for (decoder.start(data, i % 2 == 0, QOR_UAP_STANDARD); decoder.next();) {
+            const qor_datablock_t& pass = decoder.block();
+            ASSERT_EQ(pass.data, begin + decoder.offset());
+            ASSERT_LE(decoder.offset() + int(pass.length), data.size());
+            for (size_t r = 0; r < pass.record_count; ++r) {
+                ASSERT_TRUE(pass.records[r].valid);
+                ASSERT_GE(pass.records[r].data, pass.data + 3);
+                ASSERT_LE(pass.records[r].data + pass.records[r].length, pass.data + pass.length);
+            }
+            records += pass.record_count;
+        }
+    }
+    EXPECT_GT(records, 0u);
 }
