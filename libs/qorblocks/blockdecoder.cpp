@@ -67,9 +67,9 @@ bool BlockDecoder::nextBlock()
     }
 }
 
-// The block decoded in `current` stopped at its record capacity: whether
-// its further records end exactly at LEN. If so, its next pass starts after
-// the records decoded.
+// Whether the block decoded in `current`, not complete, stopped only at its
+// record capacity and its further records end exactly at LEN. If so, its
+// next pass starts after the records decoded.
 bool BlockDecoder::readsOnFrom(int blockStart)
 {
     const qor_datablock_t& block = *current;
