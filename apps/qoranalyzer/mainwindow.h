@@ -192,7 +192,9 @@ private:
     FilterWindow* filterWindow = nullptr;
     Ui::MainWindow* ui;
     std::unique_ptr<DataFrame> currentFrame;
-    std::vector<std::unique_ptr<qor_datablock_t>> currentBlocks;
+    // The selected packet's blocks, each as the passes it was read in
+    // (BlockDecoder): one for a block of up to QOR_MAX_RECORDS records.
+    std::vector<std::vector<std::unique_ptr<qor_datablock_t>>> currentBlocks;
     PacketTableModel packetModel{packets};
     PacketTableModel filteredPacketModel{filteredPackets};
     QStandardItemModel blockModel;

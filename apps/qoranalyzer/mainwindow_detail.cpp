@@ -25,16 +25,20 @@
 
 namespace {
 
-// The record at (block row, record row) of the selected packet, or null.
-const qor_datarecord_t* recordAt(const std::vector<std::unique_ptr<qor_datablock_t>>& blocks, int blockRow,
-                                 int recordRow)
+// The record at (block row, record row) of the selected packet, or null;
+// a block's records run on through its passes.
+const qor_datarecord_t* recordAt(const std::vector<std::vector<std::unique_ptr<qor_datablock_t>>>& blocks,
+                                 int blockRow, int recordRow)
 {
-    if (blockRow < 0 || size_t(blockRow) >= blocks.size())
+    if (blockRow < 0 || size_t(blockRow) >= blocks.size() || recordRow < 0)
         return nullptr;
-    const qor_datablock_t& block = *blocks[size_t(blockRow)];
-    if (recordRow < 0 || size_t(recordRow) >= block.record_count)
-        return nullptr;
-    return &block.records[size_t(recordRow)];
+    size_t row = size_t(recordRow);
+    for (const std::unique_ptr<qor_datablock_t>& pass : blocks[size_t(blockRow)]) {
+        if (row < pass->record_count)
+            return &pass->records[row];
+        row -= pass->record_count;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -80,7 +84,7 @@ void MainWindow::selectDataItem(QModelIndex current)
         qDebug() << "Data record offset: " << offset << " size: " << record->length;
         show(DetailPage::recordPage(*record, cssFile));
     } else if (node->row() >= 0 && size_t(node->row()) < currentBlocks.size()) {
-        const qor_datablock_t& block = *currentBlocks[size_t(node->row())];
+        const qor_datablock_t& block = *currentBlocks[size_t(node->row())].front();
         const int offset = mark(block.data, block.length);
         qDebug() << "Data block offset: " << offset << " size: " << block.length;
     }

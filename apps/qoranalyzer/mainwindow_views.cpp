@@ -29,24 +29,28 @@ void MainWindow::selectDataPacket(QModelIndex current)
     ui->hexTreeViewDataPacket->setSelection(0, 0);
     ui->webTreeViewDataItem->setHtml(QString(), QUrl());
 
-    for (blockDecoder->start(currentFrame->payload, autoUap, uap); blockDecoder->next();)
-        currentBlocks.push_back(std::make_unique<qor_datablock_t>(blockDecoder->block()));
+    for (blockDecoder->start(currentFrame->payload, autoUap, uap); blockDecoder->next();) {
+        if (blockDecoder->firstPass())
+            currentBlocks.emplace_back();
+        currentBlocks.back().push_back(std::make_unique<qor_datablock_t>(blockDecoder->block()));
+    }
 
     char summary[256];
     for (size_t b = 0; b < currentBlocks.size(); ++b) {
-        const qor_datablock_t& block = *currentBlocks[b];
         auto* blockItem = new QStandardItem(tr("Data Block %1").arg(b + 1));
-        for (size_t r = 0; r < block.record_count; ++r) {
-            const qor_datarecord_t& record = block.records[r];
-            auto* recordItem = new QStandardItem(tr("Data Record %1").arg(r + 1));
-            for (size_t i = 0; i < record.item_count; ++i) {
-                const qor_dataitem_t& item = record.items[i];
-                summary[0] = '\0';
-                qor_dataitem_get_summary(summary, sizeof summary, item);
-                recordItem->appendRow({new QStandardItem(tr("Data Item %1").arg(QString::fromLatin1(qor_dataitem_type_to_str(item.type)))),
-                                       new QStandardItem(QString::fromLatin1(summary))});
+        for (const std::unique_ptr<qor_datablock_t>& pass : currentBlocks[b]) {
+            for (size_t r = 0; r < pass->record_count; ++r) {
+                const qor_datarecord_t& record = pass->records[r];
+                auto* recordItem = new QStandardItem(tr("Data Record %1").arg(blockItem->rowCount() + 1));
+                for (size_t i = 0; i < record.item_count; ++i) {
+                    const qor_dataitem_t& item = record.items[i];
+                    summary[0] = '\0';
+                    qor_dataitem_get_summary(summary, sizeof summary, item);
+                    recordItem->appendRow({new QStandardItem(tr("Data Item %1").arg(QString::fromLatin1(qor_dataitem_type_to_str(item.type)))),
+                                           new QStandardItem(QString::fromLatin1(summary))});
+                }
+                blockItem->appendRow({recordItem, new QStandardItem});
             }
-            blockItem->appendRow({recordItem, new QStandardItem});
         }
         blockModel.appendRow(blockItem);
     }

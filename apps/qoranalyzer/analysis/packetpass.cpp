@@ -21,7 +21,7 @@ void PacketPass::process(const DataPacket& packet)
 
     const int blocks = walkPacket(
         m_blocks, packet, m_frameType, true, QOR_UAP_STANDARD,
-        [&stats](const qor_datablock_t& block) { stats.countDataBlock(block); },
+        [&stats](const qor_datablock_t& pass, bool firstPass) { stats.countDataBlock(pass, firstPass); },
         [&](const qor_datarecord_t& record, const QByteArray& payload) {
             m_handler(storedRecord(record, payload, quint32(stats.packetCount), packet.time));
         });

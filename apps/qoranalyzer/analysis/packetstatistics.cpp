@@ -50,11 +50,11 @@ void PacketStatistics::notePacketTime(const QDateTime& time)
         lastPacketTime = time;
 }
 
-void PacketStatistics::countDataBlock(const qor_datablock_t& block)
+void PacketStatistics::countDataBlock(const qor_datablock_t& pass, bool firstPass)
 {
-    const int group = groupOf(block.category);
-    blockCounts[group] += 1;
-    recordCounts[group] += block.record_count;
+    const int group = groupOf(pass.category);
+    blockCounts[group] += firstPass ? 1 : 0;
+    recordCounts[group] += pass.record_count;
 }
 
 QStringList PacketStatistics::report() const

@@ -28,7 +28,9 @@ struct PacketStatistics
     void reset();
     // Moves the first and last packet times; an invalid time moves neither.
     void notePacketTime(const QDateTime& time);
-    void countDataBlock(const qor_datablock_t& block);
+    // Counts one pass of a block (BlockDecoder): the block on its first
+    // pass, the records of every pass.
+    void countDataBlock(const qor_datablock_t& pass, bool firstPass);
 
     // The report's lines as they stand; an empty string is a blank line.
     // Rates are per second of processing (at least 1), not of recorded time.

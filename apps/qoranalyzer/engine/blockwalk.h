@@ -20,25 +20,29 @@
 // is broken inside its LEN and stops at a LEN that does not fit).
 //
 //     const int blocks = walkPacket(decoder, packet, frameType, autoUap, uap,
-//         [&](const qor_datablock_t& block) { count(block); },
+//         [&](const qor_datablock_t& pass, bool firstPass) { count(pass, firstPass); },
 //         [&](const qor_datarecord_t& record, const QByteArray& payload) {
 //             keep(storedRecord(record, payload, index, packet.time));
 //         });
 //
-// onBlock(block) is called for every readable block, then
-// onRecord(record, payload) for each of its records, in order. Blocks,
-// records and the payload live only during the call; a stored record
-// shares the payload and so keeps it. Returns the number of readable
-// blocks: 0 for a packet without one.
+// onBlock(pass, firstPass) is called for every pass of a readable block
+// (a block of more records than a block structure holds comes in several,
+// see BlockDecoder; firstPass is true for the first of each block), then
+// onRecord(record, payload) for each record of the pass, in order: every
+// record of the block is handed over. Blocks, records and the payload live
+// only during the call; a stored record shares the payload and so keeps
+// it. Returns the number of readable blocks, each counted once: 0 for a
+// packet without one.
 template <typename OnBlock, typename OnRecord>
 int walkPacket(BlockDecoder& decoder, const DataPacket& packet, FrameType frameType, bool autoUap, qor_uap_t uap,
                OnBlock onBlock, OnRecord onRecord)
 {
     const std::unique_ptr<DataFrame> frame(createDataFrame(frameType, packet));
     int blocks = 0;
-    for (decoder.start(frame->payload, autoUap, uap); decoder.next(); ++blocks) {
+    for (decoder.start(frame->payload, autoUap, uap); decoder.next();) {
         const qor_datablock_t& block = decoder.block();
-        onBlock(block);
+        blocks += decoder.firstPass() ? 1 : 0;
+        onBlock(block, decoder.firstPass());
         for (size_t r = 0; r < block.record_count; ++r)
             onRecord(block.records[r], frame->payload);
     }
@@ -57,7 +61,7 @@ template <typename Keep>
 void collectRecords(BlockDecoder& decoder, const DataPacket& packet, quint32 packetIndex,
                     FrameType frameType, bool autoUap, qor_uap_t uap, Keep keep, RecordList* out)
 {
-    walkPacket(decoder, packet, frameType, autoUap, uap, [](const qor_datablock_t&) {},
+    walkPacket(decoder, packet, frameType, autoUap, uap, [](const qor_datablock_t&, bool) {},
                [&](const qor_datarecord_t& record, const QByteArray& payload) {
                    if (keep(record))
                        out->push_back(storedRecord(record, payload, packetIndex, packet.time));

@@ -1,6 +1,7 @@
 // Packets into the packet and track tables, the frame and profile
 // selectors, the tree and hexadecimal views, and the file inputs.
 #include "componentsprobe.h"
+#include "longblocks.h"
 #include "mainwindowfixture.h"
 #include "modalhelper.h"
 #include "qhexedit.h"
@@ -26,6 +27,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -196,6 +200,48 @@ TEST(Ingestion, TheTreeAndHexViewShowTheSelectedPacket)
     EXPECT_NE(hex->viewport()->grab().toImage(), plain);
     hex->setSelection(20, 500);
     EXPECT_EQ(hex->selectionEnd(), 30);
+}
+
+TEST(Ingestion, ALongBlockIsOneTreeNodeWithEveryRecordAndEveryTrackRow)
+{
+    // More records than a decoded block holds: a CAT034 block of 257 sector
+    // crossings (LEN 2,059) before a north marker is one tree node of 257
+    // records, each node marking its own octets; a CAT048 block of 300
+    // target reports gives 300 track rows.
+    MainWindowFixture f;
+    QByteArray targets;
+    for (int i = 0; i < 300; ++i)
+        targets += octets(kD48).mid(3);
+    const int length = 3 + targets.size();
+    targets.prepend(QByteArray(1, char(48)) + char(length >> 8) + char(length & 0xFF));
+    f.feed(packetOf(sectorCrossings(257) + octets(kD34)), 0);
+    f.feed(packetOf(targets), 0);
+    EXPECT_EQ(f.records().size(), 300u);
+
+    f.selectPacket(0);
+    QStandardItemModel& tree = f.blockModel();
+    ASSERT_EQ(tree.rowCount(), 2);
+    EXPECT_EQ(f.currentBlockCount(), 2u);
+    ASSERT_EQ(tree.item(0)->rowCount(), 257);
+    EXPECT_EQ(tree.item(0)->child(256)->text(), "Data Record 257");
+    EXPECT_EQ(tree.item(1)->rowCount(), 1);
+    QHexEdit* hex = f.ui()->hexTreeViewDataPacket;
+    struct Case { std::vector<int> rows; int begin, end; };
+    const Case cases[] = {
+        {{0}, 0, 2059},             // the block
+        {{0, 256}, 2051, 2059},     // its last record, of the second pass
+        {{0, 256, 3}, 2058, 2059},  // that record's sector number
+        {{1, 0}, 2062, 2069},       // the north marker's record
+    };
+    for (const Case& c : cases) {
+        QModelIndex index;
+        for (int row : c.rows)
+            index = tree.index(row, 0, index);
+        ASSERT_TRUE(index.isValid());
+        f.ui()->treTreeViewDataBlock->setCurrentIndex(index);
+        EXPECT_EQ(std::make_pair(hex->selectionBegin(), hex->selectionEnd()), std::make_pair(c.begin, c.end))
+            << c.rows.size();
+    }
 }
 
 TEST(Ingestion, SelectorsSetTheDecodingForWhatComesNext)

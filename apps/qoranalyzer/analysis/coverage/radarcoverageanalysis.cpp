@@ -105,30 +105,30 @@ bool RadarCoverageAnalysis::processPacket(const DataPacket& packet)
     ++counters.packetTotal;
     const int blocks = walkPacket(
         blockDecoder, packet, config.frameType, true, QOR_UAP_STANDARD,
-        [this](const qor_datablock_t& block) { processDataBlock(block); },
+        [this](const qor_datablock_t& pass, bool firstPass) { processDataBlock(pass, firstPass); },
         [](const qor_datarecord_t&, const QByteArray&) {});
     if (blocks == 0)
         ++counters.packetBad;
     return true;
 }
 
-void RadarCoverageAnalysis::countDataBlock(const qor_datablock_t& block)
+void RadarCoverageAnalysis::countDataBlock(const qor_datablock_t& pass, bool firstPass)
 {
     const CategoryCounters* entry = std::begin(kCategories);
-    while (entry->category != 0 && entry->category != block.category)
+    while (entry->category != 0 && entry->category != pass.category)
         ++entry;
-    ++(counters.*(entry->blocks));
-    counters.*(entry->records) += block.record_count;
+    counters.*(entry->blocks) += firstPass ? 1 : 0;
+    counters.*(entry->records) += pass.record_count;
 }
 
-void RadarCoverageAnalysis::processDataBlock(const qor_datablock_t& block)
+void RadarCoverageAnalysis::processDataBlock(const qor_datablock_t& pass, bool firstPass)
 {
     dataChanged = true;
-    countDataBlock(block);
-    if (block.category != 48 && block.category != 1)
+    countDataBlock(pass, firstPass);
+    if (pass.category != 48 && pass.category != 1)
         return;
-    for (size_t i = 0; i < block.record_count; ++i)
-        processRecord(block.records[i]);
+    for (size_t i = 0; i < pass.record_count; ++i)
+        processRecord(pass.records[i]);
 }
 
 void RadarCoverageAnalysis::processRecord(const qor_datarecord_t& record)

@@ -48,10 +48,11 @@ public:
     // could be read. A packet without data is no
     // datagram: it counts nowhere, and the result is false.
     bool processPacket(const DataPacket& packet);
-    // Counts a complete block and feeds its CAT001 and CAT048 records to
-    // the surface through the filters.
-    void processDataBlock(const qor_datablock_t& block);
-    void countDataBlock(const qor_datablock_t& block);
+    // Counts one pass of a complete block (the block on its first pass,
+    // see BlockDecoder) and feeds its CAT001 and CAT048 records to the
+    // surface through the filters.
+    void processDataBlock(const qor_datablock_t& pass, bool firstPass);
+    void countDataBlock(const qor_datablock_t& pass, bool firstPass);
 
     RadarCoverageConfig config;
     RadarCoverageCounters counters;

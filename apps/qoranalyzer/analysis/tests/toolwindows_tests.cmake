@@ -6,7 +6,8 @@ add_library(toolwindows_driver STATIC toolwindowdriver.h toolwindowdriver.cpp)
 target_link_libraries(toolwindows_driver PUBLIC toolwindows_fixtures Qt5::Widgets Qt5::Test PRIVATE qor_warnings)
 
 toolwindows_test(tst_toolwindowskeleton LIBS qoranalyzer_analysis toolwindows_driver)
-toolwindows_test(tst_radarnorthmarkerwindow DIR northmarker/tests LIBS qoranalyzer_analysis toolwindows_driver)
+toolwindows_test(tst_radarnorthmarkerwindow DIR northmarker/tests LIBS qoranalyzer_analysis toolwindows_driver
+  qorblocks_testdata)
 toolwindows_test(tst_messagedelaywindow DIR delay/tests LIBS qoranalyzer_analysis toolwindows_driver)
 toolwindows_test(tst_toolwindowscapture LIBS qoranalyzer_analysis toolwindows_driver)
 # Every file dialog of the analysis tools, on a fresh account.

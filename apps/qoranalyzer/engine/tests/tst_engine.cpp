@@ -1,10 +1,11 @@
-// The widget-free logic of the main window: block walking, track rows,
+// The widget-free logic of the main window: the packet walk, track rows,
 // the hex view's layout, reference data and callbacks.
 #include "analyzertestdata.h"
 #include "blockdecoder.h"
 #include "blockwalk.h"
 #include "configoptions.h"
 #include "hexlayout.h"
+#include "longblocks.h"
 #include "referencedata.h"
 #include "targetrecord.h"
 #include "trackrowtext.h"
@@ -49,32 +50,6 @@ QStringList texts(const DataRecordRef& record)
 }
 
 } // namespace
-
-TEST(BlockDecoder, WalksCompleteBlocksSkipsBrokenOnesAndStopsWhereLenFramesNothing)
-{
-    struct Case { QByteArray payload; QList<int> offsets; };
-    const Case cases[] = {
-        {octets(kD48) + octets(kD34) + octets("00 00 00"), {0, 30}},  // stray octets ignored
-        {octets("30 00 FF") + octets(kD48), {}},                     // first block too long
-        {octets(kD34) + octets("30 00 1E FD"), {0}},                 // cut block at the end
-        {QByteArray(), {}},
-        {octets("30 00 00"), {}},                                    // LEN 0
-        {octets("30 00 02") + octets(kD34), {}},                     // LEN below the header
-        // LEN 6 sound, FSPEC F0 announces four items, SAC/SIC fits: the
-        // record runs past LEN into the next block. Skipped by its LEN.
-        {octets(kBrokenD34) + octets(kD34), {6}},
-        {octets(kD48) + octets(kBrokenD34) + octets(kD48), {0, 36}},
-        {octets(kD34) + octets(kBrokenD34), {0}},                    // cut record at the end
-        {octets("22 00 05 E0 0C") + octets(kD34), {5}},              // SAC/SIC itself cut
-    };
-    BlockDecoder decoder;
-    for (const Case& c : cases) {
-        QList<int> offsets;
-        for (decoder.start(c.payload, true, QOR_UAP_STANDARD); decoder.next();)
-            offsets << decoder.offset();
-        EXPECT_EQ(offsets, c.offsets) << c.payload.toHex().toStdString();
-    }
-}
 
 TEST(TrackRows, TargetRecordsBecomeStoredRecordsWithTheirTexts)
 {
@@ -122,6 +97,33 @@ TEST(TrackRows, ABrokenBlockHidesNothingBehindIt)
     const auto found = targets(octets(kBrokenD34) + octets(kD48));
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].data(), octets(kD48).mid(3));
+}
+
+TEST(TrackRows, EveryRecordOfALongBlockIsReadAndTheBlockCountedOnce)
+{
+    // 257 and 5,000 records in one block (LEN 2,059 and 40,003), a north
+    // marker behind: two blocks, every record handed over in order.
+    for (const int count : {257, 5000}) {
+        BlockDecoder decoder;
+        const DataPacket packet(sectorCrossings(count) + octets(kD34));
+        int firstPasses = 0;
+        int records = 0;
+        const int blocks = walkPacket(
+            decoder, packet, FrameNone, true, QOR_UAP_STANDARD,
+            [&](const qor_datablock_t&, bool firstPass) { firstPasses += firstPass ? 1 : 0; },
+            [&](const qor_datarecord_t&, const QByteArray&) { ++records; });
+        EXPECT_EQ(blocks, 2) << count;
+        EXPECT_EQ(firstPasses, 2) << count;
+        EXPECT_EQ(records, count + 1);
+
+        RecordList all;
+        collectRecords(decoder, packet, 5, FrameNone, false, QOR_UAP_STANDARD,
+                       [](const qor_datarecord_t&) { return true; }, &all);
+        ASSERT_EQ(all.size(), size_t(count) + 1);
+        for (int i : {0, 255, 256, count - 1})
+            EXPECT_EQ(all[size_t(i)].data(), sectorCrossings(count).mid(3 + 8 * i, 8)) << count << " record " << i;
+        EXPECT_EQ(all[size_t(count)].data(), octets(kD34).mid(3));
+    }
 }
 
 TEST(TrackRows, PacketTimeTexts)

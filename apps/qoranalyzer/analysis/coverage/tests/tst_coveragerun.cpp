@@ -2,6 +2,7 @@
 // a real capture checked against tshark's decoding of the same datagrams.
 #include "coveragedialogs.h"
 #include "coveragetesting.h"
+#include "longblocks.h"
 
 #include <qortestdata.h>
 #include <filereader.h>
@@ -142,6 +143,32 @@ private slots:
         QVERIFY(!child<QAction>(w, "actStop")->isEnabled());
     }
 
+    void longBlocks()
+    {
+        // A CAT048 block of 300 plots (LEN 2,703) and a CAT034 block of 257
+        // sector crossings, more records than a decoded block holds: each
+        // read whole and counted once, every plot on the surface.
+        RadarCoverageWindow& w = *window;
+        QByteArray plots;
+        for (int i = 0; i < 300; ++i)
+            plots += plot048(2, quint16(0x7800 + i), 0x4000, 0x0578).mid(3);
+        const int length = 3 + plots.size();
+        plots.prepend(QByteArray(1, char(48)) + char(length >> 8) + char(length & 0xFF));
+        writeRex(feed->filePath("a.rex"), {plots, sectorCrossings(257)});
+        configureFeed();
+        trigger(w, "actProcess");
+        QVERIFY(!w.isRunning());
+
+        const RadarCoverageCounters& n = w.analysis().counters;
+        QCOMPARE(n.packetTotal, 2u);
+        QCOMPARE(n.packetBad, 0u);
+        QCOMPARE(n.blockCat048, 1u);
+        QCOMPARE(n.recordCat048, 300u);
+        QCOMPARE(n.blockCat034, 1u);
+        QCOMPARE(n.recordCat034, 257u);
+        QCOMPARE(n.plotTotal, 300u);
+        QCOMPARE(n.plotQualified, 300u);
+    }
     void listing()
     {
         RadarCoverageWindow& w = *window;

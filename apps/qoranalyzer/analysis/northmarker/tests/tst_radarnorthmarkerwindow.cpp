@@ -1,5 +1,6 @@
 // The north-marker window: its dialog, its configuration echo and its two
 // checks over hand-made recordings.
+#include "longblocks.h"
 #include "toolwindowdriver.h"
 
 #include <radarnorthmarkerwindow.h>
@@ -29,6 +30,7 @@ private slots:
     void midnight();
     void secondBlock();
     void brokenBlock();
+    void longBlock();
     void interleavedRadars_data();
     void interleavedRadars();
     void bothChecksOff();
@@ -248,6 +250,22 @@ void TestRadarNorthMarkerWindow::brokenBlock()
     QVERIFY(log.contains("\nData Packets\nTotal:\t3\nGood:\t3\nBad:\t0\n"));
     QVERIFY(log.contains("\nData Blocks\nTotal:\t3\nCAT001:\t0\nCAT002:\t0\nCAT008:\t0\nCAT034:\t3\nCAT048:\t0\n"));
     QVERIFY(log.contains("\nData Records\nTotal:\t3\n"));
+}
+
+void TestRadarNorthMarkerWindow::longBlock()
+{
+    // A CAT034 block of 257 sector crossings (LEN 2,059, more records than
+    // a decoded block holds) among north markers: read whole, so the packet
+    // is good, the block counted once and all 260 records counted.
+    const QString log = configuredRun({
+        {"2024-01-01 10:00:00.100", fixtures::northMarker(tod(10, 0, 0, 0))},
+        {"2024-01-01 10:00:02.100", sectorCrossings(257)},
+        {"2024-01-01 10:00:05.100", fixtures::northMarker(tod(10, 0, 5, 0))},
+        {"2024-01-01 10:00:10.100", fixtures::northMarker(tod(10, 0, 10, 0))},
+    });
+    QVERIFY2(log.contains("\nData Packets\nTotal:\t4\nGood:\t4\nBad:\t0\n"), qPrintable(log));
+    QVERIFY(log.contains("\nData Blocks\nTotal:\t4\nCAT001:\t0\nCAT002:\t0\nCAT008:\t0\nCAT034:\t4\nCAT048:\t0\n"));
+    QVERIFY(log.contains("\nData Records\nTotal:\t260\n"));
 }
 
 void TestRadarNorthMarkerWindow::interleavedRadars_data()
