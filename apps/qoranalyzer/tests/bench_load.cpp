@@ -10,12 +10,12 @@
 // The recordings are built from the real capture's CAT048 records, ten to
 // a data block, one block per packet, in a temporary folder:
 //     bench_analyzer_load [PACKETS [FOLDER]]
-// PACKETS is the large recording's count (1,000,000 by default, 1.42 GB);
+// PACKETS is the large recording's count (1,000,000 by default, 1.16 GB);
 // with FOLDER the two recordings are written there and kept, for a try in
 // the real program. Run once per count, since peak memory is the process's.
-// Not a CTest test. Fails only when a recording is not read whole, or when
-// the memory is not given back once the release is over; the times are
-// figures against their targets, whatever they are.
+// Not a CTest test (run by hand). Fails only when a recording is not read
+// whole, or when the memory is not given back once the release is over;
+// the times are figures against their targets, whatever they are.
 #include "blockdecoder.h"
 #include "dataframe.h"
 #include "mainwindowfixture.h"
@@ -31,7 +31,9 @@
 #include <QFile>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -88,9 +90,23 @@ bool writeRecording(const QString& path, const QList<QByteArray>& records, int c
     return writer.close();
 }
 
+// Resident memory, read without allocating: while the window idles it
+// allocates next to nothing, and a reader that did (a stream, a string)
+// would sort the heap's free lists between the release's slices, which
+// hides the cost of a trim that walks them.
 long currentMiB()
 {
-    return processmemory::residentKiB() / 1024;
+    char text[128] = {};
+    const int fd = open("/proc/self/statm", O_RDONLY);
+    if (fd < 0)
+        return 0;
+    const ssize_t got = read(fd, text, sizeof text - 1);
+    close(fd);
+    long sizePages = 0;
+    long residentPages = 0;
+    if (got <= 0 || std::sscanf(text, "%ld %ld", &sizePages, &residentPages) != 2)
+        return 0;
+    return residentPages * (sysconf(_SC_PAGESIZE) / 1024) / 1024;
 }
 
 // CPU time (user and system) of the calling thread, the window's, in ms.
