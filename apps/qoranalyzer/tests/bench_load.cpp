@@ -129,32 +129,40 @@ public:
         ticker.setTimerType(Qt::PreciseTimer);
         QObject::connect(&ticker, &QTimer::timeout, [this] { account(sinceTick.restart()); });
         sinceTick.start();
+        sinceStart.start();
         ticker.start(1);
     }
     qint64 longest() const { return qMax(longestGap, sinceTick.elapsed()); }
+    // When the longest pause ended, in ms from the start.
+    qint64 longestAt() const { return longestGap >= sinceTick.elapsed() ? longestEnd : sinceStart.elapsed(); }
     int over() const { return overCount + (sinceTick.elapsed() > kPauseMs ? 1 : 0); }
     qint64 busyMs() const { return threadCpuMs() - cpuAtStart; }
 
 private:
     void account(qint64 gap)
     {
-        longestGap = qMax(longestGap, gap);
+        if (gap > longestGap) {
+            longestGap = gap;
+            longestEnd = sinceStart.elapsed();
+        }
         if (gap > kPauseMs)
             ++overCount;
     }
 
     QTimer ticker;
     QElapsedTimer sinceTick;
+    QElapsedTimer sinceStart;
     const qint64 cpuAtStart = threadCpuMs();
     qint64 longestGap = 0;
+    qint64 longestEnd = 0;
     int overCount = 0;
 };
 
 void printPauses(const char* what, qint64 ms, const PauseMeter& meter)
 {
-    std::printf("%s: %lld ms, window thread busy %lld ms; longest event-loop pause %lld ms, "
+    std::printf("%s: %lld ms, window thread busy %lld ms; longest event-loop pause %lld ms (ending at %lld ms), "
                 "%d over %lld ms (target: none)\n",
-                what, ms, meter.busyMs(), meter.longest(), meter.over(), kPauseMs);
+                what, ms, meter.busyMs(), meter.longest(), meter.longestAt(), meter.over(), kPauseMs);
 }
 
 // Loads a recording through the window's Open road; true when every packet
