@@ -5,14 +5,14 @@
 #endif
 
 namespace {
+// How often the window looks whether the trim is over.
+constexpr int kTrimPollMs = 10;
+
 void trimHeap()
 {
 #ifdef __GLIBC__
     // Many small blocks were freed: hand the free pages back to the
-    // system, not only to this process's allocator. The time it takes grows
-    // with the pages it gives back (glibc gives every free page of the
-    // heap back in one call, pages given back earlier cost next to
-    // nothing).
+    // system, not only to this process's allocator.
     malloc_trim(0);
 #endif
 }
@@ -20,19 +20,21 @@ void trimHeap()
 
 BackgroundRelease::BackgroundRelease()
 {
-    timer.setInterval(0);
     QObject::connect(&timer, &QTimer::timeout, [this] { step(); });
 }
 
 BackgroundRelease::~BackgroundRelease()
 {
     pending.clear();
+    if (trimming.valid())
+        trimming.wait();
 }
 
 void BackgroundRelease::trimWhenFreed()
 {
     trimAsked = true;
-    timer.start();
+    if (!timer.isActive())
+        timer.start(0);
 }
 
 void BackgroundRelease::step()
@@ -40,24 +42,28 @@ void BackgroundRelease::step()
     if (!pending.empty()) {
         if (pending.front()->shed())
             pending.pop_front();
-        // The pages of this slice go back now, a slice's worth at a time:
-        // one trim once everything is freed gave a whole recording's pages
-        // back in one turn, and paused the window for a tenth of a second
-        // and more.
-        trimHeap();
+        return;
+    }
+    if (trimming.valid()) {
+        if (trimming.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
+        trimming.get();
+    }
+    if (trimAsked) {
+        trimAsked = false;
+        trimming = std::async(std::launch::async, trimHeap);
+        timer.start(kTrimPollMs);
         return;
     }
     timer.stop();
-    if (trimAsked) {
-        trimAsked = false;
-        trimHeap();
-    }
 }
 
 void BackgroundRelease::finish()
 {
     pending.clear();
     timer.stop();
+    if (trimming.valid())
+        trimming.get();
     if (trimAsked) {
         trimAsked = false;
         trimHeap();

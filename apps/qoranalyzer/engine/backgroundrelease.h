@@ -6,25 +6,28 @@
 #include <algorithm>
 #include <cstddef>
 #include <deque>
+#include <future>
 #include <memory>
 #include <utility>
 
 // Frees large containers a slice at a time between the event loop's other
 // work. A recording of millions of packets and records is millions of heap
 // blocks; freeing them at once pauses the window for most of a second,
-// which a new input should not wait for. So does handing their pages back
-// to the system at once: each slice hands back the pages it freed.
+// which a new input should not wait for.
 //
 //     BackgroundRelease bin;
 //     bin.release(packets);   // packets is empty at once; its old content
 //     bin.release(records);   // is destroyed later, in order, in slices
 //     ...                     // the new input runs
-//     bin.trimWhenFreed();    // once all is freed, give the rest back too
+//     bin.trimWhenFreed();    // once all is freed, give the pages back
 //
-// Everything runs on the thread that owns the releaser (the GUI thread):
+// The slices run on the thread that owns the releaser (the GUI thread):
 // one slice per turn of its event loop, so a file load that yields every
 // few milliseconds frees a little between its own slices, and an idle
-// window frees the rest at once. The destructor frees what is left.
+// window frees the rest at once. The pages go back to the system once,
+// after the last slice, on a short-lived thread of their own (see
+// trimWhenFreed). The destructor frees what is left and waits for that
+// thread.
 class BackgroundRelease
 {
 public:
@@ -42,19 +45,25 @@ public:
         using std::swap;
         swap(holder->value, value);
         pending.push_back(std::move(holder));
-        timer.start();
+        timer.start(0);
     }
 
     // Once everything handed over is destroyed, hands the heap's free pages
-    // back to the system once more: those freed outside the releaser's
-    // slices too.
+    // back to the system, once. The trim walks every free block of the heap
+    // and takes a tenth of a second and more after a large input, so it runs
+    // on a thread of its own that does nothing else and touches nothing of
+    // the releaser; busy() stays true until it is over. A trim after each
+    // slice gave the pages back sooner but walked the heap hundreds of
+    // times: a minute of the window's time.
     void trimWhenFreed();
 
-    // Frees (and trims, when asked) everything handed over so far, now.
+    // Frees (and trims, when asked) everything handed over so far, now, on
+    // the calling thread.
     void finish();
 
-    // True while something handed over is not destroyed yet.
-    bool busy() const { return !pending.empty(); }
+    // True while something handed over is not destroyed yet, or its pages
+    // are still to be given back.
+    bool busy() const { return !pending.empty() || trimAsked || trimming.valid(); }
 
 private:
     // Entries destroyed per turn: about a millisecond of work.
@@ -80,13 +89,14 @@ private:
         std::deque<T, A> value;
     };
 
-    // One slice of the oldest garbage and the trim of its pages; the asked
-    // trim once nothing is left.
+    // One slice of the oldest garbage; once nothing is left, the asked trim
+    // started, then waited for.
     void step();
 
     std::deque<std::unique_ptr<Garbage>> pending;
     bool trimAsked = false;
-    QTimer timer;  // zero interval: runs once per event-loop turn
+    std::future<void> trimming;  // the running trim's thread, when valid
+    QTimer timer;  // zero interval while freeing: runs once per event-loop turn
 };
 
 #endif

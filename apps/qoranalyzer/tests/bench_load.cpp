@@ -1,14 +1,21 @@
-// Loads a large .rex recording into the main window and prints the figures:
-// load time, peak memory, the longest stretch without event processing,
-// and then the time and memory of a small recording opened afterwards, and
-// the longest stretch without event processing from its Open until the
-// large recording's memory is given back (resident memory within
-// kNearIdleMiB of what it was before the large load).
+// Opens a large .rex recording in the main window, then a small one, as a
+// user does (the window's own Open road: its file reader, its models, and
+// the release of the large input on the window's thread), and prints for
+// each: the time, the busy CPU time of the window's thread, the longest
+// stretch without event processing and the count of those over 100 ms.
+// After the small one it goes on until the large input is released, and
+// prints when resident memory is back near idle (within kNearIdleMiB of
+// what it was before the large load).
 //
-// The recording is built from the real capture's CAT048 records, ten to a
-// data block, one block per packet. The packet count is the first argument
-// (default 1,000,000); run once per count, since peak memory is the
-// process's. Not a CTest test.
+// The recordings are built from the real capture's CAT048 records, ten to
+// a data block, one block per packet, in a temporary folder:
+//     bench_analyzer_load [PACKETS [FOLDER]]
+// PACKETS is the large recording's count (1,000,000 by default, 1.16 GB);
+// with FOLDER the two recordings are written there and kept, for a try in
+// the real program. Run once per count, since peak memory is the process's.
+// Not a CTest test (run by hand). Fails only when a recording is not read
+// whole, or when the memory is not given back once the release is over;
+// the times are figures against their targets, whatever they are.
 #include "blockdecoder.h"
 #include "dataframe.h"
 #include "mainwindowfixture.h"
@@ -19,23 +26,28 @@
 #include <rexfile.h>
 
 #include <processmemory.h>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
 
 constexpr int kRecordsPerPacket = 10;
+constexpr int kSmallPackets = 10000;
 // Resident memory this close to the idle figure counts as given back: the
 // small recording's own share is far less.
 constexpr long kNearIdleMiB = 100;
-// The release gets this long to give the memory back.
-constexpr qint64 kReleaseLimitMs = 30000;
+// A pause a user notices.
+constexpr qint64 kPauseMs = 100;
 
 // The octets of every CAT048 record of the capture's datagrams, in order.
 QList<QByteArray> captureRecords(const QString& path)
@@ -62,12 +74,11 @@ QList<QByteArray> captureRecords(const QString& path)
 
 // `count` packets, each one CAT048 block of the next ten records (the
 // records taken round), a millisecond apart.
-QString writeRecording(const MainWindowFixture& f, const QString& name, const QList<QByteArray>& records,
-                       int count)
+bool writeRecording(const QString& path, const QList<QByteArray>& records, int count)
 {
-    const QString path = f.tempPath(name);
     Qor::RexFileWriter writer;
-    writer.open(path, Qor::RecFile::Rex);
+    if (!writer.open(path, Qor::RecFile::Rex))
+        return false;
     int next = 0;
     for (int i = 0; i < count; ++i) {
         QByteArray body;
@@ -76,53 +87,98 @@ QString writeRecording(const MainWindowFixture& f, const QString& name, const QL
         const int length = body.size() + 3;
         writer.write(packetOf(QByteArray(1, char(48)) + char(length >> 8) + char(length & 0xFF) + body, i));
     }
-    writer.close();
-    return path;
+    return writer.close();
 }
 
-long peakMiB()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
-
+// Resident memory, read without allocating: while the window idles it
+// allocates next to nothing, and a reader that did (a stream, a string)
+// would sort the heap's free lists between the release's slices, which
+// hides the cost of a trim that walks them.
 long currentMiB()
 {
-    return processmemory::residentKiB() / 1024;
+    char text[128] = {};
+    const int fd = open("/proc/self/statm", O_RDONLY);
+    if (fd < 0)
+        return 0;
+    const ssize_t got = read(fd, text, sizeof text - 1);
+    close(fd);
+    long sizePages = 0;
+    long residentPages = 0;
+    if (got <= 0 || std::sscanf(text, "%ld %ld", &sizePages, &residentPages) != 2)
+        return 0;
+    return residentPages * (sysconf(_SC_PAGESIZE) / 1024) / 1024;
 }
 
-// The longest time between two turns of the event loop while it lives (a
-// precise 1 ms timer fires at every turn).
-class GapMeter
+// CPU time (user and system) of the calling thread, the window's, in ms.
+qint64 threadCpuMs()
+{
+    rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
+// The stretches between two turns of the event loop while it lives (a
+// precise 1 ms timer fires at every turn): the longest, and how many
+// exceeded kPauseMs. Also the window thread's CPU time meanwhile.
+class PauseMeter
 {
 public:
-    GapMeter()
+    PauseMeter()
     {
         ticker.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&ticker, &QTimer::timeout, [this] { longest = qMax(longest, sinceTick.restart()); });
+        QObject::connect(&ticker, &QTimer::timeout, [this] { account(sinceTick.restart()); });
         sinceTick.start();
+        sinceStart.start();
         ticker.start(1);
     }
-    qint64 longestGap() const { return qMax(longest, sinceTick.elapsed()); }
+    qint64 longest() const { return qMax(longestGap, sinceTick.elapsed()); }
+    // When the longest pause ended, in ms from the start.
+    qint64 longestAt() const { return longestGap >= sinceTick.elapsed() ? longestEnd : sinceStart.elapsed(); }
+    int over() const { return overCount + (sinceTick.elapsed() > kPauseMs ? 1 : 0); }
+    qint64 busyMs() const { return threadCpuMs() - cpuAtStart; }
 
 private:
+    void account(qint64 gap)
+    {
+        if (gap > longestGap) {
+            longestGap = gap;
+            longestEnd = sinceStart.elapsed();
+        }
+        if (gap > kPauseMs)
+            ++overCount;
+    }
+
     QTimer ticker;
     QElapsedTimer sinceTick;
-    qint64 longest = 0;
+    QElapsedTimer sinceStart;
+    const qint64 cpuAtStart = threadCpuMs();
+    qint64 longestGap = 0;
+    qint64 longestEnd = 0;
+    int overCount = 0;
 };
 
-// Times a load, and the longest time between two turns of the event loop
-// while it runs.
-void timedLoad(MainWindowFixture& f, const QString& path, const char* what, const GapMeter& gaps)
+void printPauses(const char* what, qint64 ms, const PauseMeter& meter)
 {
+    std::printf("%s: %lld ms, window thread busy %lld ms; longest event-loop pause %lld ms (ending at %lld ms), "
+                "%d over %lld ms (target: none)\n",
+                what, ms, meter.busyMs(), meter.longest(), meter.longestAt(), meter.over(), kPauseMs);
+}
+
+// Loads a recording through the window's Open road; true when every packet
+// of it is in the packet list.
+bool timedLoad(MainWindowFixture& f, const QString& path, int count, const char* what)
+{
+    const PauseMeter meter;
     QElapsedTimer loading;
     loading.start();
     f.load(path);
     const qint64 ms = loading.elapsed();
-    std::printf("%s: %zu packets, %zu track rows in %lld ms; longest event-loop gap %lld ms; "
-                "peak RSS %ld MiB, now %ld MiB\n",
-                what, f.packets().size(), f.records().size(), ms, gaps.longestGap(), peakMiB(), currentMiB());
+    std::printf("%s: %zu of %d packets, %zu track rows; peak RSS %ld MiB, now %ld MiB\n", what,
+                f.packets().size(), count, f.records().size(), processmemory::peakResidentKiB() / 1024,
+                currentMiB());
+    printPauses("  load", ms, meter);
+    return f.packets().size() == size_t(count);
 }
 
 } // namespace
@@ -130,6 +186,7 @@ void timedLoad(MainWindowFixture& f, const QString& path, const char* what, cons
 int main(int argc, char** argv)
 {
     const int count = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    const QString keepIn = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     const auto app = MainWindowFixture::prepareProcess(argc, argv);
     const std::string capture = qor::testdata::path("cat_034_048.pcap");
     if (!qor::testdata::exists(capture)) {
@@ -144,37 +201,65 @@ int main(int argc, char** argv)
         std::printf("no CAT048 records in %s\n", capture.c_str());
         return 1;
     }
+    const auto pathOf = [&](const QString& name) {
+        return keepIn.isEmpty() ? f.tempPath(name) : QDir(keepIn).filePath(name);
+    };
+    const QString large = pathOf(QStringLiteral("large.rex"));
+    const QString small = pathOf(QStringLiteral("small.rex"));
     QElapsedTimer writing;
     writing.start();
-    const QString large = writeRecording(f, QStringLiteral("large.rex"), records, count);
-    const QString small = writeRecording(f, QStringLiteral("small.rex"), records, 10000);
-    std::printf("wrote %d packets of %d CAT048 records from %d capture records (%lld bytes) in %lld ms\n",
-                count, kRecordsPerPacket, records.size(), qint64(QFile(large).size()), writing.elapsed());
+    if (!writeRecording(large, records, count) || !writeRecording(small, records, kSmallPackets)) {
+        std::printf("cannot write the recordings beside %s\n", qPrintable(large));
+        return 1;
+    }
+    std::printf("wrote %d and %d packets of %d CAT048 records from %d capture records (%lld bytes) in %lld ms\n",
+                count, kSmallPackets, kRecordsPerPacket, records.size(), qint64(QFile(large).size()),
+                writing.elapsed());
     QCoreApplication::processEvents();
     const long idleMiB = currentMiB();
     std::printf("idle: RSS %ld MiB\n", idleMiB);
 
-    timedLoad(f, large, "large recording", GapMeter());
+    bool whole = timedLoad(f, large, count, "large recording");
 
-    // From the Open of the small recording until the large one's memory is
-    // back: the load, then the release in the background while the window idles.
+    // From the Open of the small recording until the large one is released
+    // and its memory is back: the load, then the release while the window
+    // idles.
     QElapsedTimer sinceOpen;
     sinceOpen.start();
-    const GapMeter gaps;
-    timedLoad(f, small, "small recording afterwards", gaps);
-    long nowMiB = currentMiB();
-    for (qint64 nextLine = 1000; nowMiB > idleMiB + kNearIdleMiB && !sinceOpen.hasExpired(kReleaseLimitMs);) {
+    const PauseMeter meter;
+    whole = timedLoad(f, small, kSmallPackets, "small recording afterwards") && whole;
+    qint64 backMs = -1;
+    qint64 nextLine = 1000;
+    const auto memoryBack = [&] {
+        if (backMs < 0 && currentMiB() <= idleMiB + kNearIdleMiB)
+            backMs = sinceOpen.elapsed();
+        return backMs >= 0;
+    };
+    // Once released, the memory gets five more seconds to show in RSS.
+    QElapsedTimer sinceReleased;
+    while (!memoryBack() || f.releasing()) {
+        if (f.releasing())
+            sinceReleased.invalidate();
+        else if (!sinceReleased.isValid())
+            sinceReleased.start();
+        else if (sinceReleased.hasExpired(5000))
+            break;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        nowMiB = currentMiB();
         if (sinceOpen.hasExpired(nextLine)) {
-            std::printf("%lld s after Open: RSS %ld MiB\n", nextLine / 1000, nowMiB);
+            std::printf("  %lld s after Open: RSS %ld MiB%s\n", nextLine / 1000, currentMiB(),
+                        f.releasing() ? ", releasing" : "");
             nextLine += 1000;
         }
     }
-    const bool back = nowMiB <= idleMiB + kNearIdleMiB;
-    std::printf("memory %s %lld ms after Open (RSS %ld MiB, idle %ld MiB); "
-                "longest event-loop gap from Open %lld ms (target 100 ms)\n",
-                back ? "back near idle" : "NOT back near idle", sinceOpen.elapsed(), nowMiB, idleMiB,
-                gaps.longestGap());
-    return 0;
+    const qint64 releasedMs = sinceOpen.elapsed();
+    printPauses("from Open until released", releasedMs, meter);
+    if (backMs >= 0)
+        std::printf("memory back near idle %lld ms after Open (target: a few seconds; RSS %ld MiB, idle %ld MiB)\n",
+                    backMs, currentMiB(), idleMiB);
+    else
+        std::printf("memory NOT back near idle once released (RSS %ld MiB, idle %ld MiB)\n", currentMiB(),
+                    idleMiB);
+    if (!whole)
+        std::printf("a recording was not read whole\n");
+    return whole && backMs >= 0 ? 0 : 1;
 }

@@ -211,6 +211,7 @@ QStandardItemModel& MainWindowFixture::blockModel() const { return mw->blockMode
 const QMap<QString, QIcon>& MainWindowFixture::flagIcons() const { return mw->flagIcons; }
 bool MainWindowFixture::reading() const { return mw->reading; }
 bool MainWindowFixture::readingFile() const { return mw->readingFile; }
+bool MainWindowFixture::releasing() const { return mw->releaser.busy(); }
 FrameType MainWindowFixture::frameType() const { return mw->frameType; }
 bool MainWindowFixture::autoUap() const { return mw->autoUap; }
 qor_uap_t MainWindowFixture::uap() const { return mw->uap; }

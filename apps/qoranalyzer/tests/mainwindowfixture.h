@@ -131,6 +131,8 @@ public:
     const QMap<QString, QIcon>& flagIcons() const;
     bool reading() const;
     bool readingFile() const;
+    // True while a previous input's lists are still being freed.
+    bool releasing() const;
     FrameType frameType() const;
     bool autoUap() const;
     qor_uap_t uap() const;

@@ -1,7 +1,8 @@
 // Freeing in slices: the list is empty at once, its content is destroyed
 // in later turns of the event loop a slice at a time, its pages go back to
-// the system slice by slice, values shared with the caller survive, and
-// nothing handed over outlives the releaser.
+// the system once everything is freed, in one trim off the window's
+// thread, values shared with the caller survive, and nothing handed over
+// outlives the releaser.
 #include "backgroundrelease.h"
 #include "packetlists.h"
 
@@ -12,8 +13,34 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
+#include <thread>
 #include <vector>
+
+#ifdef __GLIBC__
+#include <dlfcn.h>
+#include <malloc.h>
+
+namespace {
+// Every heap trim of the process, and whether one ran on the test's (the
+// window's) thread.
+std::atomic<int> trims{0};
+std::atomic<bool> trimmedOnMainThread{false};
+const std::thread::id mainThread = std::this_thread::get_id();
+}
+
+// Counts the trims the releaser asks for, then trims as glibc does.
+extern "C" int malloc_trim(size_t pad) __THROW
+{
+    ++trims;
+    if (std::this_thread::get_id() == mainThread)
+        trimmedOnMainThread = true;
+    using Trim = int (*)(size_t);
+    static const auto next = reinterpret_cast<Trim>(dlsym(RTLD_NEXT, "malloc_trim"));
+    return next ? next(pad) : 0;
+}
+#endif
 
 namespace {
 
@@ -32,12 +59,13 @@ WitnessList witnesses(int count, int* destroyed)
     return list;
 }
 
-// Turns of the event loop until the releaser is done, at most `limit`.
+// Turns of the event loop until the releaser is done (its trim too), at
+// most `limit`; each turn waits for the releaser's next timer.
 int turnsUntilFreed(const BackgroundRelease& releaser, int limit)
 {
     int turns = 0;
     while (releaser.busy() && turns < limit) {
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         ++turns;
     }
     return turns;
@@ -81,7 +109,39 @@ TEST(BackgroundRelease, EmptiesAtOnceAndDestroysASliceAtATime)
     EXPECT_EQ(destroyed, 50000);
 }
 
-TEST(BackgroundRelease, PagesGoBackAsTheSlicesFreeThem)
+TEST(BackgroundRelease, TrimsOnceWhenAllIsFreedAndNotOnTheWindowsThread)
+{
+#ifndef __GLIBC__
+    GTEST_SKIP() << "not glibc's heap";
+#else
+    // Each trim walks the whole heap: one per slice of a large input kept
+    // the window busy for a minute. Four slices and two lists: one trim,
+    // after the last slice.
+    int destroyed = 0;
+    BackgroundRelease releaser;
+    WitnessList first = witnesses(50000, &destroyed);
+    WitnessList second = witnesses(20000, &destroyed);
+    releaser.release(first);
+    releaser.release(second);
+    trims = 0;
+    trimmedOnMainThread = false;
+    releaser.trimWhenFreed();
+    turnsUntilFreed(releaser, 1000);
+    EXPECT_FALSE(releaser.busy());
+    EXPECT_EQ(destroyed, 70000);
+    EXPECT_EQ(trims, 1);
+    EXPECT_FALSE(trimmedOnMainThread);
+
+    // Freeing without a trim asked trims nothing.
+    WitnessList third = witnesses(40000, &destroyed);
+    releaser.release(third);
+    turnsUntilFreed(releaser, 1000);
+    EXPECT_EQ(destroyed, 110000);
+    EXPECT_EQ(trims, 1);
+#endif
+}
+
+TEST(BackgroundRelease, PagesGoBackOnceAllIsFreed)
 {
     if (!trimsGlibcHeap())
         GTEST_SKIP() << "not glibc's heap";
@@ -96,16 +156,9 @@ TEST(BackgroundRelease, PagesGoBackAsTheSlicesFreeThem)
 
     BackgroundRelease releaser;
     releaser.release(blocks);
-    // Half of it freed: about half of its pages are back already, so that
-    // no single turn has all of them to give back.
-    for (int turn = 0; turn < 4; ++turn)
-        QCoreApplication::processEvents();
-    ASSERT_TRUE(releaser.busy());
-    EXPECT_LT(processmemory::residentKiB() - before, held * 3 / 4);
-
     releaser.trimWhenFreed();
-    turnsUntilFreed(releaser, 100);
-    QCoreApplication::processEvents();
+    turnsUntilFreed(releaser, 1000);
+    ASSERT_FALSE(releaser.busy());
     EXPECT_LT(processmemory::residentKiB() - before, held / 4);
 }
 
