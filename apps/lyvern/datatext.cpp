@@ -83,16 +83,14 @@ QString asterixText(const QByteArray& data)
     QString text;
     char summary[256];
     bool shown = false;
-    int blockOffset = -1;
     size_t number = 0;
     for (bool more = firstBlock(decoder, data, afterPrefix); more; more = decoder.next()) {
         // A block of more than QOR_MAX_RECORDS records comes in several
-        // passes at one offset: its records are numbered on.
-        if (decoder.offset() != blockOffset) {
+        // passes: its records are numbered on.
+        if (decoder.firstPass()) {
             if (shown)
                 text += QLatin1Char('\n');
             shown = true;
-            blockOffset = decoder.offset();
             number = 0;
         }
         const qor_datablock_t& block = decoder.block();

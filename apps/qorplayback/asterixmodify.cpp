@@ -113,22 +113,20 @@ QByteArray modifyAsterixData(const QByteArray &data, const Qor::ChannelInfo::Ast
     thread_local BlockDecoder decoder;
     qor_datarecord_values_t list = {};
     qor_dataitem_time_of_day_t timeOfDay = {};
-    int blockOffset = -1;
     for (decoder.start(data, true, qor_uap_t{nullptr, nullptr}); decoder.next();) {
         const qor_datablock_t &block = decoder.block();
         // A block of more than QOR_MAX_RECORDS records comes in several
-        // passes at one offset; its replacements (one time draw) are built
-        // once, at its first pass.
-        if (decoder.offset() != blockOffset) {
-            blockOffset = decoder.offset();
+        // passes; its replacements (one time draw) are built once, at its
+        // first pass.
+        if (decoder.firstPass()) {
             if (!replacementsFor(block.category, settings, sacSic, timeOfDay, list))
                 break;
         }
         if (!rewriteRecords(block, list, in, out)) {
             // The whole block goes out as it came, the passes already
             // rewritten too; so does everything after it.
-            const int length = (in[blockOffset + 1] << 8) | in[blockOffset + 2];
-            memcpy(out + blockOffset, in + blockOffset, size_t(length));
+            const int at = decoder.offset();
+            memcpy(out + at, in + at, block.length);
             break;
         }
     }

@@ -107,7 +107,6 @@ private slots:
     // shown, numbered on through the block, the next block from 1 again.
     void asterixLargeBlock()
     {
-        QSKIP("the block walk reads at most 256 records of a block");
         QByteArray chunk = QByteArray::fromHex("300609");
         QString block;
         for (int r = 1; r <= 257; ++r) {

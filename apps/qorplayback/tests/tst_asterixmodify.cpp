@@ -197,7 +197,6 @@ private slots:
 
     void everyRecordOfALargeBlock()
     {
-        QSKIP("the block walk reads at most 256 records of a block");
         QFETCH(int, records);
         const QDateTime fixed = playbacktest::utc("2024-01-01 12:00:00.000");
         SystemTime::setSource([fixed] { return fixed; });
