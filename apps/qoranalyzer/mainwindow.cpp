@@ -18,7 +18,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDebug>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
@@ -204,12 +203,12 @@ void MainWindow::runSimulator()
 
 void MainWindow::showHelp()
 {
-    HelpDesk::showHelp(QStringLiteral("index"));
+    HelpDesk::showHelp(QStringLiteral("index"), this);
 }
 
 void MainWindow::openWebsite()
 {
-    QDesktopServices::openUrl(QUrl(QStringLiteral(QORANALYZER_WEBSITE)));
+    HelpDesk::openPage(QUrl(QStringLiteral(QORANALYZER_WEBSITE)), this);
 }
 
 void MainWindow::showAbout()

@@ -10,6 +10,7 @@
 #include <elidetext.h>
 #include <filereader.h>
 #include <recfile.h>
+#include <reifile.h>
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -55,6 +56,22 @@ QString unreadableReason(const QFileInfo& file)
     if (file.size() == 0)
         return MainWindow::tr("The file is empty.");
     return QString();
+}
+
+// The recordings an index left out, one line each, at most kListedEntries
+// of them so that the box fits the screen; empty when it left out none.
+constexpr int kListedEntries = 10;
+QString skippedEntries(const Qor::FileReader& reader)
+{
+    QStringList lines = Qor::skippedEntryLines(reader);
+    const int more = lines.size() - kListedEntries;
+    if (more > 0) {
+        lines.erase(lines.begin() + kListedEntries, lines.end());
+        lines << QStringLiteral("... and %1 more").arg(more);
+    }
+    for (QString& line : lines)
+        line = elideMiddle(line);
+    return lines.join(QLatin1Char('\n'));
 }
 
 void warnOpenFailed(QWidget* parent, const QFileInfo& file, const QString& reason)
@@ -124,10 +141,20 @@ void MainWindow::loadFile(const QFileInfo& file)
         warnOpenFailed(this, file, tr("%1 files cannot be read.").arg(RecFile::formatDescription(format)));
         return;
     }
-    if (!reader->open(path, format)) {
+    const bool opened = reader->open(path, format);
+    const QString skipped = skippedEntries(*reader);
+    if (!opened) {
         qDebug() << "Failed to open file.";
-        warnOpenFailed(this, file, tr("It is not a valid %1 file.").arg(RecFile::formatDescription(format)));
+        QString reason = tr("It is not a valid %1 file.").arg(RecFile::formatDescription(format));
+        if (!skipped.isEmpty())
+            reason += QLatin1Char('\n') + tr("None of the recordings it lists can be read:") + QLatin1Char('\n') + skipped;
+        warnOpenFailed(this, file, reason);
         return;
+    }
+    if (!skipped.isEmpty()) {
+        Prompts::warning(this, tr("Warning"),
+                         tr("Recordings listed in %1 that cannot be read are skipped:\n%2")
+                             .arg(elideMiddle(QDir::toNativeSeparators(path)), skipped));
     }
     for (const FramePreset& preset : kFramePresets) {
         if (preset.format == format)

@@ -376,7 +376,7 @@ void MainWindow::showHelp()
     const QString book = QStringLiteral("qorsimulator");
     const QString topic = QStringLiteral("index");
     if (!HelpDesk::showOfflineHelp(book, topic))
-        HelpDesk::showOnlineHelp(book, topic);
+        HelpDesk::showOnlineHelp(book, topic, this);
 }
 
 void MainWindow::showAbout()

@@ -38,11 +38,12 @@ bool IndexFile::loadFromFile(const QString& path)
     // A damaged document changes nothing: what it gave is dropped.
     const QString descriptionBefore = description;
     const QList<QFileInfo> filesBefore = fileList;
+    lastError.clear();
     const detail::XmlLoad result = detail::loadXmlFile(path, kKind, QLatin1String("rei"), [this](
                                                            detail::GuardedXmlReader& xml, const QDir& dir) {
         const QStringRef name = xml.name();
         if (name == QLatin1String("version")) {
-            if (!detail::acceptVersion(xml, kKind)) {
+            if (!detail::acceptVersion(xml, kKind, &lastError)) {
                 fileList.clear();
                 return false;
             }
@@ -54,7 +55,7 @@ bool IndexFile::loadFromFile(const QString& path)
             fileList.append(readFileEntry(xml, dir));
         }
         return true;
-    });
+    }, &lastError);
     if (result == detail::XmlLoad::Damaged) {
         description = descriptionBefore;
         fileList = filesBefore;
@@ -68,6 +69,7 @@ bool IndexFile::loadFromFile(const QString& path)
 bool IndexFile::saveToFile(const QString& path)
 {
     qDebug().noquote() << QStringLiteral("Save index file: %1").arg(path);
+    lastError.clear();
     return detail::saveXmlFile(path, QStringLiteral("index"), [this](QXmlStreamWriter& xml, const QDir& dir) {
         xml.writeTextElement(QStringLiteral("version"), QStringLiteral("1"));
         xml.writeTextElement(QStringLiteral("description"), description);
@@ -78,7 +80,12 @@ bool IndexFile::saveToFile(const QString& path)
             xml.writeEndElement();
         }
         xml.writeEndElement();
-    });
+    }, &lastError);
+}
+
+QString IndexFile::errorString() const
+{
+    return lastError;
 }
 
 int IndexFile::getVersion() const

@@ -29,8 +29,12 @@ public:
     // the list and description are then left as they were. No exception
     // leaves the function.
     bool loadFromFile(const QString& path);
-    // False when the file could not be written.
+    // False when the file could not be written; an existing file then stays
+    // as it was.
     bool saveToFile(const QString& path);
+    // Why the last load or save failed, as a user reads it ("No such file or
+    // directory", "No space left on device", ...).
+    QString errorString() const;
 
     int getVersion() const;
     void setVersion(int version);
@@ -43,6 +47,7 @@ private:
     int version = 1;
     QString description;
     QList<QFileInfo> fileList;
+    QString lastError;
 };
 
 } // namespace Qor

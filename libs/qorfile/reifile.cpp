@@ -18,7 +18,31 @@ bool IndexFileReader::openFile()
     index.setDescription(QString());
     index.setVersion(1);
     resetFile();
-    return index.loadFromFile(file.fileName()) && !index.getFileList().isEmpty();
+    skipped.clear();
+    if (!index.loadFromFile(file.fileName()))
+        return false;
+    // A listed file that is no recording is left out here, so that an index
+    // of nothing but such files fails as one bad recording does, instead of
+    // opening empty.
+    const QList<QFileInfo> listed = index.getFileList();
+    QList<QFileInfo> readable;
+    for (int i = 0; i < listed.size(); ++i) {
+        const QString path = listed.at(i).filePath().isEmpty() ? QString() : listed.at(i).absoluteFilePath();
+        if (rexReader.open(path, Rex)) {
+            readable.append(listed.at(i));
+        } else {
+            qDebug().noquote() << QStringLiteral("Skip index entry %1: %2: %3").arg(i + 1).arg(path, rexReader.errorString());
+            skipped.append({i + 1, path, rexReader.errorString()});
+        }
+        rexReader.close();
+    }
+    index.setFileList(readable);
+    return !readable.isEmpty();
+}
+
+const QVector<IndexFileReader::SkippedEntry>& IndexFileReader::skippedEntries() const
+{
+    return skipped;
 }
 
 void IndexFileReader::closeFile()
@@ -66,6 +90,16 @@ bool IndexFileReader::atEndFile()
     // Past the last recording counts as the end too, so a caller that reads
     // once more does not loop for ever.
     return current >= count || (current == count - 1 && innerDone());
+}
+
+QStringList skippedEntryLines(const FileReader& reader)
+{
+    QStringList lines;
+    if (const auto* index = qobject_cast<const IndexFileReader*>(&reader)) {
+        for (const IndexFileReader::SkippedEntry& entry : index->skippedEntries())
+            lines << QStringLiteral("Entry #%1 %2: %3").arg(entry.position).arg(entry.path, entry.reason);
+    }
+    return lines;
 }
 
 } // namespace Qor

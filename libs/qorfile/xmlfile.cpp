@@ -103,12 +103,17 @@ QString relativePath(const QDir& dir, const QFileInfo& entry)
 }
 
 bool saveXmlFile(const QString& path, const QString& root,
-                 const std::function<void(QXmlStreamWriter& xml, const QDir& dir)>& body)
+                 const std::function<void(QXmlStreamWriter& xml, const QDir& dir)>& body, QString* error)
 {
     const QFileInfo info(path);
     SafeSaveFile file(info.absoluteFilePath());
-    if (!file.open(QIODevice::WriteOnly))
+    const auto fail = [&file, error] {
+        if (error)
+            *error = file.errorString();
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail();
 
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
@@ -117,7 +122,9 @@ bool saveXmlFile(const QString& path, const QString& root,
     body(xml, info.absoluteDir());
     xml.writeEndElement();
     xml.writeEndDocument();
-    return !xml.hasError() && file.commit();
+    if (xml.hasError() || !file.commit())
+        return fail();
+    return true;
 }
 
 } // namespace detail

@@ -57,9 +57,11 @@ QString relativePath(const QDir& dir, const QFileInfo& entry);
 
 // Writes an auto-formatted document to path, its root element `root` filled
 // by `body` (`dir` is the file's directory), through SafeSaveFile: false when
-// the file could not be written, and an existing file stays as it was.
+// the file could not be written, with the system's reason in *error when
+// given, and an existing file stays as it was.
 bool saveXmlFile(const QString& path, const QString& root,
-                 const std::function<void(QXmlStreamWriter& xml, const QDir& dir)>& body);
+                 const std::function<void(QXmlStreamWriter& xml, const QDir& dir)>& body,
+                 QString* error = nullptr);
 
 } // namespace detail
 } // namespace Qor

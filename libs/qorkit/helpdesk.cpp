@@ -1,10 +1,19 @@
 #include "helpdesk.h"
 
+#include "elidetext.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QUrl>
+
+HelpDesk::Warning HelpDesk::warning = [](QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+};
 
 QString HelpDesk::_defaultBook = QStringLiteral("qorkit");
 QString HelpDesk::_defaultCollection = QStringLiteral("qorkit");
@@ -46,19 +55,15 @@ void HelpDesk::setOnlinePriority(bool online)
     _onlinePriority = online;
 }
 
-void HelpDesk::showHelp(const QString& book, const QString& topic)
+void HelpDesk::showHelp(const QString& book, const QString& topic, QWidget* parent)
 {
-    if (_onlinePriority) {
-        showOnlineHelp(book, topic);
-        return;
-    }
-    if (!showOfflineHelp(book, topic))
-        showOnlineHelp(book, topic);
+    if (_onlinePriority || !showOfflineHelp(book, topic))
+        showOnlineHelp(book, topic, parent);
 }
 
-void HelpDesk::showHelp(const QString& topic)
+void HelpDesk::showHelp(const QString& topic, QWidget* parent)
 {
-    showHelp(_defaultBook, topic);
+    showHelp(_defaultBook, topic, parent);
 }
 
 bool HelpDesk::showOfflineHelp(const QString& book, const QString& topic)
@@ -73,11 +78,23 @@ bool HelpDesk::showOfflineHelp(const QString& book, const QString& topic)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-void HelpDesk::showOnlineHelp(const QString& book, const QString& topic)
+bool HelpDesk::showOnlineHelp(const QString& book, const QString& topic, QWidget* parent)
 {
     // One multi-argument arg(): a "%" in the book or topic is not taken for
     // a place-holder.
     const QString text = QStringLiteral("%1/%2/docs/%3.html")
                              .arg(QStringLiteral(QORKIT_HELP_HOST), book, topic);
-    QDesktopServices::openUrl(QUrl(text, QUrl::TolerantMode));
+    return openPage(QUrl(text, QUrl::TolerantMode), parent);
+}
+
+bool HelpDesk::openPage(const QUrl& url, QWidget* parent)
+{
+    // False when no handler for the scheme could be started (no browser
+    // installed, or xdg-open missing); the user would otherwise see nothing.
+    if (QDesktopServices::openUrl(url))
+        return true;
+    warning(parent, QCoreApplication::translate("HelpDesk", "Help"),
+            QCoreApplication::translate("HelpDesk", "No web browser could be started to show the page\n%1")
+                .arg(elideMiddle(url.toDisplayString())));
+    return false;
 }

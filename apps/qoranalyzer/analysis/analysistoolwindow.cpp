@@ -7,6 +7,7 @@
 #include <filereader.h>
 #include <helpdesk.h>
 #include <recfile.h>
+#include <reifile.h>
 #include <userfolders.h>
 
 #include <QAction>
@@ -66,13 +67,19 @@ void AnalysisToolWindow::attach(const Widgets& widgets, AnalysisConfigDialog* di
 
 void AnalysisToolWindow::appendLine(const QString& line)
 {
-    m_pendingLines.append(line);
+    appendLine(line, line);
+}
+
+void AnalysisToolWindow::appendLine(const QString& line, const QString& shown)
+{
+    m_pendingLines.append(shown);
+    m_savedLines.append(line);
 }
 
 void AnalysisToolWindow::appendBlankLine()
 {
     // A paragraph holding one line break.
-    m_pendingLines.append(QString(QChar::LineSeparator));
+    appendLine(QString(QChar::LineSeparator));
 }
 
 void AnalysisToolWindow::flushLog()
@@ -112,6 +119,7 @@ void AnalysisToolWindow::startAnalysis()
     if (m_loopActive)
         return;
     m_pendingLines.clear();
+    m_savedLines.clear();
     m_widgets.log->clear();
 
     // Looked at afresh: the file may have gone since the dialog was accepted.
@@ -124,7 +132,7 @@ void AnalysisToolWindow::startAnalysis()
 
     const QString path = input.absoluteFilePath();
     appendLine(QStringLiteral("Configuration:"));
-    appendLine(QStringLiteral("File: %1").arg(elideMiddle(path)));
+    appendLine(QStringLiteral("File: %1").arg(path), QStringLiteral("File: %1").arg(elideMiddle(path)));
     appendLine(QStringLiteral("SAC/SIC: %1/%2").arg(m_sac, 3, 10, QLatin1Char('0')).arg(m_sic, 3, 10, QLatin1Char('0')));
     echoSettings();
 
@@ -163,10 +171,15 @@ bool AnalysisToolWindow::runLoop(const QString& path)
 {
     const Qor::RecFile::Format format = Qor::RecFile::formatFromFileName(path);
     std::unique_ptr<Qor::FileReader> reader(Qor::FileReader::create(format));
-    if (!reader || !reader->open(path, format)) {
+    const bool opened = reader && reader->open(path, format);
+    if (!opened)
         appendLine(QStringLiteral("Failed to open recording file!"));
-        return false;
+    if (reader) {
+        for (const QString& line : Qor::skippedEntryLines(*reader))
+            appendLine(QStringLiteral("Skipped: ") + line, QStringLiteral("Skipped: ") + elideMiddle(line));
     }
+    if (!opened)
+        return false;
 
     appendBlankLine();
     appendLine(QStringLiteral("Analysis start."));
@@ -230,11 +243,14 @@ void AnalysisToolWindow::saveLog()
         QStringLiteral("Log File (*.log)"));
     if (path.isEmpty())
         return;
-    // File names in the log may hold any character.
-    SavedFile::save(this, QStringLiteral("Save Log File"), path, m_widgets.log->toPlainText().toUtf8());
+    // The pane's text, as QTextDocument::toPlainText gives it, but with
+    // names whole; file names in the log may hold any character.
+    QString text = m_savedLines.join(QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    SavedFile::save(this, QStringLiteral("Save Log File"), path, text.toUtf8());
 }
 
 void AnalysisToolWindow::showHelp()
 {
-    HelpDesk::showHelp(helpTopic());
+    HelpDesk::showHelp(helpTopic(), this);
 }

@@ -68,6 +68,9 @@ protected:
     // Lines of the log pane, as they stand. A run shows them when it first
     // serves the event loop, then at most every 100 ms, and when it returns.
     void appendLine(const QString& line);
+    // A line the pane shows as `shown` (a name cut to fit it) and Save Log
+    // writes as `line`, whole.
+    void appendLine(const QString& line, const QString& shown);
     void appendBlankLine();
 
     // The settings every window has, as last accepted.
@@ -107,6 +110,7 @@ private:
     RadarLog m_radars;
     quint32 m_otherRadarRecords = 0;  // skipped by "Verify SAC/SIC"
     QStringList m_pendingLines;
+    QStringList m_savedLines;   // the pane's lines, with every name whole
 
     QFileInfo m_inputFile;
     int m_sac = 0;

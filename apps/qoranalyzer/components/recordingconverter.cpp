@@ -108,9 +108,12 @@ bool RecordingConverter::convert(const Job& job)
             staged.reset(new Qor::StagedFiles(output.absolutePath()));
             if (staged->isValid() && writer->open(staged->filePath(output.fileName()), job.outputFormat))
                 return true;
+            // The system's reason, said as a failed write says it.
+            writeProblem = staged->isValid() ? writer->errorString() : staged->errorString();
         }
         reader->close();
-        log(QStringLiteral("Failed to open output file!"));
+        log(writeProblem.isEmpty() ? QStringLiteral("Failed to open output file!")
+                                   : QStringLiteral("Failed to open output file! %1").arg(writeProblem));
         return false;
     };
     // The first failed write ends the conversion; its reason is said once.

@@ -41,8 +41,8 @@ public:
     // leaves no output file; an empty input gives an empty recording.
     bool convert(const Job& job);
 
-    // Why the output could not be written in the last conversion; empty
-    // when no write failed.
+    // Why the output could not be opened or written in the last conversion;
+    // empty when neither failed.
     QString writeError() const { return writeProblem; }
 
     // Non-empty packets converted and their octets as read (frames

@@ -236,6 +236,17 @@ TEST_F(DataExports, ConverterWindow)
 
     w->findChild<QPushButton*>("btnClearLog")->click();
     EXPECT_TRUE(w->findChild<QPlainTextEdit*>("txtLog")->toPlainText().isEmpty());
+
+    // An output that cannot be made is said in a box with the system's
+    // reason; a folder that is a file stops root too.
+    probe.warnings.clear();
+    const QString blocked = input + "/output.ast";
+    w->findChild<QLineEdit*>("edtOutputFileName")->setText(blocked);
+    w->findChild<QPushButton*>("btnConvert")->click();
+    EXPECT_TRUE(w->findChild<QPlainTextEdit*>("txtLog")->toPlainText().endsWith(
+        "] Failed to open output file! Not a directory"));
+    ASSERT_EQ(probe.warnings.size(), 1);
+    EXPECT_TRUE(probe.warnings[0].contains(blocked + "\nNot a directory")) << probe.warnings[0].toStdString();
 }
 
 }  // namespace

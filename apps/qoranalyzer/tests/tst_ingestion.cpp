@@ -394,6 +394,59 @@ TEST(Inputs, FailedOpensAreSaidAndKeepWhatIsShown)
     }
 }
 
+// An index is read for the recordings it lists: one that lists none that
+// can be read fails as a bad recording does; one with some says which.
+TEST(Inputs, AnIndexSaysWhichRecordingsItSkipped)
+{
+    MainWindowFixture f;
+    ComponentsProbe probe(f.window());
+    f.load(f.writeRex("shown.rex", d48Packets(2)));
+    const QString good = f.writeRex("good.rex", d48Packets(3));
+    const QString text = f.writeRaw("text.rex", {"not xml\n"});
+    const QString gone = f.tempPath("gone.rex");
+    const auto index = [&f](const char* name, const QStringList& paths) {
+        QByteArray doc = "<index><version>1</version><files>";
+        for (const QString& path : paths)
+            doc += "<file><path>" + path.toUtf8() + "</path></file>";
+        return f.writeRaw(name, {doc + "</files></index>"});
+    };
+    const QString noRecording = ": Not a readable *.rex recording";
+    const QString noFile = ": No such file or directory";
+
+    const QString bad = index("bad.rei", {text, gone});
+    probe.answer = bad;
+    f.ui()->actOpenFile->trigger();
+    EXPECT_EQ(probe.warnings, QStringList("Warning: Failed to open " + bad
+                                          + ":\nIt is not a valid Qorkit Index file.\n"
+                                            "None of the recordings it lists can be read:\n"
+                                            "Entry #1 " + text + noRecording + "\nEntry #2 " + gone + noFile));
+    EXPECT_EQ(f.window()->windowTitle().section(" - ", 0, 0), "shown.rex");
+    EXPECT_EQ(f.packetModel().rowCount(), 2);
+
+    probe.warnings.clear();
+    const QString some = index("some.rei", {gone, good, text});
+    probe.answer = some;
+    f.ui()->actOpenFile->trigger();
+    EXPECT_EQ(probe.warnings, QStringList("Warning: Recordings listed in " + some
+                                          + " that cannot be read are skipped:\n"
+                                            "Entry #1 " + gone + noFile + "\nEntry #3 " + text + noRecording));
+    EXPECT_EQ(f.window()->windowTitle().section(" - ", 0, 0), "some.rei");
+    EXPECT_EQ(f.packetModel().rowCount(), 3);
+
+    // A long list is cut, so that the box fits the screen.
+    probe.warnings.clear();
+    QStringList many;
+    for (int i = 0; i < 12; ++i)
+        many << gone;
+    many << good;
+    probe.answer = index("many.rei", many);
+    f.ui()->actOpenFile->trigger();
+    ASSERT_EQ(probe.warnings.size(), 1);
+    EXPECT_EQ(probe.warnings[0].count("\nEntry #"), 10);
+    EXPECT_TRUE(probe.warnings[0].endsWith("Entry #10 " + gone + noFile + "\n... and 2 more"));
+    EXPECT_EQ(f.packetModel().rowCount(), 3);
+}
+
 // A path of a megabyte is said cut in the middle: the box stays small and
 // still shows where the path starts and the file it names.
 TEST(Inputs, AHugePathIsSaidElided)

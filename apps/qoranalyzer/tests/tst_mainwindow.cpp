@@ -12,6 +12,7 @@
 #include "rdcuviewwindow.h"
 
 #include <aboutwindow.h>
+#include <helpdesk.h>
 #include <libskylex.h>
 #include <qorcodec.h>
 
@@ -65,10 +66,11 @@ class UrlCatcher : public QObject
 {
     Q_OBJECT
 public:
-    UrlCatcher()
+    // `method` "missing" makes a desktop that opens nothing.
+    explicit UrlCatcher(const char* method = "open")
     {
         for (const char* scheme : {"http", "https", "file"})
-            QDesktopServices::setUrlHandler(scheme, this, "open");
+            QDesktopServices::setUrlHandler(scheme, this, method);
     }
     ~UrlCatcher() override
     {
@@ -367,6 +369,29 @@ TEST(MainWindowTools, HelpAndWebsiteGoToTheDesktop)
     ASSERT_EQ(catcher.urls.size(), 3);
     EXPECT_EQ(catcher.urls[2].scheme(), "https");
     EXPECT_FALSE(catcher.urls[2].host().isEmpty());
+}
+
+TEST(MainWindowTools, HelpAndWebsiteWithoutBrowserSaySoAndNameThePage)
+{
+    MainWindowFixture f;
+    QStringList boxes;
+    const HelpDesk::Warning before = HelpDesk::warning;
+    HelpDesk::warning = [&](QWidget* parent, const QString& title, const QString& text) {
+        EXPECT_EQ(parent, f.window());
+        boxes << title + "|" + text;
+    };
+    {
+        // The desktop answers false, as it does when it finds no browser to start.
+        UrlCatcher refuser("missing");
+        f.ui()->actHelp->trigger();
+        f.ui()->actWebsite->trigger();
+    }
+    HelpDesk::warning = before;
+    ASSERT_EQ(boxes.size(), 2);
+    const QString said = "Help|No web browser could be started to show the page\n";
+    EXPECT_TRUE(boxes[0].startsWith(said + "http")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].endsWith("/tst_analyzer_window/docs/index.html")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[1].startsWith(said + "https://")) << boxes[1].toStdString();
 }
 
 TEST(MainWindowSettings, GeometryAndToolbarStateComeBack)

@@ -5,12 +5,14 @@
 #include "uitestutil.h"
 
 #include <aboutwindow.h>
+#include <helpdesk.h>
 
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
@@ -71,6 +73,7 @@ private slots:
     void views_data();
     void views();
     void helpGoesOnlineWithoutHelpFile();
+    void helpWithoutBrowserSaysSo();
     void aboutBoxIsKept();
 
 private:
@@ -384,6 +387,29 @@ void TestMainWindow::helpGoesOnlineWithoutHelpFile()
     QCOMPARE(desktop.urls.size(), 1);
     QVERIFY2(desktop.urls.first().toString().endsWith(QLatin1String("/qorsimulator/docs/index.html")),
              qPrintable(desktop.urls.first().toString()));
+}
+
+void TestMainWindow::helpWithoutBrowserSaysSo()
+{
+    // The desktop answers false, as it does when it finds no browser to start.
+    UrlRecorder desktop;
+    for (const char *scheme : {"file", "http", "https"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &desktop, "missing");
+    QStringList boxes;
+    const HelpDesk::Warning before = HelpDesk::warning;
+    HelpDesk::warning = [&](QWidget *parent, const QString &title, const QString &text) {
+        QCOMPARE(parent, static_cast<QWidget *>(window));
+        boxes << title + QLatin1Char('|') + text;
+    };
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("No such method")));
+    uitest::trigger(window, "actHelp");
+    HelpDesk::warning = before;
+    for (const char *scheme : {"file", "http", "https"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].startsWith(QLatin1String("Help|No web browser could be started to show the page\n")),
+             qPrintable(boxes[0]));
+    QVERIFY2(boxes[0].endsWith(QLatin1String("/qorsimulator/docs/index.html")), qPrintable(boxes[0]));
 }
 
 void TestMainWindow::aboutBoxIsKept()

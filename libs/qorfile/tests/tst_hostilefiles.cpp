@@ -179,7 +179,7 @@ TEST_F(Hostile, SmallEntityExpansionGivesNoPacket)
                                         "<index><version>1</version><files><file><path>e.rex</path></file>"
                                         "</files></index>"),
                                   RecFile::Rei, 100);
-    EXPECT_TRUE(i.opened);
+    EXPECT_FALSE(i.opened);   // it lists nothing else
     EXPECT_TRUE(i.result.packets.empty());
 }
 

@@ -5,6 +5,7 @@
 #include "testutil.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -92,7 +93,11 @@ TEST_F(Index, SaveReportsAFileThatCannotBeWritten)
 {
     IndexFile index;
     EXPECT_FALSE(index.saveToFile(path(QStringLiteral("missing/dir/i.rei"))));
+    EXPECT_EQ(index.errorString(), QStringLiteral("No such file or directory"));
     EXPECT_FALSE(index.saveToFile(path(QStringLiteral("set"))));   // a directory
+    EXPECT_EQ(index.errorString(), QStringLiteral("Is a directory"));
+    EXPECT_TRUE(index.saveToFile(path(QStringLiteral("set/i.rei"))));
+    EXPECT_EQ(index.errorString(), QString());
 }
 
 TEST_F(Index, LoadCases)
@@ -179,28 +184,59 @@ TEST_F(Index, ReaderReadsTheListedRecordingsInTurn)
     EXPECT_EQ(hexOf(testutil::readAll(*reader)), QStringList({"a1", "a2", "b1", "c1", "c2"}));
 }
 
-TEST_F(Index, ReaderSkipsRecordingsItCannotOpen)
+TEST_F(Index, ReaderSkipsRecordingsItCannotOpenAndSaysWhich)
 {
     write(QStringLiteral("set/a.rex"), recording({"a1"}));
     write(QStringLiteral("set/text.rex"), "not xml\n");
+    const QString gone = path(QStringLiteral("set/gone.rex")) + QStringLiteral(": No such file or directory");
+    const QString text = path(QStringLiteral("set/text.rex")) + QStringLiteral(": Not a readable *.rex recording");
+    const QString noPath = QStringLiteral(": No such file or directory");
     const struct {
         const char* name;
         QByteArray files;
+        bool opens;
         QStringList packets;
+        QStringList skipped;
     } cases[] = {
-        {"first missing", "<file><path>gone.rex</path></file><file><path>a.rex</path></file>", {"a1"}},
-        {"empty entry", "<file/><file><path>a.rex</path></file>", {"a1"}},
-        {"last missing", "<file><path>a.rex</path></file><file><path>gone.rex</path></file>", {"a1"}},
-        {"only missing", "<file><path>gone.rex</path></file>", {}},
-        {"one that is no recording", "<file><path>text.rex</path></file><file><path>a.rex</path></file>", {"a1"}},
+        {"first missing", "<file><path>gone.rex</path></file><file><path>a.rex</path></file>", true, {"a1"},
+         {"Entry #1 " + gone}},
+        {"empty entry", "<file/><file><path>a.rex</path></file>", true, {"a1"}, {"Entry #1 " + noPath}},
+        {"last missing", "<file><path>a.rex</path></file><file><path>gone.rex</path></file>", true, {"a1"},
+         {"Entry #2 " + gone}},
+        {"one that is no recording", "<file><path>text.rex</path></file><file><path>a.rex</path></file>", true,
+         {"a1"}, {"Entry #1 " + text}},
+        // Nothing left to read: the index fails as a bad recording does.
+        {"only missing", "<file><path>gone.rex</path></file>", false, {}, {"Entry #1 " + gone}},
+        {"only no recordings", "<file><path>text.rex</path></file><file/>", false, {},
+         {"Entry #1 " + text, "Entry #2 " + noPath}},
+        {"all good", "<file><path>a.rex</path></file><file><path>a.rex</path></file>", true, {"a1", "a1"}, {}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         IndexFileReader reader;
-        ASSERT_TRUE(reader.open(write(QStringLiteral("set/s.rei"), index(c.files)), RecFile::Rei)) << c.name;
+        ASSERT_EQ(reader.open(write(QStringLiteral("set/s.rei"), index(c.files)), RecFile::Rei), c.opens);
+        const QStringList skipped = Qor::skippedEntryLines(reader);
+        EXPECT_EQ(skipped, c.skipped) << qPrintable(skipped.join('\n'));
+        if (!c.opens)
+            continue;
         const testutil::ReadResult result = testutil::readAll(reader);
-        EXPECT_LT(result.calls, 100) << c.name;
-        EXPECT_EQ(hexOf(result), c.packets) << c.name;
+        EXPECT_LT(result.calls, 100);
+        EXPECT_EQ(hexOf(result), c.packets);
     }
+}
+
+TEST_F(Index, ReaderMovesOnFromARecordingThatGoesAwayAfterTheOpen)
+{
+    const QString a = write(QStringLiteral("set/a.rex"), recording({"a1"}));
+    write(QStringLiteral("set/b.rex"), recording({"b1"}));
+    IndexFileReader reader;
+    ASSERT_TRUE(reader.open(write(QStringLiteral("set/s.rei"),
+                                  index("<file><path>a.rex</path></file><file><path>b.rex</path></file>")),
+                            RecFile::Rei));
+    ASSERT_TRUE(QFile::remove(a));
+    const testutil::ReadResult result = testutil::readAll(reader);
+    EXPECT_LT(result.calls, 100);
+    EXPECT_EQ(hexOf(result), QStringList({"b1"}));
 }
 
 TEST_F(Index, ReaderOpenedAgainListsEachRecordingOnce)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QWidget>
 #include <QtTest>
 
 // Stands in for the desktop: records what would have been opened.
@@ -34,6 +35,7 @@ private slots:
     void offlineFirstThenOnline();
     void desktopRefusingFileGoesOnline();
     void bookWithSeparatorBelowProgramDir();
+    void noBrowserSaysSoAndNamesThePage();
 
 private:
     void touch(const QString& relative);
@@ -144,6 +146,50 @@ void TestHelpDesk::bookWithSeparatorBelowProgramDir()
     QVERIFY(HelpDesk::showOfflineHelp(QStringLiteral("sub/book"), QStringLiteral("x")));
     QCOMPARE(m_desktop.urls.size(), 1);
     QCOMPARE(m_desktop.urls.at(0).toLocalFile(), appDir() + QStringLiteral("/sub/book.chm"));
+}
+
+void TestHelpDesk::noBrowserSaysSoAndNamesThePage()
+{
+    QStringList boxes;
+    QWidget window;
+    const HelpDesk::Warning before = HelpDesk::warning;
+    HelpDesk::warning = [&](QWidget* parent, const QString& title, const QString& text) {
+        QCOMPARE(parent, &window);
+        boxes << title + QLatin1Char('|') + text;
+    };
+    // No browser: the desktop answers false for every page.
+    for (const char* scheme : {"file", "http", "https"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_desktop, "missing");
+    const QString said = QStringLiteral("Help|No web browser could be started to show the page\n");
+    const QString page = m_host + QStringLiteral("/qoranalyzer/docs/index.html");
+
+    HelpDesk::setOnlinePriority(true);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("No such method")));
+    HelpDesk::showHelp(QStringLiteral("qoranalyzer"), QStringLiteral("index"), &window);
+    QCOMPARE(boxes, QStringList{said + page});
+
+    // A help file the desktop cannot open either: the box names the page it went to.
+    boxes.clear();
+    HelpDesk::setOnlinePriority(false);
+    HelpDesk::setDefaultBook(QStringLiteral("qoranalyzer"));
+    touch(QStringLiteral("qoranalyzer.chm"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("No such method")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("No such method")));
+    HelpDesk::showHelp(QStringLiteral("index"), &window);
+    QCOMPARE(boxes, QStringList{said + page});
+
+    boxes.clear();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("No such method")));
+    QVERIFY(!HelpDesk::openPage(QUrl(QStringLiteral("https://example.org/a b")), &window));
+    QCOMPARE(boxes, QStringList{said + QStringLiteral("https://example.org/a b")});
+
+    // A browser that starts: no box.
+    boxes.clear();
+    for (const char* scheme : {"file", "http", "https"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_desktop, "open");
+    QVERIFY(HelpDesk::showOnlineHelp(QStringLiteral("qoranalyzer"), QStringLiteral("index"), &window));
+    QVERIFY(boxes.isEmpty());
+    HelpDesk::warning = before;
 }
 
 QTEST_MAIN(TestHelpDesk)

@@ -84,6 +84,9 @@ public:
     {
     }
 
+    // Why the last write failed, as SQLite says it.
+    QString reason;
+
     bool write()
     {
         if (a.configChanged && !writeConfiguration())
@@ -96,8 +99,9 @@ public:
 private:
     bool fail(const QString& line)
     {
+        reason = query.lastError().text();
         a.log(line);
-        a.log(tr("SQL error: %1").arg(query.lastError().text()));
+        a.log(tr("SQL error: %1").arg(reason));
         return false;
     }
 
@@ -228,25 +232,31 @@ private:
 };
 
 // Opens `file`, writes in one transaction, and reports the outcome; `shown`
-// is the path the log names.
-bool writeFile(RadarCoverageAnalysis& analysis, const QString& file, const QString& shown)
+// is the path the log names, `reason` receives why it failed.
+bool writeFile(RadarCoverageAnalysis& analysis, const QString& file, const QString& shown, QString& reason)
 {
     Connection connection;
     QSqlDatabase db = connection.open(file, false);
+    const auto sqlError = [&] {
+        reason = db.lastError().text();
+        analysis.log(tr("SQL error: %1").arg(reason));
+        return false;
+    };
     if (!db.isOpen()) {
+        reason = db.lastError().text();
         analysis.log(tr("Failed to open database: %1").arg(shown));
         return false;
     }
-    if (!db.transaction()) {
-        analysis.log(tr("SQL error: %1").arg(db.lastError().text()));
-        return false;
-    }
-    if (!TableWriter(analysis, db).write()) {
+    if (!db.transaction())
+        return sqlError();
+    TableWriter writer(analysis, db);
+    if (!writer.write()) {
+        reason = writer.reason;
         db.rollback();
         return false;
     }
     if (!db.commit()) {
-        analysis.log(tr("SQL error: %1").arg(db.lastError().text()));
+        sqlError();
         db.rollback();
         return false;
     }
@@ -262,39 +272,51 @@ void saved(RadarCoverageAnalysis& analysis, const QString& shown)
 
 }  // namespace
 
-bool save(RadarCoverageAnalysis& analysis, const QString& path)
+bool save(RadarCoverageAnalysis& analysis, const QString& path, QString* reason)
 {
     const QString shown = QFileInfo(path).absoluteFilePath();
-    if (!writeFile(analysis, shown, shown))
+    QString why;
+    if (!writeFile(analysis, shown, shown, why)) {
+        if (reason)
+            *reason = why;
         return false;
+    }
     saved(analysis, shown);
     return true;
 }
 
-bool saveAs(RadarCoverageAnalysis& analysis, const QString& path)
+bool saveAs(RadarCoverageAnalysis& analysis, const QString& path, QString* reason)
 {
     const QFileInfo target(path);
     const QString shown = target.absoluteFilePath();
+    QString why;
+    const auto failed = [&] {
+        if (reason)
+            *reason = why;
+        return false;
+    };
     // Built aside; it takes the place of the chosen file only when complete.
     Qor::StagedFiles building(target.absolutePath());
     if (!building.isValid()) {
+        why = building.errorString();
         analysis.log(tr("Failed to open database: %1").arg(shown));
-        analysis.log(building.errorString());
-        return false;
+        analysis.log(why);
+        return failed();
     }
     const bool configChanged = analysis.configChanged;
     const bool dataChanged = analysis.dataChanged;
     analysis.configChanged = analysis.dataChanged = true;
-    if (writeFile(analysis, building.filePath(target.fileName()), shown)) {
+    if (writeFile(analysis, building.filePath(target.fileName()), shown, why)) {
         if (building.commit()) {
             saved(analysis, shown);
             return true;
         }
-        analysis.log(building.errorString());
+        why = building.errorString();
+        analysis.log(why);
     }
     analysis.configChanged = configChanged;
     analysis.dataChanged = dataChanged;
-    return false;
+    return failed();
 }
 
 namespace {

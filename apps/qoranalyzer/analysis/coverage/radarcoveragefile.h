@@ -16,13 +16,14 @@ namespace RadarCoverageFile {
 // (configuration for configChanged; files, statistic, vector and cell for
 // dataChanged) in the file at `path`, creating it when missing. On success
 // both flags are cleared; on failure the file holds what it held before and
-// the flags stay set.
-bool save(RadarCoverageAnalysis& analysis, const QString& path);
+// the flags stay set, and `reason` (when given) says why, as the system or
+// SQLite says it.
+bool save(RadarCoverageAnalysis& analysis, const QString& path, QString* reason = nullptr);
 
 // Writes all five tables into a new file beside `path` and puts it in place
 // of `path` only once complete; whatever `path` held is replaced, never
-// merged. Clears both flags on success.
-bool saveAs(RadarCoverageAnalysis& analysis, const QString& path);
+// merged. Clears both flags on success; on failure `reason` is as for save.
+bool saveAs(RadarCoverageAnalysis& analysis, const QString& path, QString* reason = nullptr);
 
 // Reads configuration, files, statistic and cell tables into an analysis
 // the caller has reset. The configuration is taken as it stands, also

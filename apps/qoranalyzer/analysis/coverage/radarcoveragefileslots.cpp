@@ -30,10 +30,10 @@ void setAnalyzeFileDir(const QFileInfo& file)
 
 }  // namespace
 
-bool RadarCoverageWindow::saveAnalyzeFile(const QFileInfo& file)
+bool RadarCoverageWindow::saveAnalyzeFile(const QFileInfo& file, QString* reason)
 {
     enterBusy();
-    const bool saved = RadarCoverageFile::save(model, file.absoluteFilePath());
+    const bool saved = RadarCoverageFile::save(model, file.absoluteFilePath(), reason);
     leaveBusy();
     return saved;
 }
@@ -78,15 +78,18 @@ bool RadarCoverageWindow::saveWith(bool newFile)
     setLoading(true);
     const QString path = analyzeFile.absoluteFilePath();
     bool saved = false;
+    QString reason;
     if (newFile) {
         enterBusy();
-        saved = RadarCoverageFile::saveAs(model, path);
+        saved = RadarCoverageFile::saveAs(model, path, &reason);
         leaveBusy();
     } else {
-        saved = saveAnalyzeFile(analyzeFile);
+        saved = saveAnalyzeFile(analyzeFile, &reason);
     }
     if (!saved) {
-        CoverageDialogs::critical(this, tr("Save File Failed"), tr("Failed to save analyze file\n%1").arg(elideMiddle(path)));
+        // The reason as the other writers give it: the path, then why.
+        CoverageDialogs::critical(this, tr("Save File Failed"),
+                                  tr("Failed to save analyze file\n%1\n%2").arg(elideMiddle(path), elideMiddle(reason)));
         showLog(tr("Failed to save analyze file %1").arg(elideMiddle(path)));
     }
     setLoading(false);

@@ -193,7 +193,7 @@ void RadarCoverageWindow::updateStatistics()
 
 void RadarCoverageWindow::showHelp()
 {
-    HelpDesk::showHelp(QStringLiteral("radar_coverage_analyze"));
+    HelpDesk::showHelp(QStringLiteral("radar_coverage_analyze"), this);
 }
 
 void RadarCoverageWindow::showLog(const QString& message)

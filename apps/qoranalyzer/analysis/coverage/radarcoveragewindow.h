@@ -66,8 +66,9 @@ public:
     void showLayerWithData();
 
     // The analysis file without dialogs; true on success. A save rewrites
-    // what the change flags ask for, in one transaction.
-    bool saveAnalyzeFile(const QFileInfo& file);
+    // what the change flags ask for, in one transaction; `reason` says why
+    // one failed, as RadarCoverageFile::save does.
+    bool saveAnalyzeFile(const QFileInfo& file, QString* reason = nullptr);
     bool loadAnalyzeFile(const QFileInfo& file);
 
 signals:

@@ -274,7 +274,7 @@ void RdcuExtractWindow::writeIndexes(const Run& run)
             // run, this one leaves no index.
             for (const QString& done : qAsConst(saved))
                 QFile::remove(done);
-            RdcuDialogs::warn(this, QStringLiteral("Failed to write file "), path);
+            RdcuDialogs::warn(this, QStringLiteral("Failed to write file "), path, index.errorString());
             return;
         }
         saved << path;

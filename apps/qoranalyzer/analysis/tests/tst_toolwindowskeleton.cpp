@@ -4,6 +4,7 @@
 #include "toolwindowdriver.h"
 
 #include <analysisconfigdialog.h>
+#include <elidetext.h>
 #include <indexfile.h>
 #include <messagedelaywindow.h>
 #include <radarnorthmarkerwindow.h>
@@ -339,6 +340,28 @@ void TestToolWindowSkeleton::openFailures()
     QVERIFY(log.startsWith("Configuration:\nFile: " + upper + "\nSAC/SIC: 000/000\n"));
     QVERIFY(log.endsWith("\nFailed to open recording file!"));
 
+    // An index is read for the recordings it lists, and says which it skips;
+    // with none left, it fails as a bad recording does.
+    const QString missing = m_dir->filePath("missing.rex");
+    const QString skipped = "Skipped: Entry #1 " + missing + ": No such file or directory";
+    for (const bool some : {true, false}) {
+        QList<QFileInfo> listed = {QFileInfo(missing)};
+        if (some)
+            listed << QFileInfo(rex("good.rex", manyMarkers(3)));
+        Qor::IndexFile rei;
+        rei.setFileList(listed);
+        const QString index = m_dir->filePath("some.rei");
+        QVERIFY(rei.saveToFile(index));
+        useFile(w.get(), index);
+        const QString ran = fixtures::run(w.get());
+        if (some) {
+            QVERIFY2(ran.contains("\n" + skipped + "\n"), qPrintable(ran));
+            QCOMPARE(section(ran, "Data Packets").value(0), QStringLiteral("Total:\t3"));
+        } else {
+            QVERIFY2(ran.endsWith("\nFailed to open recording file!\n" + skipped), qPrintable(ran));
+        }
+    }
+
     // A file deleted after the dialog was accepted fails the settings check.
     const QString gone = rex("gone.rex", manyMarkers(1));
     useFile(w.get(), gone);
@@ -364,6 +387,20 @@ void TestToolWindowSkeleton::saveLog()
     QFile file(target);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(file.readAll()), log);
+
+    // A long path is cut on screen only: the saved log names it whole.
+    const QString folder = QString(120, 'd') + "/" + QString(120, 'e');
+    QVERIFY(QDir(m_dir->path()).mkpath(folder));
+    const QString deep = rex(folder + "/s.rex", manyMarkers(3));
+    useFile(w.get(), deep);
+    const QString shown = fixtures::run(w.get());
+    QVERIFY(shown.contains("\nFile: " + elideMiddle(deep) + "\n"));
+    QVERIFY(!shown.contains(deep));
+    w->findChild<QAction*>("actLog")->trigger();
+    file.close();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), QString(shown).replace(elideMiddle(deep), deep));
+    file.close();
 
     AnalysisToolWindow::setSaveFileDialog([](QWidget*, const QString&, const QString&, const QString&) { return QString(); });
     QFile::remove(target);

@@ -153,6 +153,7 @@ struct Run {
     quint64 packets = 0;
     quint64 octets = 0;
     bool kept = true;
+    QString writeError;
 };
 
 Run convert(const RecordingConverter::Job& job)
@@ -167,6 +168,7 @@ Run convert(const RecordingConverter::Job& job)
     run.packets = converter.packetCount();
     run.octets = converter.octetCount();
     run.kept = converter.outputKept();
+    run.writeError = converter.writeError();
     run.log = messages(run.log);
     return run;
 }
@@ -410,6 +412,8 @@ void TestRecordingConverter::failures_data()
     const QString out = dir.filePath("failure_out.rex");
     const QString outAbs = QFileInfo(out).absoluteFilePath();
     const QString noFolder = dir.filePath("no/such/folder/out.rex");
+    // A folder no one may write into, root included: it is a file.
+    const QString inAFile = good + "/out.rex";
 
     QTest::newRow("missing input") << missing << int(Format::Rex) << out << int(Format::Rex)
                                    << QStringList{"Input file: " + missing, "Input file is not readable!"};
@@ -421,7 +425,10 @@ void TestRecordingConverter::failures_data()
                                    << QStringList{"Input file: " + good, "Output file: " + outAbs, "Failed to open input file!"};
     QTest::newRow("output folder missing") << good << int(Format::Rex) << noFolder << int(Format::Rex)
                                            << QStringList{"Input file: " + good, "Output file: " + noFolder,
-                                                          "Failed to open output file!"};
+                                                          "Failed to open output file! No such file or directory"};
+    QTest::newRow("output folder a file") << good << int(Format::Rex) << inAFile << int(Format::Rex)
+                                          << QStringList{"Input file: " + good, "Output file: " + inAFile,
+                                                         "Failed to open output file! Not a directory"};
 }
 
 void TestRecordingConverter::failures()
@@ -437,6 +444,9 @@ void TestRecordingConverter::failures()
     QVERIFY(!run.result);
     QCOMPARE(run.log, log);
     QVERIFY(!QFileInfo::exists(output));
+    // The window's box takes the reason from here.
+    const QString said = log.last();
+    QCOMPARE(run.writeError, said.startsWith("Failed to open output file! ") ? said.mid(28) : QString());
 }
 
 void TestRecordingConverter::outputNamingInputIsRefused()

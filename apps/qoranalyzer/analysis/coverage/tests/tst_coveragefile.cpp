@@ -392,11 +392,14 @@ private slots:
         const QString dump = sqlite(file, ".dump");
         trigger(w, "actSave");
         QCOMPARE(savePicks, 0);
-        QCOMPARE(criticals, QStringList{"Save File Failed|Failed to save analyze file\n" + file});
         const QStringList lines = logLines(w);
         const int failed = lines.indexOf("Error occurs when saving coverage cells, operation abort.");
         QVERIFY(failed > 0);
         QVERIFY(lines.value(failed + 1).startsWith("SQL error: "));
+        // The box gives SQLite's reason, as the log does.
+        const QString reason = lines.value(failed + 1).mid(11);
+        QVERIFY(!reason.trimmed().isEmpty());
+        QCOMPARE(criticals, QStringList{"Save File Failed|Failed to save analyze file\n" + file + "\n" + reason});
         QCOMPARE(lines.last(), "Failed to save analyze file " + file);
         QCOMPARE(sqlite(file, ".dump"), dump);
         QVERIFY(w.analysis().configChanged && w.analysis().dataChanged);
@@ -431,15 +434,33 @@ private slots:
             QVERIFY(limit.isActive());
             trigger(w, "actSaveAs");
         }
-        QCOMPARE(criticals, QStringList{"Save File Failed|Failed to save analyze file\n" + file});
         QCOMPARE(contents(file), before);
         const QStringList lines = logLines(w);
-        QVERIFY2(!lines.filter("SQL error: ").isEmpty(), qPrintable(lines.join('\n')));
+        const QStringList sqlErrors = lines.filter("SQL error: ");
+        QVERIFY2(!sqlErrors.isEmpty(), qPrintable(lines.join('\n')));
+        QCOMPARE(criticals,
+                 QStringList{"Save File Failed|Failed to save analyze file\n" + file + "\n" + sqlErrors.last().mid(11)});
         QCOMPARE(lines.last(), "Failed to save analyze file " + file);
         QVERIFY(w.analysis().configChanged && w.analysis().dataChanged);
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(
                      QStringLiteral(".saving")),
                  QStringList());
+    }
+
+    void saveAsIntoAFileSaysTheSystemsReason()
+    {
+        // A folder that cannot be written, also for root: its "folder" is a file.
+        const QString notFolder = dir.filePath("plain");
+        QFile plain(notFolder);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        const QString file = notFolder + "/a.sqlite";
+        RadarCoverageWindow w;
+        runFourPlots(w);
+        CoverageDialogs::saveFileName = [file](QWidget*, const QString&, const QString&, const QString&) { return file; };
+        trigger(w, "actSaveAs");
+        QCOMPARE(criticals, QStringList{"Save File Failed|Failed to save analyze file\n" + file + "\nNot a directory"});
+        QCOMPARE(logLines(w).last(), "Failed to save analyze file " + file);
     }
 
     void openQuestion_data()

@@ -380,7 +380,7 @@ void TestRdcuExtractor::unwritableIndexLeavesNone()
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].icon, QMessageBox::Warning);
     QCOMPARE(messages[0].title, QString("Error"));
-    QCOMPARE(messages[0].text, "Failed to write file " + out->filePath("index_serial_05.rei"));
+    QCOMPARE(messages[0].text, "Failed to write file " + out->filePath("index_serial_05.rei") + ": Is a directory");
     const QString base = RdcuTest::kFName;
     QCOMPARE(entries(out->path()), (QStringList{base + "_serial_01.rex", base + "_serial_05.rex",
                                                 base + "_serial_64.rex", "index_serial_05.rei"}));
