@@ -43,7 +43,7 @@ int main(int argc, char** argv)
     engine.setConfigSource([&config] { return config; });
     engine.start();
     waitUntil([&] { return !engine.isRunning(); }, int(seconds + 10) * 1000);
-    waitUntil([&] { return rx.datagrams.size() == packets.size(); }, 1000);
+    waitUntil([&] { return rx.datagrams.size() == packets.size(); });
 
     std::printf("replay of %d packets over %lld ms: error at the receiver against the recorded offset\n",
                 int(packets.size()), static_cast<long long>(offsets.last()));

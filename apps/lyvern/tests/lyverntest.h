@@ -50,8 +50,9 @@ public:
     QList<qint64> arrivals;
 };
 
-// Runs the event loop until the condition holds or `ms` have passed.
-inline bool waitUntil(const std::function<bool()>& condition, int ms = 5000)
+// Runs the event loop until the condition holds or `ms` have passed; the
+// default is long enough for a busy machine.
+inline bool waitUntil(const std::function<bool()>& condition, int ms = 30000)
 {
     QElapsedTimer timer;
     timer.start();

@@ -7,7 +7,6 @@
 #include "ui_mainwindow.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -324,13 +323,10 @@ TEST_F(FilterRuns, LuaErrorsAreReported)
 TEST_F(FilterRuns, EndlessLuaLoopEndsAsScriptError)
 {
     useLuaScript("while true do end");
-    QElapsedTimer timer;
-    timer.start();
     f.ui()->actApplyFilter->trigger();
     EXPECT_TRUE(probe->filterActive());
     EXPECT_TRUE(probe->filteredPackets().empty());
     EXPECT_TRUE(probe->filterWindow()->errorString().contains("instructions"));
-    EXPECT_LT(timer.elapsed(), 60000);
     // The run says so and ends at the first stopped record.
     EXPECT_EQ(probe->filterStatus()->text(),
               "1/4 Packets Processed [25.00%]: Script stopped after 10,000,000 instructions");

@@ -558,7 +558,7 @@ TEST(Views, LiveRowsComeInBatchesAndTheTableFollowsTheEnd)
     feedUnshown(1000);
     EXPECT_EQ(f.packetModel().rowCount(), 0);  // nothing shown before the loop runs
     EXPECT_TRUE(packetRows.isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.packetModel().rowCount() == 1000; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.packetModel().rowCount() == 1000; }, 30000));
     EXPECT_EQ(packetRows.count(), 1);
     EXPECT_EQ(trackRows.count(), 1);
     EXPECT_EQ(f.trackModel().rowCount(), 1000);
@@ -569,7 +569,7 @@ TEST(Views, LiveRowsComeInBatchesAndTheTableFollowsTheEnd)
     // Scrolled up, the table keeps its place while rows come.
     bar->setValue(0);
     feedUnshown(10);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.packetModel().rowCount() == 1010; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.packetModel().rowCount() == 1010; }, 30000));
     EXPECT_EQ(packetRows.count(), 2);
     EXPECT_EQ(bar->value(), 0);
 }

@@ -33,9 +33,12 @@ void send(quint16 port, const QByteArray& datagram, const QString& group = QStri
     sender.writeDatagram(datagram, QHostAddress(group), port);
 }
 
+// Long enough for a busy machine; a wait ends as soon as it holds.
+constexpr int kWaitMs = 30000;
+
 bool waitForRows(MainWindowFixture& f, int rows)
 {
-    return QTest::qWaitFor([&] { return f.packetModel().rowCount() >= rows; }, 3000);
+    return QTest::qWaitFor([&] { return f.packetModel().rowCount() >= rows; }, kWaitMs);
 }
 
 } // namespace
@@ -52,10 +55,12 @@ TEST(LiveInput, DatagramsBecomePacketsStampedOnReceipt)
     const QDateTime before = QDateTime::currentDateTimeUtc();
     send(port, octets(kD48) + octets(kD34));
     ASSERT_TRUE(waitForRows(f, 1));
+    const QDateTime shown = QDateTime::currentDateTimeUtc();
     EXPECT_EQ(f.trackModel().rowCount(), 1);
     EXPECT_EQ(cellText(f.packetModel(), 0, 1), "40");
     const QDateTime stamp = f.packets()[0].time;
-    EXPECT_LE(qAbs(stamp.msecsTo(before)), 1000);
+    EXPECT_GE(stamp, before.addMSecs(-1));
+    EXPECT_LE(stamp, shown);
     EXPECT_EQ(stamp.timeSpec(), Qt::UTC);
 
     // Stop: nothing more is taken, and the socket is closed at once.
@@ -163,8 +168,12 @@ TEST(LiveInput, RandomAndMutatedDatagramsDoNotHurt)
         if (sent % 20 == 0)
             QTest::qWait(5);
     }
-    QTest::qWait(200);
-    EXPECT_GT(f.packetModel().rowCount(), sent / 2);
+    // Every datagram is taken, or counted as lost when the window could not
+    // keep up; how many were taken is the machine's.
+    const auto accounted = [&] { return int(f.packets().size() + f.mcastSocket().dropped()) == sent; };
+    EXPECT_TRUE(QTest::qWaitFor(accounted, kWaitMs)) << f.packets().size() << " taken, "
+                                                     << f.mcastSocket().dropped() << " lost of " << sent;
+    EXPECT_GT(f.packets().size(), 0u);
     f.selectPacket(f.packetModel().rowCount() - 1);
     f.ui()->actStopProc->trigger();
 }
@@ -195,8 +204,10 @@ TEST(LiveInput, DatagramsLostToAFullBufferShowInTheStatusBar)
             QTest::qWait(300);
             ASSERT_FALSE(f.reading());
         } else {
-            ASSERT_TRUE(waitForRows(f, 1));
-            QTest::qWait(300);  // the few queued datagrams are taken
+            // The few queued datagrams are taken.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return f.packetModel().rowCount() + lost->text().section(": ", 1).toInt() == burst; },
+                kWaitMs));
         }
         ASSERT_TRUE(lost->isVisibleTo(f.window()));
         const int rows = f.packetModel().rowCount();

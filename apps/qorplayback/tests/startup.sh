@@ -9,7 +9,8 @@ rm -rf "$home" && mkdir -p "$home/config" || exit 1
 command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null || { echo "SKIP: no xvfb-run/xwininfo"; exit 77; }
 HOME=$home XDG_CONFIG_HOME=$home/config xvfb-run -a sh -c '
   "$0" & pid=$!
-  for i in 1 2 3 4 5 6 7 8 9 10; do
+  # Up to 60 s: a busy machine starts it slowly.
+  for i in $(seq 120); do
     sleep 0.5
     if xwininfo -root -tree | grep -q "\"Qorplayback\""; then
       kill -0 $pid || exit 1

@@ -108,8 +108,9 @@ private slots:
         playback.setRewind(false);
         QVERIFY(playback.loadMasterFile(mcp));
         playback.start(playback.beginTime(), playback.endTime());
-        QTRY_COMPARE_WITH_TIMEOUT(receiver.payloads(), sent, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!playback.isBusy(), 5000);
+        // Three seconds of playback; a busy machine takes longer.
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.payloads(), sent, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!playback.isBusy(), 30000);
         QCOMPARE(playback.channelStates().at(0).msgSkipped, 0);
     }
 };

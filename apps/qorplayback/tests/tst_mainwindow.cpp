@@ -274,7 +274,7 @@ private slots:
         QCOMPARE(source->toPlainText(), QStringLiteral("30 00 09 C0 01 02 54 60 00 "));
         QCOMPARE(sent->toPlainText(), QStringLiteral("30 00 09 C0 19 03 54 60 00 "));
         child<QAction>(w, "actStopPlayback")->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(rx3.payloads().size(), 2, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(rx3.payloads().size(), 2, 30000);
         QCOMPARE(rx3.payloads().last(), hex("30 00 09 C0 19 03 54 60 00"));
 
         // Unchecked, the "Modified" view greys out and datagrams go as read.
@@ -282,7 +282,7 @@ private slots:
         QVERIFY(!sent->isEnabled());
         child<QAction>(w, "actStartPlayback")->trigger();
         child<QAction>(w, "actStopPlayback")->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(rx3.payloads().size(), 3, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(rx3.payloads().size(), 3, 30000);
         QCOMPARE(rx3.payloads().last(), hex("30 00 09 C0 01 02 54 60 00"));
         QCOMPARE(sent->toPlainText(), QStringLiteral("30 00 09 C0 01 02 54 60 00 "));
     }
@@ -480,14 +480,17 @@ private slots:
         child<QAction>(w, "actOpenMasterFile")->trigger();
         QCOMPARE(starting.count(), 1);
         QVERIFY(!asked);
-        QTest::qWait(600);
+        // The next tick, however late a busy machine brings it; nothing
+        // runs after it before the stop.
+        QSignalSpy ticked(&w.engine(), &PlaybackEngine::clockAdvanced);
+        QVERIFY(ticked.wait(30000));
         QVERIFY(lcdShows(lcd, QStringLiteral("10:00:01")));
 
         child<QAction>(w, "actStopPlayback")->trigger();
         QCOMPARE(lcd->palette().color(QPalette::Active, QPalette::WindowText), QColor(Qt::black));
         QCOMPARE(table->item(0, 6)->text(), QStringLiteral("Stopped"));
         QCOMPARE(table->item(0, 4)->text(), QStringLiteral("1"));
-        QCOMPARE(rx.received.size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(rx.received.size(), 3, 30000);
         child<QAction>(w, "actOpenMasterFile")->trigger();
         QVERIFY(asked);
         QCOMPARE(table->item(0, 4)->text(), QStringLiteral("0"));

@@ -40,7 +40,7 @@ private slots:
         QVERIFY(engine.loadMasterFile(dir.filePath("m.mcp")));
         QCOMPARE(engine.channels()[0].mcastAddress, group);
         engine.start(engine.beginTime(), engine.endTime());
-        QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 30000);
         QCOMPARE(received, (QVector<QByteArray>{hex("01"), hex("02")}));
         engine.stop();
     }

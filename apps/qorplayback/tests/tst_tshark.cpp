@@ -136,7 +136,7 @@ private:
         w.findChild<QCheckBox *>(QStringLiteral("chkModifyAsterix"))->setChecked(modify);
         QSignalSpy stopped(&w.engine(), &PlaybackEngine::playbackStopped);
         w.findChild<QAction *>(QStringLiteral("actStartPlayback"))->trigger();
-        if (!stopped.wait(5000))
+        if (!stopped.wait(30000))
             return QString();
         QTest::qWait(100);
         QByteArray pcap = pcapHeader();

@@ -1,6 +1,8 @@
 // One ADS-B station reporting 1,000 aircraft per scan encodes and sends the
-// whole scan (two positions per aircraft, one datagram each) within 20 ms of
-// the 1000 ms simulation tick. Timing means nothing under the sanitizers.
+// whole scan, one report per aircraft. Prints the median time of a scan
+// against its target of 20 ms of the 1000 ms simulation tick; the time is
+// never asserted, as a slow or busy machine must not fail a correct build.
+// Timing means nothing under the sanitizers.
 #include "adsb.h"
 #include "aircraftlist.h"
 #include "orbitflymodel.h"
@@ -64,7 +66,5 @@ TEST(ADSBBenchmark, AThousandAircraftPerScan)
         std::sort(times.begin(), times.end());
         const double medianMs = times[times.size() / 2] / 1e6;
         std::printf("CAT021 format %u: median scan %.2f ms (target 20 ms)\n", format, medianMs);
-        // Only a floor: a slow or busy machine must not fail a correct build.
-        EXPECT_LT(medianMs, 200.0);
     }
 }

@@ -84,8 +84,9 @@ void TestEndToEnd::orbitFlightReachesTshark()
     const QString icao = uitest::cell(child<QTableView>(&window, "tblAircraftList"), 0, 3);
 
     uitest::trigger(&window, "actSimulationSpeed05");
+    const QDateTime started = QDateTime::currentDateTimeUtc();
     uitest::trigger(&window, "actStart");
-    QTRY_VERIFY_WITH_TIMEOUT(receiver.hasPendingDatagrams(), 1500);
+    QTRY_VERIFY_WITH_TIMEOUT(receiver.hasPendingDatagrams(), 30000);
     const QDateTime received = QDateTime::currentDateTimeUtc();
     QByteArray datagram(int(receiver.pendingDatagramSize()), '\0');
     receiver.readDatagram(datagram.data(), datagram.size());
@@ -125,10 +126,13 @@ void TestEndToEnd::orbitFlightReachesTshark()
     QCOMPARE(v.at(7).toDouble(), 2275.0 / (1 << 14));
     // The bearing from 20N 80E to the orbit's enter point.
     QVERIFY2(std::fabs(v.at(8).toDouble() - 124.28) <= 360.0 / (1 << 16) + 0.005, qPrintable(v.at(8)));
+    // The time of the report: after the start, before its receipt (within
+    // the item's 1/128 s), across midnight too.
     const double tod = v.at(9).toDouble();
-    const double now = received.time().msecsSinceStartOfDay() / 1000.0;
-    const double apart = std::fabs(now - tod);
-    QVERIFY2(std::min(apart, 86400 - apart) <= 1.0, qPrintable(v.at(9)));
+    const auto secondsAfter = [tod](const QDateTime& t) {
+        return std::fmod(tod - t.time().msecsSinceStartOfDay() / 1000.0 + 86400.0 + 43200.0, 86400.0) - 43200.0;
+    };
+    QVERIFY2(secondsAfter(started) >= -1.0 / 128 && secondsAfter(received) <= 1.0 / 128, qPrintable(v.at(9)));
 }
 
 QTEST_MAIN(TestEndToEnd)

@@ -130,8 +130,8 @@ void TestMainWindow::startsStoppedWithItsForm()
     QCOMPARE(sensors->model()->columnCount(), 7);
     QCOMPARE(sensors->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Channel #2"));
 
-    // The UTC clock runs on its own timer.
-    QTRY_VERIFY_WITH_TIMEOUT(label(2) != QLatin1String("UTC 00:00:00"), 2000);
+    // The UTC clock runs on its own timer, late on a busy machine.
+    QTRY_VERIFY_WITH_TIMEOUT(label(2) != QLatin1String("UTC 00:00:00"), 30000);
 }
 
 void TestMainWindow::iconsAreLinkedIn()

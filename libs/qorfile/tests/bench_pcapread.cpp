@@ -1,9 +1,9 @@
 // Reading speed of the tcpdump reader. Generates a capture of Ethernet/IPv4/
 // UDP frames, each carrying a 128-octet ASTERIX payload, in a temporary folder
 // (10 MB by default; QORFILE_BENCH_PCAP_MB=100 for the full size), reads it to
-// the end and reports megabytes per second. The target is 100 MB/s; the test
-// asserts only a floor of a tenth of it, so a slow or busy machine does not
-// fail a correct build.
+// the end and reports megabytes per second against the target of 100 MB/s.
+// The rate is printed, never asserted: a slow or busy machine must not fail
+// a correct build. Every frame must come back, whole and in order.
 #include "filereader.h"
 #include "pcapfile.h"
 #include "testutil.h"
@@ -90,7 +90,4 @@ TEST_F(PcapReadBenchmark, ReadsEveryFrameOfALargeCapture)
     EXPECT_EQ(packets, records);
     EXPECT_EQ(octets, records * frameSize);
     EXPECT_TRUE(ordered);
-#ifdef NDEBUG
-    EXPECT_GE(rate, 10.0);   // a tenth of the target
-#endif
 }

@@ -37,8 +37,9 @@ TEST_F(RexFile, WriterProducesTheDocumentByteForByte)
 {
     RexFileWriter writer;
     writer.setFilePath(path(QStringLiteral("t.rex")));
-    const QDateTime opened = QDateTime::currentDateTimeUtc();
+    const QDateTime beforeOpen = QDateTime::currentDateTimeUtc();
     ASSERT_TRUE(writer.open());
+    const QDateTime afterOpen = QDateTime::currentDateTimeUtc();
 
     DataPacket a(QByteArray::fromHex("300003"));
     a.time = utc(2017, 6, 23, 12, 0, 0, 0);
@@ -57,7 +58,9 @@ TEST_F(RexFile, WriterProducesTheDocumentByteForByte)
     ASSERT_TRUE(match.hasMatch());
     const QDateTime written = QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
     QDateTime writtenUtc(written.date(), written.time(), Qt::UTC);
-    EXPECT_LE(qAbs(opened.msecsTo(writtenUtc)), 1000) << qPrintable(match.captured(1));
+    // The time of the open, however long the open took.
+    EXPECT_LE(beforeOpen, writtenUtc) << qPrintable(match.captured(1));
+    EXPECT_LE(writtenUtc, afterOpen) << qPrintable(match.captured(1));
     text.replace(match.capturedStart(1), match.capturedLength(1), QStringLiteral("2017-06-23 11:59:59.000"));
     EXPECT_EQ(text, QString::fromLatin1(testutil::kThreePacketsRex));
 }

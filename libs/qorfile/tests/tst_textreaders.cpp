@@ -82,7 +82,9 @@ TEST_F(TextReaders, DisccLinesGiveTimeOfDayAndOctets)
         "[08:15:31.000] - 0a0b";                     // last line without line feed
     Qor::DisFileReader reader;
     ASSERT_TRUE(reader.open(write(QStringLiteral("t.log"), log), RecFile::Dis));
+    const QDateTime beforeRead = QDateTime::currentDateTimeUtc();
     const std::vector<DataPacket> packets = readEvery(reader, 50);
+    const QDateTime afterRead = QDateTime::currentDateTimeUtc();
     ASSERT_EQ(packets.size(), 5u);
 
     const struct {
@@ -107,7 +109,8 @@ TEST_F(TextReaders, DisccLinesGiveTimeOfDayAndOctets)
     // The short line: current UTC time, empty data.
     EXPECT_TRUE(packets[1].data.isEmpty());
     EXPECT_TRUE(packets[1].time.isValid());
-    EXPECT_LE(qAbs(packets[1].time.secsTo(QDateTime::currentDateTimeUtc())), 60);
+    EXPECT_LE(beforeRead, packets[1].time);
+    EXPECT_LE(packets[1].time, afterRead);
 
     EXPECT_TRUE(reader.atEnd());
     EXPECT_TRUE(reader.read().data.isEmpty());

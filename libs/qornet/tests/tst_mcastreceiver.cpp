@@ -60,8 +60,9 @@ bool openOnLoopback(McastReceiver& receiver, const QHostAddress& group, quint16 
     return receiver.open(group, port, loopback(), buffer);
 }
 
-// Waits (events running) until a datagram can be read.
-bool readWithin(McastReceiver& receiver, DataPacket* packet, int ms = 2000)
+// Waits (events running) until a datagram can be read; the default time
+// is long enough for a busy machine.
+bool readWithin(McastReceiver& receiver, DataPacket* packet, int ms = 30000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -76,20 +77,22 @@ bool readWithin(McastReceiver& receiver, DataPacket* packet, int ms = 2000)
 // The kernel turns receive stamps on a little after the first socket of the
 // machine asks for them (deferred work); until then a datagram is stamped
 // when it is read. Waits, with probe datagrams, until they are stamped on
-// arrival.
+// arrival: before the end of a 30 ms hold after the send, which a stamp
+// taken at the read cannot be, however busy the machine.
 bool arrivalStampsOn(McastReceiver& receiver)
 {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 5000) {
+    while (clock.elapsed() < 30000) {
         send(receiver.localPort(), "probe");
         QElapsedTimer held;
         held.start();
         while (held.elapsed() < 30) {}
+        const QDateTime heldUntil = QDateTime::currentDateTimeUtc();
         DataPacket probe;
         if (!readWithin(receiver, &probe))
             return false;
-        if (probe.time.msecsTo(QDateTime::currentDateTimeUtc()) >= 20)
+        if (probe.time < heldUntil)
             return true;
     }
     return false;
@@ -232,7 +235,7 @@ TEST(McastReceiver, ReadyReadIsNotEnteredAgainFromItsOwnSlot)
         send(receiver.localPort(), QByteArray(1, char(i)));
     QElapsedTimer clock;
     clock.start();
-    while (taken < 5 && clock.elapsed() < 2000)
+    while (taken < 5 && clock.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(taken, 5);
     EXPECT_EQ(deepest, 1);

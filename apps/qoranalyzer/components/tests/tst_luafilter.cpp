@@ -3,7 +3,6 @@
 #include "luafilter.h"
 #include "componentfixtures.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 
 #include <cstring>
@@ -133,21 +132,24 @@ void TestLuaFilter::errors()
 
 void TestLuaFilter::endlessLoopStopsAsError()
 {
+    // Each call of the script leaves a mark in a file before it loops.
+    QTemporaryDir dir;
+    const QString calls = dir.filePath(QStringLiteral("calls"));
     LuaFilter lua;
     QVERIFY(lua.newState());
-    QVERIFY(lua.loadScript("while true do end"));
-    QElapsedTimer timer;
-    timer.start();
+    QVERIFY(lua.loadScript(
+        QStringLiteral("local f = io.open([[%1]], 'a') f:write('x') f:close() while true do end").arg(calls)));
     QVERIFY(!lua.match(testRecord()));
     QVERIFY2(lua.errorString().contains("instructions"), qPrintable(lua.errorString()));
     QVERIFY(lua.stopped());
     QCOMPARE(LuaFilter::stoppedMessage(), QStringLiteral("Script stopped after 10,000,000 instructions"));
     // A stopped script is not called again: the next record is refused at
     // once instead of costing the whole allowance again.
-    const qint64 first = timer.restart();
     for (int i = 0; i < 100; ++i)
         QVERIFY(!lua.match(testRecord()));
-    QVERIFY2(timer.elapsed() * 10 < first + 10, qPrintable(QString::number(timer.elapsed())));
+    QFile marks(calls);
+    QVERIFY(marks.open(QIODevice::ReadOnly));
+    QCOMPARE(marks.readAll(), QByteArray("x"));
     QVERIFY(lua.stopped());
 
     // Other failures are not a stop, and loading anew clears it.

@@ -135,7 +135,7 @@ TEST_F(Closing, DuringARunTheCurrentFileEndsFirst)
     EXPECT_TRUE(closeDuringTheRun(f, coverage));
     ASSERT_FALSE(coverage.isNull());  // the run has returned; the window is still there
     EXPECT_EQ(asked, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return coverage.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return coverage.isNull(); }, 30000));
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(processed, (QStringList{"f1.rex", "f2.rex"}));
 }
@@ -146,7 +146,7 @@ TEST_F(Closing, ACancelledRetryLeavesNoCloseBehind)
     answer = QMessageBox::Cancel;
     EXPECT_TRUE(closeDuringTheRun(f, coverage));
     // The retried close asks about the unsaved analysis; Cancel keeps it all.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return asked == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return asked == 1; }, 30000));
     QTest::qWait(100);
     ASSERT_FALSE(coverage.isNull());
 

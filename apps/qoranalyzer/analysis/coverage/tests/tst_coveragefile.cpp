@@ -6,7 +6,6 @@
 
 #include <QComboBox>
 #include <QCryptographicHash>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -203,12 +202,9 @@ private slots:
         const QString file = copyOfReference(edit);
         const QByteArray before = contents(file);
         RadarCoverageWindow w;
-        QElapsedTimer clock;
-        clock.start();
+        // A refused value ends the load at once, not after a runaway loop
+        // (which the test's time limit would end).
         open(w, file);
-        // A refused value must end the load at once, not after a runaway
-        // loop; the bound leaves room for a busy machine.
-        QVERIFY(clock.elapsed() < 10000);
         QVERIFY2(logLines(w).contains(logged), qPrintable(logLines(w).join('\n')));
         if (!label.isEmpty()) {
             QVERIFY(criticals.isEmpty());

@@ -122,17 +122,27 @@ private slots:
             "Create coverage surface: layer = 350, coverage = 300",
             QStringLiteral("Reach file end, %1 packtes processed.").arg(n.packetTotal),
             "Coverage layer FL350: 1 cells, 1 vectors.",
-            "Analyze time 00:00:00.",
-            "0 plots/tracks processed per second.",
+            "Analyze time",
+            "plots/tracks processed per second.",
             "Analyze finish.",
         };
-        QCOMPARE(logLines(w), expected);
+        // The run's time and rate are the machine's: only their form is fixed.
+        QStringList lines = logLines(w);
+        const QRegularExpression timeLine(QStringLiteral("^Analyze time \\d\\d:\\d\\d:\\d\\d\\.$"));
+        const QRegularExpression rateLine(QStringLiteral("^\\d+ plots/tracks processed per second\\.$"));
+        for (QString& line : lines) {
+            if (timeLine.match(line).hasMatch())
+                line = QStringLiteral("Analyze time");
+            else if (rateLine.match(line).hasMatch())
+                line = QStringLiteral("plots/tracks processed per second.");
+        }
+        QCOMPARE(lines, expected);
         // The chart turns from FL210, which has no data, to the layer that has.
         QCOMPARE(child<QComboBox>(w, "cboCoverageChartLayer")->currentText(), QStringLiteral("FL350"));
         auto* view = child<QtCharts::QChartView>(w, "ctvCoverageChart");
         QCOMPARE(qobject_cast<QtCharts::QScatterSeries*>(view->chart()->series().first())->points(),
                  QList<QPointF>{QPointF(1024, 120.875)});
-        QVERIFY(finished.wait(1000));
+        QVERIFY(finished.wait(30000));
         QCOMPARE(finished.size(), 1);
 
         clearLog(w);

@@ -317,12 +317,16 @@ private slots:
         RadarCoverageWindow w;
         const QTime before = QTime::currentTime();
         trigger(w, "actProcess");
+        const QTime after = QTime::currentTime();
         const QString line = child<QPlainTextEdit>(w, "txtLog")->toPlainText();
         const QRegularExpression form(QStringLiteral("^\\[(\\d\\d:\\d\\d:\\d\\d)\\] Analyze is not configured, operation abort\\.$"));
         const QRegularExpressionMatch m = form.match(line);
         QVERIFY2(m.hasMatch(), qPrintable(line));
+        // The time of the line, whole seconds, from the trigger to its end
+        // (across midnight too).
         const QTime stamp = QTime::fromString(m.captured(1), QStringLiteral("hh:mm:ss"));
-        QVERIFY(qAbs(stamp.secsTo(before)) <= 1 || qAbs(stamp.secsTo(before)) >= 86399);
+        const int sinceBefore = (QTime(before.hour(), before.minute(), before.second()).secsTo(stamp) + 86400) % 86400;
+        QVERIFY2(sinceBefore <= (before.secsTo(after) + 86400) % 86400 + 1, qPrintable(line));
     }
 
     void closeHidesAndKeeps()
