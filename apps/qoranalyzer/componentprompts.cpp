@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -23,12 +22,6 @@ std::function<bool(QWidget*, QPrinter*)> choosePrinter = [](QWidget* parent, QPr
     return dialog.exec() == QDialog::Accepted;
 };
 
-std::function<void(QWidget*, const QString&, const QString&)> warning =
-    [](QWidget* parent, const QString& title, const QString& text) {
-        QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
-        // Texts carry file names and system messages: never markup.
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
-    };
+HelpDesk::Warning& warning = HelpDesk::warning;
 
 }  // namespace Prompts

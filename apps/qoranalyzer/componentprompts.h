@@ -1,6 +1,8 @@
 #ifndef QORANALYZER_COMPONENTPROMPTS_H
 #define QORANALYZER_COMPONENTPROMPTS_H
 
+#include <helpdesk.h>
+
 #include <QString>
 
 #include <functional>
@@ -28,8 +30,9 @@ extern std::function<int(QDialog*)> exec;
 extern std::function<bool(QWidget*, QPrinter*)> choosePrinter;
 
 // (parent, title, text): a warning box with OK; the text is shown as plain
-// text, so a file name is shown as it is, whatever characters it holds.
-extern std::function<void(QWidget*, const QString&, const QString&)> warning;
+// text, so a file name is shown as it is, whatever characters it holds. The
+// one box of qorkit's help launcher too: replacing it replaces both.
+extern HelpDesk::Warning& warning;
 
 }  // namespace Prompts
 

@@ -104,9 +104,11 @@ QByteArray modifyAsterixData(const QByteArray &data, const Qor::ChannelInfo::Ast
     const auto *in = reinterpret_cast<const uint8_t *>(data.constData());
     // Every replaced item keeps its size, so each record is rewritten where it
     // stands in a copy of the data, and LEN never changes: a block of any
-    // size is rewritten, record by record, without a buffer of its own.
-    QByteArray result(data.constData(), data.size());
-    auto *out = reinterpret_cast<uint8_t *>(result.data());
+    // size is rewritten, record by record, without a buffer of its own. The
+    // copy is made at the first record rewritten: a datagram with nothing to
+    // rewrite goes out shared.
+    QByteArray result = data;
+    uint8_t *out = nullptr;
 
     // One block structure for every datagram of the thread: it is large, and
     // a playback rewrites thousands of datagrams a second.
@@ -122,6 +124,8 @@ QByteArray modifyAsterixData(const QByteArray &data, const Qor::ChannelInfo::Ast
             if (!replacementsFor(block.category, settings, sacSic, timeOfDay, list))
                 break;
         }
+        if (!out)
+            out = reinterpret_cast<uint8_t *>(result.data());
         if (!rewriteRecords(block, list, in, out)) {
             // The whole block goes out as it came, the passes already
             // rewritten too; so does everything after it.

@@ -23,7 +23,6 @@ void BlockDecoder::start(const QByteArray& payload, bool automatic, qor_uap_t pr
     data = reinterpret_cast<const uint8_t*>(payload.constData());
     size = payload.size();
     blockOffset = 0;
-    blockEnd = 0;
     nextOffset = 0;
     passOffset = 0;
     autoUap = automatic;
@@ -32,7 +31,7 @@ void BlockDecoder::start(const QByteArray& payload, bool automatic, qor_uap_t pr
 
 bool BlockDecoder::next()
 {
-    if (passOffset < blockEnd) {
+    if (passOffset < nextOffset) {
         decodePass();
         return true;
     }
@@ -54,8 +53,7 @@ bool BlockDecoder::nextBlock()
             return false;
         const int start = nextOffset;
         nextOffset += int(current->length);
-        blockEnd = nextOffset;
-        passOffset = blockEnd;
+        passOffset = nextOffset;
         if (current->complete || (autoUap ? chooseLongBlockProfile(start) : readsOnFrom(start))) {
             current->complete = true;
             blockOffset = start;
@@ -109,7 +107,7 @@ bool BlockDecoder::chooseLongBlockProfile(int blockStart)
 // as the codec measures them: one that runs past LEN ends elsewhere.
 int BlockDecoder::recordsEnd(int at, uint32_t category, qor_uap_t profile) const
 {
-    while (at < blockEnd) {
+    while (at < nextOffset) {
         new (ahead.get()) qor_datarecord_t(qor_datarecord_decode(data + at, size_t(size - at), category, profile));
         if (!ahead->valid)
             return -1;
@@ -122,7 +120,7 @@ void BlockDecoder::decodePass()
 {
     qor_datablock_t& block = *current;
     size_t count = 0;
-    while (passOffset < blockEnd && count < QOR_MAX_RECORDS) {
+    while (passOffset < nextOffset && count < QOR_MAX_RECORDS) {
         qor_datarecord_t& record = block.records[count++];
         new (&record) qor_datarecord_t(
             qor_datarecord_decode(data + passOffset, size_t(size - passOffset), block.category, block.uap));

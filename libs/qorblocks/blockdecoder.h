@@ -73,9 +73,8 @@ private:
     const uint8_t* data = nullptr;
     int size = 0;
     int blockOffset = 0;
-    int blockEnd = 0;
-    int nextOffset = 0;
-    int passOffset = 0;  // first record of the block's next pass; blockEnd when none is left
+    int nextOffset = 0;  // end of the current block: where the next one starts
+    int passOffset = 0;  // first record of the block's next pass; nextOffset when none is left
     bool first = true;
     bool autoUap = true;
     qor_uap_t uap = {nullptr, nullptr};

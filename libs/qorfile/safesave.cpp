@@ -157,7 +157,14 @@ bool StagedFiles::commit()
     for (size_t i = 0; i < all.size(); ++i) {
         Replacement& next = all[i];
         errno = 0;
-        const bool ready = next.kept.isEmpty() || (next.keptAside = renamed(next.target, next.kept));
+        // The old file stays reachable under `kept` (a second name, beside
+        // it) while the new one replaces it in one rename: the target's name
+        // never points at nothing. Renamed aside where no second name can be
+        // made.
+        const bool ready = next.kept.isEmpty()
+            || (next.keptAside = ::link(QFile::encodeName(next.target).constData(),
+                                        QFile::encodeName(next.kept).constData()) == 0
+                     || renamed(next.target, next.kept));
         next.placed = ready && renamed(next.built, next.target);
         if (!next.placed)
             return rollBack(&all, i + 1, systemReason(QStringLiteral("Cannot replace %1").arg(next.target)));

@@ -45,8 +45,12 @@ void BackgroundRelease::step()
         return;
     }
     if (trimming.valid()) {
-        if (trimming.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        // Looked at every few milliseconds, not every turn: a release
+        // handed over during the trim set the timer back to zero.
+        if (trimming.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            timer.start(kTrimPollMs);
             return;
+        }
         trimming.get();
     }
     if (trimAsked) {
