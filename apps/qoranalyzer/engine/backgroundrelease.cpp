@@ -1,5 +1,7 @@
 #include "backgroundrelease.h"
 
+#include <system_error>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -55,9 +57,15 @@ void BackgroundRelease::step()
     }
     if (trimAsked) {
         trimAsked = false;
-        trimming = std::async(std::launch::async, trimHeap);
-        timer.start(kTrimPollMs);
-        return;
+        try {
+            trimming = std::async(std::launch::async, trimHeap);
+            timer.start(kTrimPollMs);
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had (a process or cgroup limit): the window
+            // gives the pages back itself rather than end the program.
+            trimHeap();
+        }
     }
     timer.stop();
 }

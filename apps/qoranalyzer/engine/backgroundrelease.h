@@ -54,7 +54,8 @@ public:
     // on a thread of its own that does nothing else and touches nothing of
     // the releaser; busy() stays true until it is over. A trim after each
     // slice gave the pages back sooner but walked the heap hundreds of
-    // times: a minute of the window's time.
+    // times: a minute of the window's time. Where no thread can be made,
+    // the trim runs on the calling thread instead.
     void trimWhenFreed();
 
     // Frees (and trims, when asked) everything handed over so far, now, on

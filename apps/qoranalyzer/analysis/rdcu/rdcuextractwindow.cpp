@@ -16,7 +16,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFile>
 #include <QSettings>
 
 #include <memory>
@@ -260,25 +259,45 @@ bool RdcuExtractWindow::extractFile(const QFileInfo& input, Run& run)
 
 void RdcuExtractWindow::writeIndexes(const Run& run)
 {
-    QStringList saved;
+    // One staged set: the run's indexes replace the earlier ones together,
+    // or none does. A partial set would pass for the whole run.
+    Qor::StagedFiles staged(run.outputDir.absolutePath());
+    QStringList paths;      // the run's indexes
+    QStringList existing;   // those of them that were there before the run
+    QString failed;
+    QString reason = staged.errorString();
     for (int line = 0; line < kRdcuSerialLines; ++line) {
         const QList<QFileInfo>& files = run.written[size_t(line)];
         if (files.isEmpty())
             continue;
+        const QString name = rdcuIndexFileName(line);
+        paths << run.outputDir.filePath(name);
+        if (QFileInfo(paths.last()).isFile())
+            existing << name;
+        if (!reason.isEmpty())
+            continue;
+        // An index names its recordings relative to its own folder: built
+        // in the staging folder, it names them there, as it will find them.
+        QList<QFileInfo> listed;
+        for (const QFileInfo& file : files)
+            listed << QFileInfo(staged.filePath(file.fileName()));
         Qor::IndexFile index;
         index.setDescription(rdcuIndexDescription(line));
-        index.setFileList(files);
-        const QString path = run.outputDir.filePath(rdcuIndexFileName(line));
-        if (!index.saveToFile(path)) {
-            // A partial set would pass for the whole run: like any abandoned
-            // run, this one leaves no index.
-            for (const QString& done : qAsConst(saved))
-                QFile::remove(done);
-            RdcuDialogs::warn(this, QStringLiteral("Failed to write file "), path, index.errorString());
-            return;
+        index.setFileList(listed);
+        if (!index.saveToFile(staged.filePath(name))) {
+            failed = paths.last();
+            reason = index.errorString();
         }
-        saved << path;
     }
+    if (reason.isEmpty() && staged.commit())
+        return;
+    if (failed.isEmpty())
+        failed = paths.join(QStringLiteral(", "));
+    if (reason.isEmpty())
+        reason = staged.errorString();
+    if (!existing.isEmpty() && staged.targetsKept())
+        reason += QStringLiteral("\nLeft as they were: ") + existing.join(QStringLiteral(", "));
+    RdcuDialogs::warn(this, QStringLiteral("Failed to write file "), failed, reason);
 }
 
 void RdcuExtractWindow::stopProcFiles()

@@ -76,8 +76,9 @@ private:
     // Extracts one input; false when the run is to be abandoned (the warning
     // has been shown).
     bool extractFile(const QFileInfo& input, Run& run);
-    // The run's indexes. When one cannot be written: the warning, and the
-    // ones already written are removed (a run leaves all or none).
+    // The run's indexes, all replacing the earlier ones or none: when one
+    // cannot be written, the warning names it and the earlier indexes left
+    // as they were.
     void writeIndexes(const Run& run);
 
     std::unique_ptr<Ui::RdcuExtractWindow> ui;

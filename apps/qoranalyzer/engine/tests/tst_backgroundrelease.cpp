@@ -1,8 +1,8 @@
 // Freeing in slices: the list is empty at once, its content is destroyed
 // in later turns of the event loop a slice at a time, its pages go back to
 // the system once everything is freed, in one trim off the window's
-// thread, values shared with the caller survive, and nothing handed over
-// outlives the releaser.
+// thread (on it when no thread can be made), values shared with the caller
+// survive, and nothing handed over outlives the releaser.
 #include "backgroundrelease.h"
 #include "packetlists.h"
 
@@ -19,8 +19,10 @@
 #include <vector>
 
 #ifdef __GLIBC__
+#include <cerrno>
 #include <dlfcn.h>
 #include <malloc.h>
+#include <pthread.h>
 
 namespace {
 // Every heap trim of the process, and whether one ran on the test's (the
@@ -28,6 +30,19 @@ namespace {
 std::atomic<int> trims{0};
 std::atomic<bool> trimmedOnMainThread{false};
 const std::thread::id mainThread = std::this_thread::get_id();
+// While set, no thread can be made, as under a process or cgroup limit.
+std::atomic<bool> threadsRefused{false};
+}
+
+// Refuses threads as the system does at its limit, else makes them as
+// glibc does.
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*start)(void*), void* arg)
+{
+    if (threadsRefused)
+        return EAGAIN;
+    using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+    static const auto next = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+    return next(thread, attr, start, arg);
 }
 
 // Counts the trims the releaser asks for, then trims as glibc does.
@@ -138,6 +153,30 @@ TEST(BackgroundRelease, TrimsOnceWhenAllIsFreedAndNotOnTheWindowsThread)
     turnsUntilFreed(releaser, 1000);
     EXPECT_EQ(destroyed, 110000);
     EXPECT_EQ(trims, 1);
+#endif
+}
+
+TEST(BackgroundRelease, TrimsOnTheWindowsThreadWhenNoThreadCanBeMade)
+{
+#ifndef __GLIBC__
+    GTEST_SKIP() << "not glibc's threads";
+#else
+    // At the system's thread limit the releaser once ended the program
+    // ("terminate called after throwing an instance of 'std::system_error'").
+    int destroyed = 0;
+    BackgroundRelease releaser;
+    WitnessList list = witnesses(20000, &destroyed);
+    releaser.release(list);
+    trims = 0;
+    trimmedOnMainThread = false;
+    threadsRefused = true;
+    releaser.trimWhenFreed();
+    turnsUntilFreed(releaser, 1000);
+    threadsRefused = false;
+    EXPECT_FALSE(releaser.busy());
+    EXPECT_EQ(destroyed, 20000);
+    EXPECT_EQ(trims, 1);
+    EXPECT_TRUE(trimmedOnMainThread);
 #endif
 }
 

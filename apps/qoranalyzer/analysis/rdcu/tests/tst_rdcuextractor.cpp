@@ -77,7 +77,8 @@ private slots:
     void stopInSecondFile();
     void abandonedRun_data();
     void abandonedRun();
-    void unwritableIndexLeavesNone();
+    void unwritableIndexKeepsTheEarlierSet_data();
+    void unwritableIndexKeepsTheEarlierSet();
     void fullDiskKeepsOutput_data();
     void fullDiskKeepsOutput();
     void outputsOfAnInputReplacedTogether();
@@ -368,22 +369,48 @@ void TestRdcuExtractor::abandonedRun()
     verifyIdle(*window);
 }
 
-void TestRdcuExtractor::unwritableIndexLeavesNone()
+void TestRdcuExtractor::unwritableIndexKeepsTheEarlierSet_data()
 {
-    // F holds lines 0, 4 and 63: index_serial_01.rei is written before
-    // index_serial_05.rei, which a folder of that name blocks.
+    // F holds lines 0, 4 and 63: index_serial_01.rei goes in place before
+    // index_serial_05.rei, which cannot be replaced.
+    QTest::addColumn<bool>("folder");   // a folder of that name, else a write-protected index
+    QTest::addColumn<QString>("kept");  // the box's last line
+    QTest::newRow("a folder") << true << "Is a directory\nLeft as they were: index_serial_01.rei";
+    QTest::newRow("a write-protected index")
+        << false << "Permission denied\nLeft as they were: index_serial_01.rei, index_serial_05.rei";
+}
+
+void TestRdcuExtractor::unwritableIndexKeepsTheEarlierSet()
+{
+    QFETCH(bool, folder);
+    QFETCH(QString, kept);
     QVERIFY(RdcuTest::writeFile(in->filePath(RdcuTest::kFName), RdcuTest::fixtureF()));
-    QVERIFY(QDir(out->path()).mkdir("index_serial_05.rei"));
+    // An earlier run's indexes: neither may go, nor be half replaced.
+    const QByteArray earlier = "<?xml version=\"1.0\"?>\n<index><version>1</version></index>\n";
+    QVERIFY(RdcuTest::writeFile(out->filePath("index_serial_01.rei"), earlier));
+    const QString blocked = out->filePath("index_serial_05.rei");
+    if (folder) {
+        QVERIFY(QDir(out->path()).mkdir("index_serial_05.rei"));
+    } else {
+        QVERIFY(RdcuTest::writeFile(blocked, earlier));
+        QVERIFY(QFile::setPermissions(blocked, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
     const auto window = makeWindow(in->path(), out->path());
     start(*window);
+    QFile::setPermissions(blocked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].icon, QMessageBox::Warning);
     QCOMPARE(messages[0].title, QString("Error"));
-    QCOMPARE(messages[0].text, "Failed to write file " + out->filePath("index_serial_05.rei") + ": Is a directory");
+    QCOMPARE(messages[0].text, "Failed to write file " + out->filePath("index_serial_01.rei") + ", " + blocked
+                                   + ", " + out->filePath("index_serial_64.rei") + ": " + kept);
     const QString base = RdcuTest::kFName;
     QCOMPARE(entries(out->path()), (QStringList{base + "_serial_01.rex", base + "_serial_05.rex",
-                                                base + "_serial_64.rex", "index_serial_05.rei"}));
+                                                base + "_serial_64.rex", "index_serial_01.rei",
+                                                "index_serial_05.rei"}));
+    QFile first(out->filePath("index_serial_01.rei"));
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    QCOMPARE(first.readAll(), earlier);
     QCOMPARE(text(window.get(), "lblFileProcessed"), QString("1"));
     verifyIdle(*window);
 }
