@@ -89,10 +89,10 @@ void fill(QComboBox* combo, const ComboItem (&items)[N], const char* current)
     combo->setCurrentText(QLatin1String(current));
 }
 
-// A port field: the low 16 bits of its number, 0 for no number.
+// A port field: its port 1-65535, 0 for none.
 quint16 portFrom(const QLineEdit* edit)
 {
-    return static_cast<quint16>(edit->text().toUInt());
+    return parsePort(edit->text());
 }
 
 QHostAddress addressFrom(const QLineEdit* edit)
@@ -109,6 +109,12 @@ QHostAddress groupFrom(const QLineEdit* edit)
 {
     const QHostAddress group = parseMulticastGroup(edit->text());
     return group.isNull() ? addressFrom(edit) : group;
+}
+
+// OK's one box for a field it refuses.
+void warn(QWidget* parent, const QString& text)
+{
+    QMessageBox::warning(parent, QStringLiteral("Warning"), text, QMessageBox::Ok);
 }
 
 int currentData(const QComboBox* combo)
@@ -289,18 +295,41 @@ bool IOConfigWindow::multicastGroupAccepted()
     const QString text = ui->edtUdpMcastInputAddr->text();
     if (!parseMulticastGroup(text).isNull())
         return true;
-    QMessageBox::warning(this, QStringLiteral("Warning"), notMulticastGroup(elideMiddle(text)) + QLatin1Char('.'),
-                         QMessageBox::Ok);
+    warn(this, notMulticastGroup(elideMiddle(text)) + QLatin1Char('.'));
     return false;
+}
+
+bool IOConfigWindow::portsAccepted()
+{
+    const struct {
+        const QAbstractButton* choice;   // the input's radio button or the output's check box
+        const QLineEdit* field;
+        const char* side;
+    } ports[] = {{ui->rdoUdpMcastInput, ui->edtUdpMcastInputPort, "input"},
+                 {ui->rdoUdpInput, ui->edtUdpInputPort, "input"},
+                 {ui->rdoTcpClientInput, ui->edtTcpClientInputPort, "input"},
+                 {ui->chkUdpMcastOutput, ui->edtUdpMcastOutputPort, "output"}};
+    for (const auto& port : ports) {
+        if (port.choice->isChecked() && portFrom(port.field) == 0) {
+            warn(this, QStringLiteral("%1 %2 port: \"%3\" is not a port between 1 and 65535.")
+                           .arg(port.choice->text(), QLatin1String(port.side), port.field->text()));
+            return false;
+        }
+    }
+    return true;
 }
 
 void IOConfigWindow::acceptConfig()
 {
-    if (!multicastGroupAccepted())
+    if (!multicastGroupAccepted() || !portsAccepted())
         return;
+    // A failed save leaves the record as it was: Escape then keeps it.
+    const IOConfig kept = ioConfig;
     updateConfigFromUi();
     if (saveTo(defaultConfigPath))
         accept();
+    else
+        ioConfig = kept;
 }
 
 void IOConfigWindow::loadConfig()

@@ -15,8 +15,8 @@ class IOConfigWindow;
 // owns the program's one editable configuration: loaded from the default file
 // when built, written back to it on OK, loaded from and saved to other .ioc
 // files on request. The engine takes a copy at every start. A save that
-// fails says why in a box; OK then keeps the dialog open (the record holds
-// the form's values, as after Save...).
+// fails says why in a box; OK then keeps the dialog open and the record as
+// it was, so Escape after it leaves the configuration unchanged.
 class IOConfigWindow : public QDialog
 {
     Q_OBJECT
@@ -58,6 +58,10 @@ private:
     // without one the input would take every datagram to its port. Says
     // why otherwise.
     bool multicastGroupAccepted();
+    // OK takes no empty or 0 port for the chosen input or the enabled UDP
+    // output (the socket would sit on a port the kernel picks); another
+    // input's port is not looked at. A box names the field otherwise.
+    bool portsAccepted();
     // Loads the file into the record and logs each value it refused.
     bool loadFrom(const QString& path);
     // Saves the record to the file; when that fails, a box says why.

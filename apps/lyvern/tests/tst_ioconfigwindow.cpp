@@ -139,6 +139,7 @@ private slots:
         QCOMPARE(box->currentIndex(), 1);
         QTest::mouseClick(child<QPushButton>(dialog, "btnLoadConfig"), Qt::LeftButton);
         QCOMPARE(box->currentIndex(), 0);
+        child<QLineEdit>(dialog, "edtTcpClientInputPort")->setText("15004");   // the file has none
         dialog.acceptConfig();
         QVERIFY(!dialog.config().udpMcastInputInterface.isValid());
     }
@@ -149,6 +150,7 @@ private slots:
         IOConfigWindow dialog;
         QCOMPARE(child<QComboBox>(dialog, "cboSerialInputBaudRate")->currentIndex(), -1);
         QCOMPARE(text(dialog, "edtUdpMcastInputPort"), QStringLiteral("4464"));   // 70000 - 65536
+        child<QLineEdit>(dialog, "edtTcpClientInputPort")->setText("15004");   // the file has none
         dialog.acceptConfig();
         QCOMPARE(dialog.config().serialInputBaudRate, 0);
     }
@@ -175,10 +177,7 @@ private slots:
         QFETCH(QString, kept);
         IOConfigWindow dialog;
         auto* edit = child<QLineEdit>(dialog, qPrintable(field));
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        edit->setCursorPosition(0);
-        QTest::keyClicks(edit, typed);
+        retype(edit, typed);
         QCOMPARE(edit->text(), kept);
         dialog.acceptConfig();
         const IOConfig config = dialog.config();
@@ -230,6 +229,61 @@ private slots:
         QVERIFY(!dialog.isVisible());
         if (stored != "-")
             QCOMPARE(dialog.config().udpMcastInputAddr, QHostAddress(stored));
+    }
+
+    // OK takes no port left empty or 0 for the chosen input or the enabled
+    // UDP output: the socket would sit on a port the kernel picked. As for
+    // the group, another input's port is not looked at, nor a disabled
+    // output's.
+    void okRefusesAMissingPort_data()
+    {
+        QTest::addColumn<QString>("choice");   // the input's radio button or the output's check box
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("named");    // empty: accepted
+        struct Port {
+            const char* choice;
+            const char* field;
+            const char* named;
+        };
+        const Port ports[] = {
+            {"rdoUdpMcastInput", "edtUdpMcastInputPort", "UDP Multicast input port"},
+            {"rdoUdpInput", "edtUdpInputPort", "UDP Unicast / Broadcast input port"},
+            {"rdoTcpClientInput", "edtTcpClientInputPort", "TCP Client input port"},
+            {"chkUdpMcastOutput", "edtUdpMcastOutputPort", "UDP Unicast / Multicast / Broadcast output port"},
+        };
+        for (const Port& port : ports) {
+            for (const char* typed : {"", "0"})
+                QTest::addRow("%s \"%s\"", port.field, typed) << port.choice << port.field << typed << port.named;
+        }
+        QTest::newRow("another input's port") << "rdoUdpInput" << "edtTcpClientInputPort" << "0" << "";
+        QTest::newRow("a disabled output's port") << "rdoTcpClientInput" << "edtUdpMcastOutputPort" << "" << "";
+    }
+
+    void okRefusesAMissingPort()
+    {
+        QFETCH(QString, choice);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, named);
+        IOConfigWindow dialog;
+        dialog.show();
+        child<QAbstractButton>(dialog, qPrintable(choice))->setChecked(true);
+        auto* edit = child<QLineEdit>(dialog, qPrintable(field));
+        retype(edit, typed);
+        if (named.isEmpty()) {
+            QTest::mouseClick(child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+            QVERIFY(!dialog.isVisible());
+            QVERIFY(QFile::exists(defaultConfigFilePath()));
+            return;
+        }
+        BoxCatcher box;
+        QTest::mouseClick(child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+        QCOMPARE(box.title, QStringLiteral("Warning"));
+        QCOMPARE(box.text, QStringLiteral("%1: \"%2\" is not a port between 1 and 65535.").arg(named, typed));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.config().inputType, NoInput);
+        QVERIFY(!QFile::exists(defaultConfigFilePath()));
     }
 
     void aFileThatDoesNotLoadIsReported_data()
@@ -314,6 +368,14 @@ private slots:
                                + reason.replace("<config>", config));
         QVERIFY(dialog.isVisible());
         QVERIFY(!QFileInfo::exists(config + "/default.ioc"));
+
+        // Escape then leaves the record, which the next start takes, as it
+        // was; the form keeps the edits.
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.config().inputType, NoInput);
+        QCOMPARE(int(dialog.config().tcpClientInputPort), 0);
+        dialog.show();
 
         // The cause gone, OK saves and closes.
         if (!fullDisk)
@@ -460,6 +522,16 @@ private:
     }
 
     static QString text(QWidget& parent, const char* name) { return child<QLineEdit>(parent, name)->text(); }
+
+    // Clears the field and types into it, as a user does: through its
+    // validator and input mask.
+    static void retype(QLineEdit* edit, const QString& typed)
+    {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        edit->setCursorPosition(0);
+        QTest::keyClicks(edit, typed);
+    }
 
     QString chosen;
 };

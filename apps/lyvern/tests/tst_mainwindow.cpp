@@ -7,11 +7,15 @@
 #include "lyverntest.h"
 #include "mainwindow.h"
 
+#include <filesizelimit.h>
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QSettings>
@@ -239,6 +243,33 @@ private slots:
         about->close();
         action(window, "actionAbout")->trigger();
         QCOMPARE(window.findChildren<QDialog*>("AboutWindow").size(), 1);
+    }
+
+    // An OK that could not save, then Escape: Start takes the saved
+    // configuration, not the values typed.
+    void escapeAfterAFailedOkStartsTheSavedConfiguration()
+    {
+        const quint16 saved = freeUdpPort();
+        const quint16 typed = freeUdpPort();
+        QVERIFY(typed != saved);
+        writeDefault(QStringLiteral("[udp_input]\nenable=true\nport=%1\n").arg(saved));
+        MainWindow window;
+        window.show();
+        action(window, "actionIOConfig")->trigger();
+        auto* dialog = window.findChild<IOConfigWindow*>();
+        dialog->findChild<QLineEdit*>("edtUdpInputPort")->setText(QString::number(typed));
+        {
+            const BoxCatcher box;
+            const FileSizeLimit fullDisk(100);
+            QTest::mouseClick(dialog->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+            QVERIFY(box.text.startsWith("Failed to save configuration to " + defaultConfigFilePath()));
+        }
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QVERIFY(!dialog->isVisible());
+        action(window, "actionStart")->trigger();
+        const QStringList started = logLines(window).filter("Start UDP input at port ");
+        QCOMPARE(started, QStringList(QStringLiteral("Start UDP input at port %1").arg(saved)));
+        window.stop();
     }
 
     void closingWhileRunningFinishesTheRecording()
