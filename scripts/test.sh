@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything, checks that the libraries
 # also pass clang's warnings and runs every test; then
 # builds the non-GUI libraries again under AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs their tests once more.
+# UndefinedBehaviorSanitizer and runs their tests once more; last, prints
+# the benchmarks' figures of the first run against their targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Paths inside the checkout are hashed relative to it, so a clone in another
@@ -29,6 +30,26 @@ require_captures_used() {
   fi
 }
 
+# The benchmarks' figures against their targets (benchfigure.h), gathered
+# from the log of the run in <build>, since ctest shows nothing of a test
+# that passes. Each line names its test; a figure off its target keeps its
+# mark, and is counted, yet fails nothing: only a failed test fails the run.
+print_figures() {
+  local log=$1/Testing/Temporary/LastTest.log
+  [ -f "$log" ] || return 0
+  echo
+  echo "Benchmark figures ($1):"
+  awk '/^[0-9]+\/[0-9]+ Test: / { test = $3 }
+       match($0, /figure: .*/) {
+         figure = substr($0, RSTART + length("figure: "))
+         print "  " test ": " figure
+         figures++
+         if (figure ~ /(OVER|BELOW) TARGET$/)
+           missed++
+       }
+       END { printf "%d figures, %d off target\n", figures, missed }' "$log"
+}
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 cmake --build build -j "$jobs"
 # The libraries are built with GCC; clang parses them once more (no code is
@@ -41,3 +62,5 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=ON -DQOR_BUILD_
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan -j "$jobs" --timeout 900 -LE no_sanitize
 require_captures_used build-asan
+
+print_figures build || true

@@ -6,6 +6,8 @@
 
 #include "loadrun.h"
 
+#include <benchfigure.h>
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
@@ -43,8 +45,12 @@ int main(int argc, char** argv)
                 break;
             best = rate;
         }
-        std::printf("highest rate without loss: %d datagrams/s of 200 octets%s\n\n", best,
-                    record ? " (target 50000)" : "");
+        if (record)
+            benchfigure::atLeast("forwarding and recording, highest rate of 200-octet datagrams without loss", best,
+                                 "datagrams/s", 50000);
+        else
+            std::printf("highest rate without loss: %d datagrams/s of 200 octets\n", best);
+        std::printf("\n");
     }
     return 0;
 }

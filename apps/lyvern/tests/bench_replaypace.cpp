@@ -6,6 +6,8 @@
 #include "forwardingengine.h"
 #include "lyverntest.h"
 
+#include <benchfigure.h>
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
@@ -59,8 +61,9 @@ int main(int argc, char** argv)
         std::printf("only %d of %d packets arrived\n", int(rx.datagrams.size()), int(packets.size()));
         return 1;
     }
-    std::printf("worst error %lld ms, last packet %+lld ms (target: within 5 ms, no drift)\n",
-                static_cast<long long>(worst),
+    // The last packet's error is the drift; the worst error bounds it.
+    std::printf("last packet %+lld ms\n",
                 static_cast<long long>(rx.arrivals.last() - rx.arrivals.first() - offsets.last()));
+    benchfigure::atMost("replay, worst error against the recorded offset", worst, "ms", 5);
     return 0;
 }

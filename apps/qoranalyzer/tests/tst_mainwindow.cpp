@@ -12,6 +12,7 @@
 #include "rdcuviewwindow.h"
 
 #include <aboutwindow.h>
+#include <benchfigure.h>
 #include <helpdesk.h>
 #include <libskylex.h>
 #include <qorcodec.h>
@@ -39,8 +40,6 @@
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -519,7 +518,7 @@ TEST(MainWindowReference, StartsWithTheRealDatabase)
     f.window()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
     const qint64 ms = clock.elapsed();
-    std::printf("start-up to a shown window with the real reference database: %lld ms (target 2 s)\n", ms);
+    benchfigure::atMost("analyzer start-up to a shown window with the real reference database", ms, "ms", 2000);
     QByteArray chinese = octets(kD48);
     chinese.replace(19, 3, octets("78 0A 1B"));  // I048/220 inside China's block 780000/FC0000
     f.feed(packetOf(chinese), 0);

@@ -12,6 +12,7 @@
 #include "mainwindow.h"
 #include "playbacktestfiles.h"
 
+#include <benchfigure.h>
 #include <rexfile.h>
 
 #include <QAction>
@@ -221,8 +222,9 @@ int main(int argc, char **argv)
 
     std::printf("datagrams: %d received of %d (%d lost), %d channels, %.0f datagrams/s recorded\n",
                 int(rx.received), kChannels * kPackets, lost, kChannels, kChannels * 1000.0 / kPerChannelMs);
-    std::printf("window thread: %.2f s CPU over %.2f s: %.1f %% of a core (target below 50 %%)\n", cpuSeconds,
-                wallSeconds, 100.0 * cpuSeconds / wallSeconds);
+    std::printf("window thread: %.2f s CPU over %.2f s\n", cpuSeconds, wallSeconds);
+    benchfigure::atMost("playback window thread at 10,000 datagrams/s", 100.0 * cpuSeconds / wallSeconds,
+                        "% of a core", 50, 1);
     std::printf("clock ratio (first arrivals of tick 1 and tick %d): %.5f\n", kTicks, ratio);
     std::printf("start: first tick %lld ms after Start\n", static_cast<long long>(firstTickMs - startMs));
     std::printf("lateness after the tick's due time: median %lld ms, worst %lld ms\n",

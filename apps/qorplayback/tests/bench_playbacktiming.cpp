@@ -8,6 +8,8 @@
 #include "playbackengine.h"
 #include "playbacktestfiles.h"
 
+#include <benchfigure.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
@@ -91,8 +93,8 @@ int main(int argc, char **argv)
     }
     const double recorded = (kSteps - 1) * 500.0;
     const double ratio = double(arrival[kSteps] - arrival[1]) / recorded;
-    std::printf("ratio of arrival span to recorded span: %.6f (|ratio - 1| = %.6f, target 0.001)\n", ratio,
-                qAbs(ratio - 1.0));
-    std::printf("worst burst offset from its tick: %lld ms (target 50 ms)\n", static_cast<long long>(worstOffset));
+    std::printf("ratio of arrival span to recorded span: %.6f\n", ratio);
+    benchfigure::atMost("playback clock, |arrival span / recorded span - 1|", qAbs(ratio - 1.0), "", 0.001, 6);
+    benchfigure::atMost("playback, worst burst offset from its tick", worstOffset, "ms", 50);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "playbackengine.h"
 #include "playbacktestfiles.h"
 
+#include <benchfigure.h>
 #include <rexfile.h>
 
 #include <QtTest>
@@ -404,8 +405,10 @@ private slots:
             sent += state.msgSent;
         // Ended by the stop, not by the burst's end.
         QVERIFY2(sent < qint64(channels) * packets, QByteArray::number(sent));
-        qInfo("stop asked after %lld ms, playback stopped after %lld ms (target: within 100 ms)", stopAskedMs,
-              stoppedMs);
+        qInfo("stop asked after %lld ms", stopAskedMs);
+        benchfigure::atMost(qPrintable(QStringLiteral("playback stop during a burst (%1), from its start")
+                                           .arg(QLatin1String(QTest::currentDataTag()))),
+                            stoppedMs, "ms", 100);
     }
 
     // The tick that reaches To comes while a burst of several slices is

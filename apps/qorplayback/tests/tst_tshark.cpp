@@ -5,6 +5,8 @@
 #include "mainwindow.h"
 #include "playbacktestfiles.h"
 
+#include <benchfigure.h>
+
 #include <QtTest>
 #include <QAction>
 #include <QCheckBox>
@@ -188,7 +190,7 @@ private slots:
                     // Delayed by 2000 ms less at most 50 ms of jitter; how
                     // late the datagram is read depends on the machine.
                     QVERIFY2(ms >= 1950, QByteArray::number(ms));
-                    qInfo("time of day %.0f ms before the arrival (target: 1950 to 2080 ms)", ms);
+                    benchfigure::atMost("rewritten time of day, before the arrival", ms, "ms", 2080);
                 }
             } else {
                 QCOMPARE(row.sac, (QStringList{"0x01", "0x01"}));

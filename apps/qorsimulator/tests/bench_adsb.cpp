@@ -9,12 +9,15 @@
 #include "sensorlist.h"
 #include "testutil.h"
 
+#include <benchfigure.h>
+
 #include <QElapsedTimer>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 TEST(ADSBBenchmark, AThousandAircraftPerScan)
@@ -65,6 +68,7 @@ TEST(ADSBBenchmark, AThousandAircraftPerScan)
         }
         std::sort(times.begin(), times.end());
         const double medianMs = times[times.size() / 2] / 1e6;
-        std::printf("CAT021 format %u: median scan %.2f ms (target 20 ms)\n", format, medianMs);
+        const std::string what = "ADS-B scan of 1000 aircraft, CAT021 format " + std::to_string(format) + ", median";
+        benchfigure::atMost(what.c_str(), medianMs, "ms", 20, 2);
     }
 }

@@ -7,6 +7,8 @@
 #include "simrandom.h"
 #include "uitestutil.h"
 
+#include <benchfigure.h>
+
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QUdpSocket>
@@ -53,8 +55,9 @@ void BenchMainWindow::tickWithAThousandFlights()
     }
     qInstallMessageHandler(previous);
     std::sort(times.begin(), times.end());
-    std::printf("tick with 1000 flights and 1000 reports: median %.1f ms, worst %.1f ms (target 300 ms)\n",
-                times[times.size() / 2], times.back());
+    std::printf("tick with 1000 flights and 1000 reports: worst %.1f ms\n", times.back());
+    benchfigure::atMost("simulator tick with 1000 flights and 1000 reports, median", times[times.size() / 2], "ms",
+                        300, 1);
 }
 
 QTEST_MAIN(BenchMainWindow)

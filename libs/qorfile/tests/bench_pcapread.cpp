@@ -8,6 +8,8 @@
 #include "pcapfile.h"
 #include "testutil.h"
 
+#include <benchfigure.h>
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QtEndian>
@@ -83,8 +85,9 @@ TEST_F(PcapReadBenchmark, ReadsEveryFrameOfALargeCapture)
     delete reader;
 
     const double rate = fileSize / 1e6 / (elapsed / 1e9);
-    std::printf("read %lld packets (%.1f MB) in %.0f ms: %.0f MB/s (target 100), %.0f packets/s\n",
-                static_cast<long long>(packets), fileSize / 1e6, elapsed / 1e6, rate, packets / (elapsed / 1e9));
+    std::printf("read %lld packets (%.1f MB) in %.0f ms: %.0f packets/s\n", static_cast<long long>(packets),
+                fileSize / 1e6, elapsed / 1e6, packets / (elapsed / 1e9));
+    benchfigure::atLeast("tcpdump capture read", rate, "MB/s", 100);
     RecordProperty("megabytes_per_second", static_cast<int>(rate));
 
     EXPECT_EQ(packets, records);

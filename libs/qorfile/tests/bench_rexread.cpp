@@ -11,6 +11,8 @@
 #include "rexfile.h"
 #include "testutil.h"
 
+#include <benchfigure.h>
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -105,9 +107,9 @@ TEST_F(RexReadBenchmark, StreamsEveryPacketWithFlatMemory)
 
     const Figures f = readAll(path, Qor::RecFile::Rex);
     const double rate = f.packets * 1000.0 / f.elapsedMs;
-    std::printf("read %d packets (%.1f MB) in %lld ms: %.0f packets/s (target 200000); resident memory grew "
-                "by %ld KiB\n",
-                f.packets, fileSize / 1e6, static_cast<long long>(f.elapsedMs), rate, f.rssGrowthKiB);
+    std::printf("read %d packets (%.1f MB) in %lld ms; resident memory grew by %ld KiB\n", f.packets,
+                fileSize / 1e6, static_cast<long long>(f.elapsedMs), f.rssGrowthKiB);
+    benchfigure::atLeast(".rex read", rate, "packets/s", 200000);
     RecordProperty("packets_per_second", static_cast<int>(rate));
 
     EXPECT_EQ(f.packets, count);

@@ -8,9 +8,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <cstdio>
-
 #include "libskylex.h"
+
+#include <benchfigure.h>
 
 TEST(Speed, RealDatabaseAndCacheRoundTrip)
 {
@@ -29,5 +29,5 @@ TEST(Speed, RealDatabaseAndCacheRoundTrip)
 
     EXPECT_TRUE(reloaded.getICAOAddrDict().getICAOAddrInfo(0x4CA2D1u).isValid());
     RecordProperty("milliseconds", static_cast<int>(ms));
-    std::printf("load database + save and load cache: %lld ms (target under 1000)\n", static_cast<long long>(ms));
+    benchfigure::atMost("reference data: load database + save and load cache", ms, "ms", 1000);
 }

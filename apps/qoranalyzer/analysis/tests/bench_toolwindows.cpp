@@ -7,6 +7,8 @@
 #include <messagedelaywindow.h>
 #include <radarnorthmarkerwindow.h>
 
+#include <benchfigure.h>
+
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
@@ -69,15 +71,18 @@ void BenchToolWindows::run()
         const QString log = fixtures::run(window);
         const double seconds = timer.nsecsElapsed() / 1e9;
         QVERIFY2(log.contains(QStringLiteral("\nCAT034:\t%1\n").arg(count)), qPrintable(log.right(400)));
-        printf("%s: %d datagrams in %.2f s: %.0f packets/s (whole run, results included)\n",
-               qPrintable(window->objectName()), count, seconds, count / seconds);
+        printf("%s: %d datagrams in %.2f s\n", qPrintable(window->objectName()), count, seconds);
+        benchfigure::atLeast(qPrintable(window->objectName() + QStringLiteral(" run, results included")),
+                             count / seconds, "packets/s", 100000);
         if (window == &delay) {
             QVERIFY(log.contains(QStringLiteral("\nMessage sampled: %1\n").arg(count)));
             // The run's own rate covers the reading loop only; the rest is results and chart.
             const int loopRate = QRegularExpression("Rate:\t(\\d+) packets/second").match(log).captured(1).toInt();
-            if (loopRate > 0)
-                printf("  reading loop at about %d packets/s; results and chart of %d delays: about %.2f s\n",
-                       loopRate, count, qMax(0.0, seconds - double(count) / loopRate));
+            if (loopRate > 0) {
+                printf("  reading loop at about %d packets/s\n", loopRate);
+                benchfigure::atMost(qPrintable(QStringLiteral("results and chart of %1 delays").arg(count)),
+                                    qMax(0.0, seconds - double(count) / loopRate), "s", 2, 2);
+            }
         }
     }
 }

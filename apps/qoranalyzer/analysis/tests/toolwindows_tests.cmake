@@ -20,7 +20,7 @@ toolwindows_test(tst_dialogstarts LIBS qoranalyzer_analysis toolwindows_driver q
 # results and chart: figures are printed, never asserted near their target.
 add_executable(bench_toolwindows bench_toolwindows.cpp)
 set_target_properties(bench_toolwindows PROPERTIES AUTOMOC ON)
-target_link_libraries(bench_toolwindows PRIVATE qoranalyzer_analysis toolwindows_driver qor_warnings)
+target_link_libraries(bench_toolwindows PRIVATE qoranalyzer_analysis toolwindows_driver qor_benchfigure qor_warnings)
 add_test(NAME qoranalyzer.toolwindows.bench_toolwindows COMMAND bench_toolwindows)
 set_tests_properties(qoranalyzer.toolwindows.bench_toolwindows PROPERTIES
   LABELS no_sanitize RUN_SERIAL TRUE ENVIRONMENT "TZ=UTC;QT_QPA_PLATFORM=offscreen" TIMEOUT 600)

@@ -8,6 +8,8 @@
 #include "rdcutestfiles.h"
 #include "rdcuviewwindow.h"
 
+#include <benchfigure.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,9 +31,8 @@ QString labelText(QObject* window, const char* name)
 
 void report(const char* what, double seconds, double target)
 {
-    const double rate = kRecords / seconds;
-    std::printf("%-28s %8.2f s %12.0f records/s (target %.0f) %s\n", what, seconds, rate, target,
-                rate >= target ? "ok" : "BELOW TARGET");
+    std::printf("%s: %.2f s\n", what, seconds);
+    benchfigure::atLeast(what, kRecords / seconds, "records/s", target);
 }
 
 } // namespace
@@ -59,7 +60,7 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     timer.start();
     viewer.findChild<QAction*>("actOpen")->trigger();
-    report("viewer statistics pass", timer.elapsed() / 1000.0, 200000);
+    report("RDCU viewer statistics pass", timer.elapsed() / 1000.0, 200000);
     if (labelText(&viewer, "lblNumMessage") != QString::number(kRecords))
         return 1;
 
@@ -69,6 +70,6 @@ int main(int argc, char** argv)
     extractor.findChild<QToolButton*>("btnOutputDir")->click();
     timer.start();
     extractor.findChild<QPushButton*>("btnStart")->click();
-    report("extractor run (half written)", timer.elapsed() / 1000.0, 150000);
+    report("RDCU extractor run (half written)", timer.elapsed() / 1000.0, 150000);
     return labelText(&extractor, "lblMsgProcessed") == QString::number(kRecords) ? 0 : 1;
 }

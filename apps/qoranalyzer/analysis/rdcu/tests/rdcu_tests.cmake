@@ -6,5 +6,5 @@ rdcu_test(tst_rdcuextractor LIBS qoranalyzer_analysis qor_testdata)
 
 # Speed of both tools over 1,000,000 records: figures are printed, never
 # asserted near their target.
-rdcu_test(bench_rdcu LIBS qoranalyzer_analysis)
+rdcu_test(bench_rdcu LIBS qoranalyzer_analysis qor_benchfigure)
 set_tests_properties(qoranalyzer.rdcu.bench_rdcu PROPERTIES LABELS no_sanitize RUN_SERIAL TRUE TIMEOUT 600)
