@@ -70,10 +70,11 @@ QString recordingNameProblem(const QString& dir, const QString& baseName)
 }
 
 // The end of a UDP input's status line: the datagrams the kernel dropped on
-// its socket, once there are any.
-QString datagramsLost(const McastReceiver& socket)
+// its socket, once there are any. After a start that failed the socket
+// holds an earlier run's count: none is shown.
+QString datagramsLost(const McastReceiver& socket, const QString& failure)
 {
-    const quint32 lost = socket.dropped();
+    const quint32 lost = failure.isEmpty() ? socket.dropped() : 0;
     return lost ? QStringLiteral(" [Datagrams lost: %1]").arg(lost) : QString();
 }
 
@@ -156,14 +157,14 @@ QString ForwardingEngine::statusText(int key) const
             .arg(failedPart(inputFailure))
             .arg(udpMcastInputDatagrams)
             .arg(udpMcastInputBytes)
-            + datagramsLost(udpMcastInputSocket);
+            + datagramsLost(udpMcastInputSocket, inputFailure);
     case UdpInput:
         return QStringLiteral("[UDP] [From: *:%1] %2[Datagrams: %3] [Bytes: %4]")
             .arg(ioConfig.udpInputPort)
             .arg(failedPart(inputFailure))
             .arg(udpInputDatagrams)
             .arg(udpInputBytes)
-            + datagramsLost(udpInputSocket);
+            + datagramsLost(udpInputSocket, inputFailure);
     case TcpClientInput:
         return QStringLiteral("[TCP Client] [Server: %1:%2] %3[Bytes: %4]")
             .arg(ioConfig.tcpClientInputAddr.toString())

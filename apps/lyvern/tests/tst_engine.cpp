@@ -839,9 +839,16 @@ private slots:
         QCOMPARE(engine->statusText(input),
                  input == UdpInput ? QStringLiteral("[UDP] [From: *:%1] ").arg(port) + counts
                                    : QStringLiteral("[UDP Multicast] [From: 239.255.43.21:%1] ").arg(port) + counts);
-        // Kept after the stop; the next start counts from none.
+        // Kept after the stop, but not shown after a start that fails (an
+        // output port of 0); the next start counts from none.
         engine->stop();
         QVERIFY(engine->statusText(input).endsWith(QStringLiteral("[Datagrams lost: %1]").arg(dropped)));
+        config.udpMcastOutputEnabled = true;
+        config.udpMcastOutputPort = 0;
+        engine->start();
+        QVERIFY(!engine->isRunning());
+        QVERIFY(!engine->statusText(input).contains(QStringLiteral("lost")));
+        config.udpMcastOutputEnabled = false;
         engine->start();
         QVERIFY(!engine->statusText(input).contains(QStringLiteral("lost")));
     }

@@ -400,12 +400,16 @@ TEST(McastReceiver, ReopeningOnItsOwnPortWorks)
         {QHostAddress(), kGroup},
         {kGroup, kGroup},
     };
+    const auto name = [](const QHostAddress& group) { return group.isNull() ? "plain" : group.toString().toStdString(); };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.from.toString().toStdString() + " to " + c.to.toString().toStdString());
+        SCOPED_TRACE(name(c.from) + " to " + name(c.to));
         McastReceiver receiver;
         ASSERT_TRUE(openOnLoopback(receiver, c.from, 0)) << receiver.errorString().toStdString();
         const quint16 port = receiver.localPort();
-        ASSERT_TRUE(openOnLoopback(receiver, c.to, port)) << receiver.errorString().toStdString();
+        if (!openOnLoopback(receiver, c.to, port)) {
+            ADD_FAILURE() << receiver.errorString().toStdString();
+            continue;
+        }
         EXPECT_EQ(receiver.localPort(), port);
         sendTo(c.to.isNull() ? QHostAddress(QHostAddress::LocalHost) : c.to, port, "reopened");
         DataPacket packet;
