@@ -70,11 +70,33 @@ QString recordingNameProblem(const QString& dir, const QString& baseName)
 }
 
 // The end of a UDP input's status line: the datagrams the kernel dropped on
-// its socket, once there are any.
-QString datagramsLost(const McastReceiver& socket)
+// its socket, once there are any. After a start that failed the socket
+// holds an earlier run's count: none is shown.
+QString datagramsLost(const McastReceiver& socket, const QString& failure)
 {
-    const quint32 lost = socket.dropped();
+    const quint32 lost = failure.isEmpty() ? socket.dropped() : 0;
     return lost ? QStringLiteral(" [Datagrams lost: %1]").arg(lost) : QString();
+}
+
+// Why a start refuses a port: the text as the configuration gave it.
+QString notPort(const QString& text)
+{
+    return QStringLiteral("\"%1\" is not a port (1 to 65535)").arg(text);
+}
+
+// A port or group as the configuration gave it: for a field that load()
+// could not read from a hand-edited file (0, or the null address), that
+// file's text ("113279", "239.1.1").
+QString givenText(const IOConfig& config, const char* key, const QString& value, bool unread)
+{
+    return unread ? config.unreadTexts.value(QLatin1String(key), value) : value;
+}
+
+// The multicast input's group as the configuration gave it.
+QString givenGroup(const IOConfig& config)
+{
+    const QHostAddress& group = config.udpMcastInputAddr;
+    return givenText(config, "udp_mcast_input/address", group.toString(), group.isNull());
 }
 
 // A status line's "[Failed: why] ", once something failed.
@@ -130,34 +152,35 @@ QString ForwardingEngine::statusText(int key) const
     switch (key) {
     case UdpMcastInput:
         return QStringLiteral("[UDP Multicast] [From: %1:%2] %3[Datagrams: %4] [Bytes: %5]")
-            .arg(ioConfig.udpMcastInputAddr.toString())
+            .arg(givenGroup(ioConfig))
             .arg(ioConfig.udpMcastInputPort)
             .arg(failedPart(inputFailure))
             .arg(udpMcastInputDatagrams)
             .arg(udpMcastInputBytes)
-            + datagramsLost(udpMcastInputSocket);
+            + datagramsLost(udpMcastInputSocket, inputFailure);
     case UdpInput:
         return QStringLiteral("[UDP] [From: *:%1] %2[Datagrams: %3] [Bytes: %4]")
             .arg(ioConfig.udpInputPort)
             .arg(failedPart(inputFailure))
             .arg(udpInputDatagrams)
             .arg(udpInputBytes)
-            + datagramsLost(udpInputSocket);
+            + datagramsLost(udpInputSocket, inputFailure);
     case TcpClientInput:
-        return QStringLiteral("[TCP Client] [Server: %1:%2] [Bytes: %3]")
+        return QStringLiteral("[TCP Client] [Server: %1:%2] %3[Bytes: %4]")
             .arg(ioConfig.tcpClientInputAddr.toString())
             .arg(ioConfig.tcpClientInputPort)
+            .arg(failedPart(inputFailure))
             .arg(tcpClientInputBytes);
     // Names go in with the numbers in one pass: a "%2" in a name is text.
     case FileInput:
-        return QStringLiteral("[File] [Name: %1] [Datagrams: %2] [Bytes: %3]")
-            .arg(QFileInfo(ioConfig.fileInputPath).fileName(), QString::number(fileInputDatagrams),
-                 QString::number(fileInputBytes));
+        return QStringLiteral("[File] [Name: %1] %2[Datagrams: %3] [Bytes: %4]")
+            .arg(QFileInfo(ioConfig.fileInputPath).fileName(), failedPart(inputFailure),
+                 QString::number(fileInputDatagrams), QString::number(fileInputBytes));
     case SerialInput:
-        return QStringLiteral("[Async Serial] [Port: %1] [%2-%3-%4-%5] [Bytes: %6]")
+        return QStringLiteral("[Async Serial] [Port: %1] [%2-%3-%4-%5] %6[Bytes: %7]")
             .arg(serialInputPort.portName(), serialNumber(serialInputPort.baudRate()),
                  serialNumber(serialInputPort.dataBits()), serialText(serialInputPort.parity(), kParityLetters),
-                 serialText(serialInputPort.stopBits(), kStopBitsTexts))
+                 serialText(serialInputPort.stopBits(), kStopBitsTexts), failedPart(inputFailure))
             .arg(serialInputBytes);
     case UdpOutputStatus:
         return QStringLiteral("[UDP] [Dest: %1:%2] [Datagrams: %3] [Bytes: %4]")
@@ -184,10 +207,14 @@ void ForwardingEngine::start()
         return;
     }
     ioConfig = configSource();
-    // A UDP input opens first: when it cannot take what it was set to
-    // receive, nothing starts.
+    // Every input counts from none, also when the start fails: its line
+    // then shows none of an earlier run's counts.
+    udpMcastInputDatagrams = udpMcastInputBytes = udpInputDatagrams = udpInputBytes = 0;
+    tcpClientInputBytes = fileInputDatagrams = fileInputBytes = serialInputBytes = 0;
+    // The ports are checked and a UDP input opens first: when it cannot
+    // take what it was set to receive, nothing starts.
     inputFailure.clear();
-    if (!openUdpInput()) {
+    if (!portsUsable() || !openUdpInput()) {
         builtStatus |= 1 << ioConfig.inputType;
         return;
     }
@@ -236,11 +263,38 @@ void ForwardingEngine::startFileOutput()
     builtStatus |= 1 << FileOutputStatus;
 }
 
+bool ForwardingEngine::portsUsable()
+{
+    // The ports a start may use, the key each is read from, and what uses it.
+    struct PortUse {
+        bool used;
+        quint16 port;
+        const char* key;
+        const char* user;
+        bool input;
+    };
+    const PortUse uses[] = {
+        {ioConfig.isUdpMcastInput(), ioConfig.udpMcastInputPort, "udp_mcast_input/port", "UDP multicast input", true},
+        {ioConfig.isUdpInput(), ioConfig.udpInputPort, "udp_input/port", "UDP input", true},
+        {ioConfig.isTcpClientInput(), ioConfig.tcpClientInputPort, "tcp_client_input/port", "TCP client input", true},
+        {ioConfig.udpMcastOutputEnabled, ioConfig.udpMcastOutputPort, "udp_mcast_output/port", "UDP multicast output",
+         false},
+    };
+    for (const PortUse& use : uses) {
+        if (!use.used || use.port != 0)
+            continue;
+        const QString why = notPort(givenText(ioConfig, use.key, QStringLiteral("0"), true));
+        const QString user = QLatin1String(use.user);
+        emit logLine(QStringLiteral("Failed to start %1: %2").arg(user, why));
+        inputFailure = use.input ? why : user + QStringLiteral(": ") + why;
+        return false;
+    }
+    return true;
+}
+
 bool ForwardingEngine::openUdpInput()
 {
     if (ioConfig.isUdpInput()) {
-        udpInputDatagrams = 0;
-        udpInputBytes = 0;
         if (udpInputSocket.open(QHostAddress(), ioConfig.udpInputPort))
             return true;
         inputFailure = udpInputSocket.errorReason();
@@ -249,13 +303,12 @@ bool ForwardingEngine::openUdpInput()
     }
     if (!ioConfig.isUdpMcastInput())
         return true;
-    udpMcastInputDatagrams = 0;
-    udpMcastInputBytes = 0;
     const QHostAddress& group = ioConfig.udpMcastInputAddr;
     const QNetworkInterface& interface = ioConfig.udpMcastInputInterface;
     // Without a group the socket would take every datagram to the port.
     if (!isMulticastGroup(group)) {
-        inputFailure = group.isNull() ? QStringLiteral("no multicast group address") : notMulticastGroup(group.toString());
+        const QString given = givenGroup(ioConfig);
+        inputFailure = given.isEmpty() ? QStringLiteral("no multicast group address") : notMulticastGroup(given);
         emit logLine(QStringLiteral("Failed to start UDP multicast input: %1").arg(inputFailure));
         return false;
     }
@@ -300,7 +353,6 @@ void ForwardingEngine::startUdpInput()
 
 void ForwardingEngine::startTcpClientInput()
 {
-    tcpClientInputBytes = 0;
     connect(&tcpClientInputSocket, &QTcpSocket::connected, this, &ForwardingEngine::procTcpClientInputConnected);
     connect(&tcpClientInputSocket, &QTcpSocket::disconnected, this,
             &ForwardingEngine::procTcpClientInputDisconnected);
@@ -315,8 +367,6 @@ void ForwardingEngine::startTcpClientInput()
 
 void ForwardingEngine::startFileInput()
 {
-    fileInputDatagrams = 0;
-    fileInputBytes = 0;
     const QString& path = ioConfig.fileInputPath;
     emit logLine(QStringLiteral("Replay from recording file: ") + path);
     if (fileInputReader.open(path, Qor::RecFile::Rex)) {
@@ -333,7 +383,6 @@ void ForwardingEngine::startFileInput()
 
 void ForwardingEngine::startSerialInput()
 {
-    serialInputBytes = 0;
     const QString& name = ioConfig.serialInputPortName;
     const QList<SerialPortEntry> ports = availableSerialPorts();
     const auto found = std::find_if(ports.begin(), ports.end(),

@@ -31,7 +31,9 @@ enum OutputStatusKey { UdpOutputStatus = 6, FileOutputStatus = 7 };
 // and broadcast datagrams to its port, which it shares with no other
 // socket; the multicast one its group's. One that cannot open (its port
 // taken, no multicast group given) starts nothing: the engine stays stopped
-// and the input's status line tells why.
+// and the input's status line tells why. So does a port that a start would
+// use and that is no port (0, or a hand-edited .ioc's "113279"): that of a
+// UDP or TCP client input, or of the UDP output when it is on.
 //
 // Recordings are never overwritten: a name that exists (as .rex or .rex.xz)
 // or waits for compression gets a suffix "_1", "_2"...; finished recordings
@@ -70,10 +72,12 @@ public:
     // The configuration in effect since the last start.
     const IOConfig& config() const { return ioConfig; }
     // The status line of an input (its InputType) or output (OutputStatusKey)
-    // with the current counters; empty until its first start. A UDP input's
-    // line tells why it did not open ("[Failed: Address already in use]"),
-    // and ends with the datagrams the kernel dropped on its socket, once
-    // there are any ("[Datagrams lost: N]").
+    // with the current counters; empty until its first start. After a start
+    // that failed, the input's line tells why ("[Failed: Address already in
+    // use]", "[Failed: UDP multicast output: \"0\" is not a port (1 to
+    // 65535)]") with every count at 0. A UDP input's line ends with the
+    // datagrams the kernel dropped on its socket, once there are any
+    // ("[Datagrams lost: N]").
     QString statusText(int key) const;
     // Name of the recording being written, without directory.
     QString recordingFileName() const { return fileOutputFileName; }
@@ -105,6 +109,9 @@ private slots:
     void compressionFinished(bool ok);
 
 private:
+    // Every port this start uses is 1 to 65535; false, with the reason
+    // logged and kept for the input's status line, when one is not.
+    bool portsUsable();
     // Opens the socket of a UDP input, before anything else starts; false,
     // with the reason logged and kept for its status line, when it cannot.
     // Other inputs open when they start.
@@ -148,9 +155,10 @@ private:
     bool running = false;
     int builtStatus = 0;   // bit per status key: built since a start
 
-    // Both UDP inputs: the kernel's count of datagrams dropped on the
-    // socket shows in their status lines, and why one did not open.
+    // Why the last start failed, for the input's status line.
     QString inputFailure;
+    // Both UDP inputs: the kernel's count of datagrams dropped on the
+    // socket shows in their status lines.
     McastReceiver udpMcastInputSocket;
     qint64 udpMcastInputDatagrams = 0;
     qint64 udpMcastInputBytes = 0;

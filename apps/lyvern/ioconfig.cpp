@@ -1,5 +1,6 @@
 #include "ioconfig.h"
 
+#include <mcastaddress.h>
 #include <safesave.h>
 
 #include <QDir>
@@ -80,17 +81,20 @@ public:
         if (valueLength(value) <= IOConfig::maxValueLength)
             return value;
         if (refused)
-            *refused << ini.group() + QLatin1Char('/') + key;
+            *refused << path(key);
         return fallback;
     }
     void beginGroup(const QString& name) { ini.beginGroup(name); }
     void endGroup() { ini.endGroup(); }
-    // QSettings parses a group only once a key of it is read: every group
-    // is parsed, so that a format error anywhere in the file is seen.
+    // "group/key" of a key of the current group.
+    QString path(const QString& key) const { return ini.group() + QLatin1Char('/') + key; }
+    // QSettings has read the group headers and the groups of the keys asked
+    // for. Listing the groups reads every line: its error counts only when
+    // the file has no group at all, which then is no INI.
     QSettings::Status status() const
     {
-        ini.allKeys();
-        return ini.status();
+        const QSettings::Status read = ini.status();
+        return read == QSettings::NoError && ini.childGroups().isEmpty() ? ini.status() : read;
     }
 
 private:
@@ -105,10 +109,22 @@ QHostAddress readAddress(const BoundedSettings& ini, const QString& key)
     return address;
 }
 
-// Only the low 16 bits of a stored port are kept.
-quint16 readPort(const BoundedSettings& ini, const QString& key)
+// A value read by the dialog's rule for its field: what that rule refuses
+// reads as `none`, and the file's text of it goes to `unread`.
+template <typename Value>
+Value readStrictly(const BoundedSettings& ini, const QString& key, Value (*parse)(const QString&), const Value& none,
+                   QHash<QString, QString>& unread)
 {
-    return static_cast<quint16>(ini.value(key, 0).toUInt());
+    const QString text = ini.value(key, QString()).toString();
+    const Value value = parse(text);
+    if (value == none && !text.isEmpty())
+        unread.insert(ini.path(key), text);
+    return value;
+}
+
+quint16 readPort(const BoundedSettings& ini, const QString& key, QHash<QString, QString>& unread)
+{
+    return readStrictly<quint16>(ini, key, parsePort, 0, unread);
 }
 
 } // namespace
@@ -121,6 +137,7 @@ IOConfig::IOConfig()
 bool IOConfig::load(const QString& fileName, QStringList* refused)
 {
     BoundedSettings ini(fileName, refused);
+    unreadTexts.clear();
     const auto group = [&](int index) {
         ini.beginGroup(QLatin1String(kInputGroups[index].name));
         if (ini.value(QStringLiteral("enable"), false).toBool())
@@ -128,18 +145,18 @@ bool IOConfig::load(const QString& fileName, QStringList* refused)
     };
 
     group(0);
-    udpMcastInputAddr = readAddress(ini, QStringLiteral("address"));
-    udpMcastInputPort = readPort(ini, QStringLiteral("port"));
+    udpMcastInputAddr = readStrictly(ini, QStringLiteral("address"), parseMulticastGroup, QHostAddress(), unreadTexts);
+    udpMcastInputPort = readPort(ini, QStringLiteral("port"), unreadTexts);
     udpMcastInputInterface = QNetworkInterface::interfaceFromIndex(ini.value(QStringLiteral("interface"), 0).toInt());
     ini.endGroup();
 
     group(1);
-    udpInputPort = readPort(ini, QStringLiteral("port"));
+    udpInputPort = readPort(ini, QStringLiteral("port"), unreadTexts);
     ini.endGroup();
 
     group(2);
     tcpClientInputAddr = readAddress(ini, QStringLiteral("address"));
-    tcpClientInputPort = readPort(ini, QStringLiteral("port"));
+    tcpClientInputPort = readPort(ini, QStringLiteral("port"), unreadTexts);
     ini.endGroup();
 
     group(3);
@@ -158,7 +175,7 @@ bool IOConfig::load(const QString& fileName, QStringList* refused)
     ini.beginGroup(QStringLiteral("udp_mcast_output"));
     udpMcastOutputEnabled = ini.value(QStringLiteral("enable"), false).toBool();
     udpMcastOutputAddr = readAddress(ini, QStringLiteral("address"));
-    udpMcastOutputPort = readPort(ini, QStringLiteral("port"));
+    udpMcastOutputPort = readPort(ini, QStringLiteral("port"), unreadTexts);
     ini.endGroup();
 
     ini.beginGroup(QStringLiteral("file_output"));

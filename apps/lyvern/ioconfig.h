@@ -1,6 +1,7 @@
 #ifndef LYVERN_IOCONFIG_H
 #define LYVERN_IOCONFIG_H
 
+#include <QHash>
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QString>
@@ -35,8 +36,20 @@ public:
     // overwritten, from the file or from the default for a missing key (the
     // recording directory then defaults to the working directory followed by
     // "/recording"). The input kind is the last enabled input group; with none
-    // enabled it stays. A missing file loads as all defaults. False when
-    // QSettings reports an access or format error.
+    // enabled it stays. A missing file loads as all defaults.
+    //
+    // Ports and the multicast group are read as the dialog reads its fields
+    // (parsePort, parseMulticastGroup): a port that is not 1 to 65535 reads
+    // as 0, a group that is not four decimal octets inside 224.0.0.0/4
+    // ("239.1.1", "0xef480401") as the null address, and the file's text of
+    // each is kept in unreadTexts; a start refuses them.
+    //
+    // False when the file cannot be read: it cannot be opened, a group
+    // header is cut ("[udp_inp"), a line of one of our groups is no
+    // key=value (a file cut inside it), or the file has no group at all and
+    // is no INI (binary garbage). Lines outside our groups are not checked,
+    // as QSettings reads a group only when a key of it is asked for: a UTF-8
+    // BOM, "#" or ";" comments and other programs' groups do not fail a load.
     //
     // A value longer than any real path (maxValueLength characters) is refused:
     // its default is taken and "group/key" added to `refused`.
@@ -90,6 +103,10 @@ public:
     bool fileOutputDateTimeKeywords = true;
     bool fileOutputCompress = true;
     InputType inputType = NoInput;
+    // The file's texts that load() read as no port or no group, by
+    // "group/key" ("udp_input/port" -> "113279"), so that a start can name
+    // them; used only while their field holds 0 or the null address.
+    QHash<QString, QString> unreadTexts;
 };
 
 #endif

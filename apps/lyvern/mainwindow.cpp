@@ -149,6 +149,10 @@ void MainWindow::openIOConfigWindow()
 void MainWindow::start()
 {
     engine.start();
+    // A start that failed changes no state: its lines show why at once (a
+    // running engine has refreshed them).
+    if (!engine.isRunning())
+        statusTimeout();
 }
 
 void MainWindow::stop()

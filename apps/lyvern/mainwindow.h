@@ -18,7 +18,7 @@ class MainWindow;
 
 // The recorder's window: the actions that drive the forwarding engine, the
 // data view with the last chunk in one of four encodings, the status lines
-// refreshed every 3 s, and the log pane.
+// refreshed every 3 s and at once after each start, and the log pane.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT

@@ -96,6 +96,10 @@ McastReceiver::~McastReceiver()
 bool McastReceiver::open(const QHostAddress& group, quint16 port, const QNetworkInterface& interface,
                          int receiveBuffer)
 {
+    // The port is shared with no socket of a plain input, its own old one
+    // included: that one goes first.
+    if (isOpen() && localPort() == port)
+        close();
     Failure failure;
     const int socket = receivingSocket(group, port, interface, receiveBuffer, &failure);
     error = failure.step ? QStringLiteral("%1: %2").arg(QLatin1String(failure.step), failure.reason) : QString();

@@ -56,8 +56,10 @@ public:
     // where the process may (CAP_NET_ADMIN); otherwise the kernel caps it at
     // net.core.rmem_max, and receiveBufferSize() tells what was granted.
     // Replaces the socket opened before, and the drop count starts again.
-    // False, with errorString(), when the socket cannot be made, bound or
-    // joined; a socket opened before then stays as it was.
+    // One bound to the same port is closed first, so that reopening on its
+    // own port works. False, with errorString(), when the socket cannot be
+    // made, bound or joined; a socket opened before on another port then
+    // stays as it was, one on the same port is gone (isOpen() is false).
     bool open(const QHostAddress& group, quint16 port, const QNetworkInterface& interface = QNetworkInterface(),
               int receiveBuffer = kReceiveBufferSize);
     // Leaves the group and closes the socket; dropped() keeps its count.

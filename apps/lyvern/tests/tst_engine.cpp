@@ -580,7 +580,7 @@ private slots:
         QTest::newRow("replay file missing") << "Failed to open recording file: /nonexistent/x.rex";
         QTest::newRow("nobody listening") << "TCP client error: Connection refused";
         QTest::newRow("recording not writable") << "Failed to open recording file for writing: ";
-        QTest::newRow("datagram not sent") << "Failed to send UDP datagram to 127.0.0.1:0";
+        QTest::newRow("datagram not sent") << "Failed to send UDP datagram to 127.0.0.1:";
     }
 
     void stateGuardsAndFailuresAreLogged()
@@ -609,10 +609,11 @@ private slots:
         } else if (tag == "datagram not sent") {
             config.setFileInput();
             const QString source = dir->filePath(QStringLiteral("two.rex"));
-            QVERIFY(writeRex(source, {packet("\x01", kT0), packet("\x02", kT0)}));
+            // Larger than any UDP datagram: refused by the kernel.
+            const QByteArray tooLarge(70000, 'x');
+            QVERIFY(writeRex(source, {packet(tooLarge, kT0), packet(tooLarge, kT0)}));
             config.fileInputPath = source;
             config.udpMcastOutputEnabled = true;
-            config.udpMcastOutputPort = 0;   // refused by the kernel
         }
         engine->start();
         if (tag == "start twice")
@@ -622,36 +623,69 @@ private slots:
         if (tag == "datagram not sent") {
             QVERIFY(waitUntil([&] { return log->has(QStringLiteral("End of playback file reached: two.rex")); }));
             QCOMPARE(log->lines.filter(QStringLiteral("Failed to send")).size(), 1);
-            QCOMPARE(engine->statusText(UdpOutputStatus), QStringLiteral("[UDP] [Dest: 127.0.0.1:0] [Datagrams: 0] [Bytes: 0]"));
+            QCOMPARE(engine->statusText(UdpOutputStatus),
+                     QStringLiteral("[UDP] [Dest: 127.0.0.1:%1] [Datagrams: 0] [Bytes: 0]").arg(rx->port()));
         }
     }
 
-    // A UDP input that cannot take what it was set to receive starts
-    // nothing: no output, no recording, no Running, and its status line
-    // tells why. A group from a hand-edited .ioc is checked at start.
+    // An input that cannot take what it was set to receive, or a port
+    // that is no port, starts nothing: no output, no recording, no Running,
+    // and the input's status line tells why. A hand-edited .ioc is checked
+    // at start: its group as the dialog checks it, and every port used.
     void aUdpInputThatCannotOpenStartsNothing_data()
     {
         QTest::addColumn<QString>("holder");   // what holds the port, if anything
         QTest::addColumn<QString>("ioc");      // the input, as a .ioc holds it; %1 is the port
         QTest::addColumn<QString>("line");
-        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("status");   // the input's whole line
+        const QString counts = QStringLiteral("[Datagrams: 0] [Bytes: 0]");
         const QString plain = QStringLiteral("[udp_input]\nenable=true\nport=%1\n");
         const QString inUse = QStringLiteral("Failed to bind UDP input to port %1: Address already in use");
-        const QString inUseStatus = QStringLiteral("[UDP] [From: *:%1] [Failed: Address already in use] ");
+        const QString inUseStatus = QStringLiteral("[UDP] [From: *:%1] [Failed: Address already in use] ") + counts;
         QTest::newRow("port of another recorder") << "recorder" << plain << inUse << inUseStatus;
         QTest::newRow("port shared by another program") << "sharing" << plain << inUse << inUseStatus;
         QTest::newRow("port held by another program") << "exclusive" << plain << inUse << inUseStatus;
         const QString mcast = QStringLiteral("[udp_mcast_input]\nenable=true\naddress=%2\nport=%1\n");
-        const QString noGroup = QStringLiteral("Failed to start UDP multicast input: no multicast group address");
-        const QString noGroupStatus = QStringLiteral("[UDP Multicast] [From: :%1] [Failed: no multicast group address] ");
-        QTest::newRow("empty group") << "" << mcast.arg(QStringLiteral("%1"), QString()) << noGroup << noGroupStatus;
-        QTest::newRow("unreadable group") << "" << mcast.arg(QStringLiteral("%1"), QStringLiteral("abc")) << noGroup
-                                          << noGroupStatus;
-        const QString notGroup = QStringLiteral("\"10.1.2.3\" is not an IPv4 multicast address (224.0.0.0 to 239.255.255.255)");
-        QTest::newRow("unicast address as group")
-            << "" << mcast.arg(QStringLiteral("%1"), QStringLiteral("10.1.2.3"))
-            << QStringLiteral("Failed to start UDP multicast input: ") + notGroup
-            << QStringLiteral("[UDP Multicast] [From: 10.1.2.3:%1] [Failed: %2] ").arg(QStringLiteral("%1"), notGroup);
+        QTest::newRow("empty group")
+            << "" << mcast.arg(QStringLiteral("%1"), QString())
+            << "Failed to start UDP multicast input: no multicast group address"
+            << "[UDP Multicast] [From: :%1] [Failed: no multicast group address] " + counts;
+        // Each group as the dialog reads it: setAddress would join 239.1.0.1
+        // and 239.72.4.1.
+        for (const char* group : {"abc", "10.1.2.3", "239.1.1", "0xef480401"}) {
+            const QString notGroup =
+                QStringLiteral("\"%1\" is not an IPv4 multicast address (224.0.0.0 to 239.255.255.255)").arg(group);
+            QTest::addRow("group %s", group)
+                << "" << mcast.arg(QStringLiteral("%1"), QLatin1String(group))
+                << QStringLiteral("Failed to start UDP multicast input: ") + notGroup
+                << QStringLiteral("[UDP Multicast] [From: %1:%2] [Failed: %3] ")
+                           .arg(QLatin1String(group), QStringLiteral("%1"), notGroup)
+                       + counts;
+        }
+        // 113279 = 0x1BA7F, 70000 = 0x11170, 99999 = 0x1869F: their low 16
+        // bits (47743, 4464, 34463) would be used.
+        const QString notPort = QStringLiteral("\"%1\" is not a port (1 to 65535)");
+        QTest::newRow("UDP input port past 65535")
+            << "" << "[udp_input]\nenable=true\nport=113279\n"
+            << "Failed to start UDP input: " + notPort.arg(113279)
+            << "[UDP] [From: *:0] [Failed: " + notPort.arg(113279) + "] " + counts;
+        QTest::newRow("UDP input port 0")
+            << "" << "[udp_input]\nenable=true\nport=0\n" << "Failed to start UDP input: " + notPort.arg(0)
+            << "[UDP] [From: *:0] [Failed: " + notPort.arg(0) + "] " + counts;
+        QTest::newRow("multicast input port past 65535")
+            << "" << "[udp_mcast_input]\nenable=true\naddress=239.255.43.21\nport=70000\n"
+            << "Failed to start UDP multicast input: " + notPort.arg(70000)
+            << "[UDP Multicast] [From: 239.255.43.21:0] [Failed: " + notPort.arg(70000) + "] " + counts;
+        QTest::newRow("TCP client port past 65535")
+            << "" << "[tcp_client_input]\nenable=true\naddress=127.0.0.1\nport=99999\n"
+            << "Failed to start TCP client input: " + notPort.arg(99999)
+            << "[TCP Client] [Server: 127.0.0.1:0] [Failed: " + notPort.arg(99999) + "] [Bytes: 0]";
+        const QString output = QStringLiteral("[udp_mcast_output]\nenable=true\naddress=127.0.0.1\nport=%1\n");
+        for (const char* port : {"0", "113279"})
+            QTest::addRow("UDP output port %s", port)
+                << "" << plain + output.arg(QLatin1String(port))
+                << "Failed to start UDP multicast output: " + notPort.arg(QLatin1String(port))
+                << "[UDP] [From: *:%1] [Failed: UDP multicast output: " + notPort.arg(QLatin1String(port)) + "] " + counts;
     }
 
     void aUdpInputThatCannotOpenStartsNothing()
@@ -674,20 +708,19 @@ private slots:
             QVERIFY(other.bind(QHostAddress(QHostAddress::AnyIPv4), port,
                                holder == "sharing" ? QUdpSocket::ShareAddress : QUdpSocket::DontShareAddress));
         }
+        const QString portText = QString::number(port);
         const QString path = dir->filePath(QStringLiteral("hand-edited.ioc"));
-        writeFile(path, ioc.arg(port).toUtf8());
+        writeFile(path, ioc.replace(QStringLiteral("%1"), portText).toUtf8());
         QVERIFY(config.load(path));
         recordTo(QStringLiteral("never"), false);
         engine->start();
-        const QString portText = QString::number(port);
         QVERIFY2(log->has(line.replace(QStringLiteral("%1"), portText)), qPrintable(log->lines.join('\n')));
         QVERIFY(!engine->isRunning());
         QVERIFY(!log->has(QStringLiteral("Lyvern is running")));
         QVERIFY2(!log->hasPrefix(QStringLiteral("Start ")), qPrintable(log->lines.join('\n')));
         QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral("never.rex"))));
         const int input = config.inputType;
-        QCOMPARE(engine->statusText(input),
-                 status.replace(QStringLiteral("%1"), portText) + QStringLiteral("[Datagrams: 0] [Bytes: 0]"));
+        QCOMPARE(engine->statusText(input), status.replace(QStringLiteral("%1"), portText));
         // Nothing sent to the port reaches the outputs.
         sendTo(port, "not for this input");
         QTest::qWait(100);
@@ -806,9 +839,16 @@ private slots:
         QCOMPARE(engine->statusText(input),
                  input == UdpInput ? QStringLiteral("[UDP] [From: *:%1] ").arg(port) + counts
                                    : QStringLiteral("[UDP Multicast] [From: 239.255.43.21:%1] ").arg(port) + counts);
-        // Kept after the stop; the next start counts from none.
+        // Kept after the stop, but not shown after a start that fails (an
+        // output port of 0); the next start counts from none.
         engine->stop();
         QVERIFY(engine->statusText(input).endsWith(QStringLiteral("[Datagrams lost: %1]").arg(dropped)));
+        config.udpMcastOutputEnabled = true;
+        config.udpMcastOutputPort = 0;
+        engine->start();
+        QVERIFY(!engine->isRunning());
+        QVERIFY(!engine->statusText(input).contains(QStringLiteral("lost")));
+        config.udpMcastOutputEnabled = false;
         engine->start();
         QVERIFY(!engine->statusText(input).contains(QStringLiteral("lost")));
     }

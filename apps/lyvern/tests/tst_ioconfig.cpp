@@ -113,10 +113,10 @@ private slots:
             << QByteArray("[udp_input]\nenable=false\n") << int(NoInput) << int(NoInput) << 0 << QString();
         QTest::newRow("none enabled: the kind held is kept")
             << QByteArray("[udp_input]\nenable=false\n") << int(TcpClientInput) << int(TcpClientInput) << 0 << QString();
-        // 70000 = 0x11170: the low 16 bits are 0x1170 = 4464.
+        // 70000 = 0x11170: its low 16 bits, 4464, are no port of the file.
         QTest::newRow("port beyond 16 bits")
             << QByteArray("[tcp_client_input]\nport=70000\naddress=10.1.1.1\n") << int(NoInput) << int(NoInput)
-            << 4464 << QStringLiteral("10.1.1.1");
+            << 0 << QStringLiteral("10.1.1.1");
         QTest::newRow("address that does not parse")
             << QByteArray("[tcp_client_input]\nport=x\naddress=abc\n") << int(NoInput) << int(NoInput) << 0 << QString();
     }
@@ -138,6 +138,38 @@ private slots:
         QCOMPARE(config.tcpClientInputAddr.isNull(), tcpAddress.isEmpty());
         if (!tcpAddress.isEmpty())
             QCOMPARE(config.tcpClientInputAddr.toString(), tcpAddress);
+    }
+
+    // A port or the multicast group reads as the dialog reads its field:
+    // what the dialog refuses reads as none (0, the null address), and a
+    // save writes what the dialog shows.
+    void portsAndTheGroupReadAsTheDialogReadsThem_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");   // in the file
+        QTest::addColumn<QString>("read");   // the field, as saved
+        // 113279 = 0x1BA7F: its low 16 bits would be 47743.
+        QTest::newRow("port past 65535") << "udp_input/port" << "113279" << "0";
+        QTest::newRow("port 65536") << "udp_mcast_input/port" << "65536" << "0";
+        QTest::newRow("negative port") << "udp_mcast_output/port" << "-1" << "0";
+        QTest::newRow("highest port") << "udp_input/port" << "65535" << "65535";
+        QTest::newRow("group of three octets") << "udp_mcast_input/address" << "239.1.1" << "";  // not 239.1.0.1
+        QTest::newRow("group as a number") << "udp_mcast_input/address" << "0xef480401" << "";  // not 239.72.4.1
+        QTest::newRow("group with padded octets") << "udp_mcast_input/address" << "239.010.000.008" << "239.10.0.8";
+        QTest::newRow("unicast address as group") << "udp_mcast_input/address" << "10.1.2.3" << "";
+    }
+
+    void portsAndTheGroupReadAsTheDialogReadsThem()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        QFETCH(QString, read);
+        const QString path = dir.filePath(QStringLiteral("strict.ioc"));
+        writeFile(path, QStringLiteral("[%1]\n%2=%3\n").arg(key.section('/', 0, 0), key.section('/', 1), text).toUtf8());
+        IOConfig config;
+        QVERIFY(config.load(path));
+        QVERIFY(config.save(path));
+        QCOMPARE(QSettings(path, QSettings::IniFormat).value(key).toString(), read);
     }
 
     void nullAddressSavesEmpty()
@@ -177,6 +209,36 @@ private slots:
         QCOMPARE(config.fileInputPath, QString());
         QCOMPARE(int(config.udpInputPort), fileExists ? 99 : 0);
         QCOMPARE(config.inputType, SerialInput);   // nothing enabled: kept
+    }
+
+    // QSettings reads a group only when a key of it is asked for: lines
+    // outside our groups fail no load, a cut group of ours or a file that
+    // is no INI does.
+    void handEditedFiles_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("loads");
+        const QByteArray ours = "[udp_input]\nport=5\n";
+        QTest::newRow("UTF-8 BOM") << "\xef\xbb\xbf" + ours << true;
+        QTest::newRow("# comment") << "# edited by hand\n" + ours << true;
+        QTest::newRow("; comment") << "; edited by hand\n" + ours << true;
+        QTest::newRow("comments in a foreign group") << "[site]\n# north\n; south\n" + ours << true;
+        QTest::newRow("foreign line without =") << "[site]\njust words\n" + ours << true;
+        QTest::newRow("cut inside our group") << ours + "[tcp_client_input]\nport=15004\naddr" << false;
+        QTest::newRow("cut group header") << ours + "[udp_inp" << false;
+        QTest::newRow("not INI") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\xff\xfe\n\x01\x02", 15) << false;
+    }
+
+    void handEditedFiles()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, loads);
+        const QString path = dir.filePath(QStringLiteral("edited.ioc"));
+        writeFile(path, file);
+        IOConfig config;
+        QCOMPARE(config.load(path), loads);
+        if (loads)
+            QCOMPARE(int(config.udpInputPort), 5);
     }
 
     void failuresAreReported()

@@ -149,7 +149,7 @@ private slots:
         writeDefault("[serial_input]\nbaudrate=250000\n[udp_mcast_input]\nport=70000\n");
         IOConfigWindow dialog;
         QCOMPARE(child<QComboBox>(dialog, "cboSerialInputBaudRate")->currentIndex(), -1);
-        QCOMPARE(text(dialog, "edtUdpMcastInputPort"), QStringLiteral("4464"));   // 70000 - 65536
+        QCOMPARE(text(dialog, "edtUdpMcastInputPort"), QStringLiteral("0"));   // 70000 is no port
         child<QLineEdit>(dialog, "edtTcpClientInputPort")->setText("15004");   // the file has none
         dialog.acceptConfig();
         QCOMPARE(dialog.config().serialInputBaudRate, 0);

@@ -216,6 +216,60 @@ private slots:
         QCOMPARE(logLines(window).count(QStringLiteral("Lyvern is stopped")), 2);
     }
 
+    // A start that fails shows why in the input's line at once, and only
+    // that: not "No input selected" of a lyvern that had not run, nor an
+    // earlier run's name and counts.
+    void aFailedStartShowsWhyAtOnce_data()
+    {
+        QTest::addColumn<bool>("replayedBefore");
+        QTest::addColumn<bool>("portTaken");   // else the replay again, with its UDP output on port 0
+        QTest::addColumn<QString>("status");   // %1: the taken port
+        const QString taken = QStringLiteral("[UDP] [From: *:%1] [Failed: Address already in use] [Datagrams: 0] [Bytes: 0]");
+        QTest::newRow("had not run") << false << true << taken;
+        QTest::newRow("after a replay, another input") << true << true << taken;
+        QTest::newRow("after a replay, the same input")
+            << true << false
+            << "[File] [Name: two.rex] [Failed: UDP multicast output: \"0\" is not a port (1 to 65535)] "
+               "[Datagrams: 0] [Bytes: 0]";
+    }
+
+    void aFailedStartShowsWhyAtOnce()
+    {
+        QFETCH(bool, replayedBefore);
+        QFETCH(bool, portTaken);
+        QFETCH(QString, status);
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("two.rex"));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QVERIFY(writeRex(source, {packet("\x01", now), packet("\x02", now)}));
+        QUdpSocket holder;
+        QVERIFY(holder.bind(QHostAddress(QHostAddress::AnyIPv4), 0));
+        IOConfig replay;
+        replay.setFileInput();
+        replay.fileInputPath = source;
+        IOConfig failing = replay;
+        if (portTaken) {
+            failing.setUdpInput();
+            failing.udpInputPort = holder.localPort();
+        } else {
+            failing.udpMcastOutputEnabled = true;
+            failing.udpMcastOutputAddr = QHostAddress(QHostAddress::LocalHost);
+        }
+        MainWindow window;
+        ForwardingEngine& engine = window.forwardingEngine();
+        if (replayedBefore) {
+            engine.setConfigSource([replay] { return replay; });
+            window.start();
+            QVERIFY(waitUntil([&] { return !engine.isRunning(); }));
+            QMetaObject::invokeMethod(&window, "statusTimeout");
+            QCOMPARE(label(window, "lblInputStatus"), QStringLiteral("[File] [Name: two.rex] [Datagrams: 2] [Bytes: 2]"));
+        }
+        engine.setConfigSource([failing] { return failing; });
+        action(window, "actionStart")->trigger();
+        QCOMPARE(label(window, "lblInputStatus"), status.replace(QStringLiteral("%1"), QString::number(holder.localPort())));
+        QCOMPARE(label(window, "lblSystemStatus"), QStringLiteral("Stopped"));
+    }
+
     void theDialogTheEngineAndTheAboutBoxMeet()
     {
         const quint16 port = freeUdpPort();

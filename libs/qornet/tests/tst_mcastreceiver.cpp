@@ -389,6 +389,40 @@ TEST(McastReceiver, AFailedOpenSaysWhyAndKeepsTheSocketOpenBefore)
     }
 }
 
+TEST(McastReceiver, ReopeningOnItsOwnPortWorks)
+{
+    // A plain input shares its port with no socket: the one it replaces
+    // must make room for it.
+    struct Case { QHostAddress from; QHostAddress to; };
+    const Case cases[] = {
+        {QHostAddress(), QHostAddress()},
+        {kGroup, QHostAddress()},
+        {QHostAddress(), kGroup},
+        {kGroup, kGroup},
+    };
+    const auto name = [](const QHostAddress& group) { return group.isNull() ? "plain" : group.toString().toStdString(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(name(c.from) + " to " + name(c.to));
+        McastReceiver receiver;
+        ASSERT_TRUE(openOnLoopback(receiver, c.from, 0)) << receiver.errorString().toStdString();
+        const quint16 port = receiver.localPort();
+        if (!openOnLoopback(receiver, c.to, port)) {
+            ADD_FAILURE() << receiver.errorString().toStdString();
+            continue;
+        }
+        EXPECT_EQ(receiver.localPort(), port);
+        sendTo(c.to.isNull() ? QHostAddress(QHostAddress::LocalHost) : c.to, port, "reopened");
+        DataPacket packet;
+        ASSERT_TRUE(readWithin(receiver, &packet));
+        EXPECT_EQ(packet.data, QByteArray("reopened"));
+    }
+    // The socket on the port is gone before a reopen that then fails.
+    McastReceiver receiver;
+    ASSERT_TRUE(receiver.open(QHostAddress(), 0));
+    EXPECT_FALSE(receiver.open(QHostAddress(QStringLiteral("10.1.2.3")), receiver.localPort()));
+    EXPECT_FALSE(receiver.isOpen());
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
