@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,6 +81,42 @@ bool renamed(const QString& from, const QString& to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
+// Writes all of `data` to an unbuffered `file`. A write may be cut short
+// (the disk filled up midway); the next one then fails with the reason.
+bool writtenOut(QFile& file, const char* data, qint64 size, QString* error)
+{
+    for (qint64 done = 0; done < size;) {
+        errno = 0;
+        const qint64 written = file.write(data + done, size - done);
+        if (written <= 0)
+            return failWith(error, systemReason(file.errorString()));
+        done += written;
+    }
+    return true;
+}
+
+// Copies `from` to `to`, a new file, with its permissions. Written piece by
+// piece so that a full disk gives its own reason: std::filesystem::copy_file
+// reports a short copy as an input/output error.
+bool copied(const QString& from, const QString& to, QString* error)
+{
+    QFile source(from);
+    QFile copy(to);
+    errno = 0;
+    if (!source.open(QIODevice::ReadOnly))
+        return failWith(error, systemReason(source.errorString()));
+    errno = 0;
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        return failWith(error, systemReason(copy.errorString()));
+    for (QByteArray piece; !(piece = source.read(kPiece)).isEmpty();) {
+        if (!writtenOut(copy, piece.constData(), piece.size(), error))
+            return false;
+    }
+    if (source.error() != QFileDevice::NoError)
+        return failWith(error, source.errorString());
+    return copy.setPermissions(source.permissions()) || failWith(error, copy.errorString());
+}
+
 // Moves `from` to `to`, a new name in another folder; copied when that
 // folder is on another file system.
 bool moved(const QString& from, const QString& to, QString* error)
@@ -91,9 +126,7 @@ bool moved(const QString& from, const QString& to, QString* error)
         return true;
     if (errno != EXDEV)
         return failWith(error, systemReason(QStringLiteral("Cannot move %1").arg(from)));
-    std::error_code failure;
-    std::filesystem::copy_file(QFile::encodeName(from).constData(), QFile::encodeName(to).constData(), failure);
-    return !failure || failWith(error, QString::fromLocal8Bit(failure.message().c_str()));
+    return copied(from, to, error);
 }
 
 bool synced(const QString& file, QString* error)
@@ -335,16 +368,8 @@ qint64 SafeSaveFile::writeData(const char* data, qint64 size)
 
 bool SafeSaveFile::writeOut(const char* data, qint64 size)
 {
-    // A write may be cut short (the disk filled up midway); the next one
-    // then fails with the reason.
-    for (qint64 done = 0; done < size;) {
-        errno = 0;
-        const qint64 written = file.write(data + done, size - done);
-        if (written <= 0)
-            return fail(systemReason(file.errorString()));
-        done += written;
-    }
-    return true;
+    QString reason;
+    return writtenOut(file, data, size, &reason) || fail(reason);
 }
 
 bool SafeSaveFile::drain()

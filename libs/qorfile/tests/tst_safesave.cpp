@@ -286,22 +286,27 @@ TEST_F(LinkedPairTest, TheFilesBehindTheLinksAreReplaced)
 }
 
 // The file system behind the link is full: nothing of the pair is replaced,
-// and the reason is said.
+// and the system's reason is said, also where the copy is cut short midway.
 TEST_F(LinkedPairTest, AFullFileSystemBehindTheLinkReplacesNothing)
 {
-    {
-        Qor::StagedFiles staged(path(QString()));
-        stage(staged, {{QStringLiteral("day.dat"), "new data"}, {QStringLiteral("day.idx"), QByteArray(200, 'i')}});
-        // Room for less than the new index, where it must be copied to.
-        FileSizeLimit full(100);
-        ASSERT_TRUE(full.isActive());
-        EXPECT_FALSE(staged.commit());
-        EXPECT_EQ(staged.errorString(), QStringLiteral("File too large"));
+    for (const Size& size : kSizes) {
+        SCOPED_TRACE(size.name);
+        {
+            Qor::StagedFiles staged(path(QString()));
+            stage(staged, {{QStringLiteral("day.dat"), "new data"},
+                           {QStringLiteral("day.idx"), QByteArray(size.octets, 'i')}});
+            // Room for half the new index, where it must be copied to: the
+            // copy stops midway.
+            FileSizeLimit full(rlim_t(size.octets) / 2);
+            ASSERT_TRUE(full.isActive());
+            EXPECT_FALSE(staged.commit());
+            EXPECT_EQ(staged.errorString(), QStringLiteral("File too large"));
+        }
+        EXPECT_EQ(readFile(path(QStringLiteral("day.dat"))), QByteArray("old data"));
+        EXPECT_EQ(readFile(real), QByteArray("old index"));
+        expectOnly({QStringLiteral("day.dat"), QStringLiteral("day.idx")});
+        EXPECT_EQ(entries(other.path()), QStringList{QStringLiteral("real.idx")});
     }
-    EXPECT_EQ(readFile(path(QStringLiteral("day.dat"))), QByteArray("old data"));
-    EXPECT_EQ(readFile(real), QByteArray("old index"));
-    expectOnly({QStringLiteral("day.dat"), QStringLiteral("day.idx")});
-    EXPECT_EQ(entries(other.path()), QStringList{QStringLiteral("real.idx")});
 }
 
 }  // namespace
