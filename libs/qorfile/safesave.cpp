@@ -61,19 +61,30 @@ bool findFileBehind(const QString& path, QString* file, QString* error)
 // Whether an existing `file` may be replaced, as opening it for writing
 // would have said: the rename that replaces it asks only the folder. Root
 // passes every mode check, yet it leaves alone a file that no one may write
-// (0444): keeping that file is what its owner asked for.
+// (0444): keeping that file is what its owner asked for. A folder is never
+// replaced.
 bool mayReplace(const QString& file, QString* error)
 {
     const QByteArray native = QFile::encodeName(file);
     struct stat info;
     if (::stat(native.constData(), &info) != 0)
         return true;
+    if (S_ISDIR(info.st_mode))
+        return failWith(error, qt_error_string(EISDIR));
     errno = 0;
     if (::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0)
         return failWith(error, systemReason(QStringLiteral("Cannot write %1").arg(file)));
     if (::geteuid() == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         return failWith(error, qt_error_string(EACCES));
     return true;
+}
+
+// The target's rules, as the commit checks them and SafeSave::checkTarget
+// before anything is written: the file that a write to the absolute `path`
+// reaches, and whether it may be replaced.
+bool findTarget(const QString& path, QString* file, QString* error)
+{
+    return findFileBehind(path, file, error) && mayReplace(*file, error);
 }
 
 bool renamed(const QString& from, const QString& to)
@@ -160,6 +171,17 @@ bool SafeSave::save(const QString& path, const QByteArray& content, QString* err
     return false;
 }
 
+bool SafeSave::checkTarget(const QString& path, QString* error)
+{
+    QString file;
+    QString reason;
+    if (findTarget(QFileInfo(path).absoluteFilePath(), &file, &reason))
+        return true;
+    if (error)
+        *error = reason;
+    return false;
+}
+
 StagedFiles::StagedFiles(const QString& folder)
     : folder(QFileInfo(folder).absoluteFilePath())
     , staging(new QTemporaryDir(this->folder.filePath(QStringLiteral(".saving-XXXXXX"))))
@@ -213,7 +235,7 @@ bool StagedFiles::prepare(std::vector<Replacement>* all)
     for (const QString& name : names) {
         Replacement next;
         next.built = filePath(name);
-        if (!findFileBehind(folder.filePath(name), &next.target, &error) || !mayReplace(next.target, &error))
+        if (!findTarget(folder.filePath(name), &next.target, &error))
             return false;
         const QFileInfo old(next.target);
         next.existed = old.exists() && !old.isDir();
@@ -300,6 +322,9 @@ bool SafeSaveFile::open(OpenMode mode)
 {
     if (isOpen() || (mode & ReadOnly) || !(mode & WriteOnly))
         return false;
+    QString refused;
+    if (!SafeSave::checkTarget(path, &refused))
+        return fail(refused);
     const QFileInfo target(path);
     staged.reset(new StagedFiles(target.absolutePath()));
     if (!staged->isValid())

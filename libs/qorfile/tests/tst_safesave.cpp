@@ -218,6 +218,36 @@ TEST_F(SafeSaveTest, AWriteProtectedFileIsRefused)
     expectOnly({QStringLiteral("day.dat"), QStringLiteral("day.idx"), QStringLiteral("link.idx")});
 }
 
+// A target that the commit would refuse is refused by open(), with the
+// commit's reason, before anything is written: nothing is made beside it.
+TEST_F(SafeSaveTest, ARefusedTargetIsRefusedAtOpen)
+{
+    const QString locked = write(QStringLiteral("locked.txt"), "old");
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("folder.txt"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("missing/made.txt"), path(QStringLiteral("lost.lnk"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("loop.lnk"), path(QStringLiteral("loop.lnk"))));
+    struct Case {
+        const char* target;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"locked.txt", "Permission denied"},
+        {"folder.txt", "Is a directory"},
+        {"lost.lnk", "No such file or directory"},
+        {"loop.lnk", "Too many levels of symbolic links"},
+    };
+    const QStringList before = entries(path(QString()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        Qor::SafeSaveFile out(path(QString::fromLatin1(c.target)));
+        EXPECT_FALSE(out.open(QIODevice::WriteOnly));
+        EXPECT_EQ(out.errorString(), QString::fromLatin1(c.error));
+        EXPECT_EQ(entries(path(QString())), before);
+    }
+    EXPECT_EQ(readFile(locked), QByteArray("old"));
+}
+
 // A dangling link: the file it names is made where its folder exists, else
 // the save says why; the link stays a link.
 TEST_F(SafeSaveTest, ADanglingLinkHasItsFileMadeOrSaysWhy)
