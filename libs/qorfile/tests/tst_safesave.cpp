@@ -12,6 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 using testutil::readFile;
 using testutil::TempDirTest;
 
@@ -168,27 +173,55 @@ TEST_F(SafeSaveTest, StagedFilesReplaceTheirNamesakesTogether)
     EXPECT_EQ(readFile(data), QByteArray("new data"));
 }
 
-// The second of a pair cannot take its place (a folder holds its name):
-// the first is put back, or removed again when it is new.
+// Sets or clears the append-only mark, which lets a file pass every check
+// of a save yet keeps it from being replaced. False where this user may not
+// (it takes CAP_LINUX_IMMUTABLE) or the file system has no such mark.
+bool markAppendOnly(const QString& file, bool on)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    int flags = 0;
+    bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
+// The second of a pair cannot take its place: a folder holds its name, which
+// the check refuses before anything is replaced, or an append-only file,
+// which only its replacement fails on. The first is then put back, or
+// removed again when it is new.
 TEST_F(SafeSaveTest, APairIsReplacedTogetherOrNotAtAll)
 {
-    for (const bool firstExisted : {true, false}) {
-        const QString folder = path(QLatin1String(firstExisted ? "first replaced" : "first new"));
-        SCOPED_TRACE(folder.toStdString());
-        ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/day.idx/inside")));
-        const QString data = folder + QStringLiteral("/day.dat");
-        ASSERT_TRUE(!firstExisted || testutil::writeFile(data, "old data"));
-        {
-            Qor::StagedFiles staged(folder);
-            stage(staged, kPair);
-            EXPECT_FALSE(staged.commit());
-            EXPECT_EQ(staged.errorString(), QStringLiteral("Is a directory"));
-            EXPECT_TRUE(staged.targetsKept());
+    for (const bool appendOnly : {false, true}) {
+        for (const bool firstExisted : {true, false}) {
+            const QString folder = path(QStringLiteral("%1 %2").arg(appendOnly ? "append-only" : "folder",
+                                                                    firstExisted ? "first replaced" : "first new"));
+            SCOPED_TRACE(folder.toStdString());
+            const QString index = folder + QStringLiteral("/day.idx");
+            ASSERT_TRUE(QDir().mkpath(appendOnly ? folder : index + QStringLiteral("/inside")));
+            if (appendOnly && (!testutil::writeFile(index, "old index") || !markAppendOnly(index, true)))
+                GTEST_SKIP() << "no append-only files here";
+            const QString data = folder + QStringLiteral("/day.dat");
+            ASSERT_TRUE(!firstExisted || testutil::writeFile(data, "old data"));
+            {
+                Qor::StagedFiles staged(folder);
+                stage(staged, kPair);
+                EXPECT_FALSE(staged.commit());
+                EXPECT_TRUE(!appendOnly || markAppendOnly(index, false));
+                EXPECT_EQ(staged.errorString(),
+                          QLatin1String(appendOnly ? "Operation not permitted" : "Is a directory"));
+                EXPECT_TRUE(staged.targetsKept());
+            }
+            EXPECT_EQ(readFile(data), QByteArray(firstExisted ? "old data" : ""));
+            if (appendOnly)
+                EXPECT_EQ(readFile(index), QByteArray("old index"));
+            else
+                EXPECT_EQ(entries(index), QStringList{QStringLiteral("inside")});
+            EXPECT_EQ(entries(folder), firstExisted ? (QStringList{QStringLiteral("day.dat"), QStringLiteral("day.idx")})
+                                                    : QStringList{QStringLiteral("day.idx")});
         }
-        EXPECT_EQ(readFile(data), QByteArray(firstExisted ? "old data" : ""));
-        EXPECT_EQ(entries(folder + QStringLiteral("/day.idx")), QStringList{QStringLiteral("inside")});
-        EXPECT_EQ(entries(folder), firstExisted ? (QStringList{QStringLiteral("day.dat"), QStringLiteral("day.idx")})
-                                                : QStringList{QStringLiteral("day.idx")});
     }
 }
 
