@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,13 +61,16 @@ bool findFileBehind(const QString& path, QString* file, QString* error)
 // Whether an existing `file` may be replaced, as opening it for writing
 // would have said: the rename that replaces it asks only the folder. Root
 // passes every mode check, yet it leaves alone a file that no one may write
-// (0444): keeping that file is what its owner asked for.
+// (0444): keeping that file is what its owner asked for. A folder is never
+// replaced.
 bool mayReplace(const QString& file, QString* error)
 {
     const QByteArray native = QFile::encodeName(file);
     struct stat info;
     if (::stat(native.constData(), &info) != 0)
         return true;
+    if (S_ISDIR(info.st_mode))
+        return failWith(error, qt_error_string(EISDIR));
     errno = 0;
     if (::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0)
         return failWith(error, systemReason(QStringLiteral("Cannot write %1").arg(file)));
@@ -77,9 +79,53 @@ bool mayReplace(const QString& file, QString* error)
     return true;
 }
 
+// The target's rules, as the commit checks them and SafeSave::checkTarget
+// before anything is written: the file that a write to the absolute `path`
+// reaches, and whether it may be replaced.
+bool findTarget(const QString& path, QString* file, QString* error)
+{
+    return findFileBehind(path, file, error) && mayReplace(*file, error);
+}
+
 bool renamed(const QString& from, const QString& to)
 {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Writes all of `data` to an unbuffered `file`. A write may be cut short
+// (the disk filled up midway); the next one then fails with the reason.
+bool writtenOut(QFile& file, const char* data, qint64 size, QString* error)
+{
+    for (qint64 done = 0; done < size;) {
+        errno = 0;
+        const qint64 written = file.write(data + done, size - done);
+        if (written <= 0)
+            return failWith(error, systemReason(file.errorString()));
+        done += written;
+    }
+    return true;
+}
+
+// Copies `from` to `to`, a new file, with its permissions. Written piece by
+// piece so that a full disk gives its own reason: std::filesystem::copy_file
+// reports a short copy as an input/output error.
+bool copied(const QString& from, const QString& to, QString* error)
+{
+    QFile source(from);
+    QFile copy(to);
+    errno = 0;
+    if (!source.open(QIODevice::ReadOnly))
+        return failWith(error, systemReason(source.errorString()));
+    errno = 0;
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        return failWith(error, systemReason(copy.errorString()));
+    for (QByteArray piece; !(piece = source.read(kPiece)).isEmpty();) {
+        if (!writtenOut(copy, piece.constData(), piece.size(), error))
+            return false;
+    }
+    if (source.error() != QFileDevice::NoError)
+        return failWith(error, source.errorString());
+    return copy.setPermissions(source.permissions()) || failWith(error, copy.errorString());
 }
 
 // Moves `from` to `to`, a new name in another folder; copied when that
@@ -91,9 +137,7 @@ bool moved(const QString& from, const QString& to, QString* error)
         return true;
     if (errno != EXDEV)
         return failWith(error, systemReason(QStringLiteral("Cannot move %1").arg(from)));
-    std::error_code failure;
-    std::filesystem::copy_file(QFile::encodeName(from).constData(), QFile::encodeName(to).constData(), failure);
-    return !failure || failWith(error, QString::fromLocal8Bit(failure.message().c_str()));
+    return copied(from, to, error);
 }
 
 bool synced(const QString& file, QString* error)
@@ -124,6 +168,17 @@ bool SafeSave::save(const QString& path, const QByteArray& content, QString* err
         return true;
     if (error)
         *error = file.errorString();
+    return false;
+}
+
+bool SafeSave::checkTarget(const QString& path, QString* error)
+{
+    QString file;
+    QString reason;
+    if (findTarget(QFileInfo(path).absoluteFilePath(), &file, &reason))
+        return true;
+    if (error)
+        *error = reason;
     return false;
 }
 
@@ -180,7 +235,7 @@ bool StagedFiles::prepare(std::vector<Replacement>* all)
     for (const QString& name : names) {
         Replacement next;
         next.built = filePath(name);
-        if (!findFileBehind(folder.filePath(name), &next.target, &error) || !mayReplace(next.target, &error))
+        if (!findTarget(folder.filePath(name), &next.target, &error))
             return false;
         const QFileInfo old(next.target);
         next.existed = old.exists() && !old.isDir();
@@ -267,6 +322,9 @@ bool SafeSaveFile::open(OpenMode mode)
 {
     if (isOpen() || (mode & ReadOnly) || !(mode & WriteOnly))
         return false;
+    QString refused;
+    if (!SafeSave::checkTarget(path, &refused))
+        return fail(refused);
     const QFileInfo target(path);
     staged.reset(new StagedFiles(target.absolutePath()));
     if (!staged->isValid())
@@ -335,16 +393,8 @@ qint64 SafeSaveFile::writeData(const char* data, qint64 size)
 
 bool SafeSaveFile::writeOut(const char* data, qint64 size)
 {
-    // A write may be cut short (the disk filled up midway); the next one
-    // then fails with the reason.
-    for (qint64 done = 0; done < size;) {
-        errno = 0;
-        const qint64 written = file.write(data + done, size - done);
-        if (written <= 0)
-            return fail(systemReason(file.errorString()));
-        done += written;
-    }
-    return true;
+    QString reason;
+    return writtenOut(file, data, size, &reason) || fail(reason);
 }
 
 bool SafeSaveFile::drain()

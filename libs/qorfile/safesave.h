@@ -26,10 +26,12 @@ namespace Qor {
 // plain write: it keeps its permissions; a link stays a link and the file it
 // points to is replaced (or made, when a dangling link's folder exists); a
 // file whose mode does not let this user write it is refused, and so, even
-// for root, is one that no one may write (0444). On failure the target is
-// as it was, nothing is left beside it, and errorString() gives the
-// system's reason ("No space left on device", "File too large", "Permission
-// denied").
+// for root, is one that no one may write (0444); a folder in its place is
+// refused too. A target refused by these rules is refused before anything is
+// written (SafeSaveFile::open, SafeSave::checkTarget), and checked again
+// when the file takes its place. On failure the target is as it was,
+// nothing is left beside it, and errorString() gives the system's reason
+// ("No space left on device", "File too large", "Permission denied").
 //
 // Three forms:
 // - SafeSave::save: the whole content in memory.
@@ -41,6 +43,13 @@ namespace SafeSave {
 // Writes `content` to `path` as described above. False when anything failed,
 // with the reason in *error (which may be null).
 QORFILE_EXPORT bool save(const QString& path, const QByteArray& content, QString* error);
+
+// Whether the target's rules let a save put a file at `path` (through any
+// links): false, with the reason the save would give in *error (which may be
+// null), for a file no one may write, a folder, a link into a missing folder
+// or a loop of links. For a caller that builds a long output itself (through
+// StagedFiles), so that it is refused before it is written.
+QORFILE_EXPORT bool checkTarget(const QString& path, QString* error);
 
 } // namespace SafeSave
 
@@ -102,7 +111,8 @@ public:
     ~SafeSaveFile() override;
 
     // Only QIODevice::WriteOnly (Text is ignored: lines are written as
-    // given). False with errorString() set when the file cannot be made.
+    // given). False with errorString() set when the file cannot be made, or
+    // when the target's rules refuse it (SafeSave::checkTarget).
     bool open(OpenMode mode) override;
     bool isSequential() const override;
     // Writes what is gathered, syncs and puts the file in place; the device

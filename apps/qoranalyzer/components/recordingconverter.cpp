@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -67,7 +68,7 @@ bool RecordingConverter::convert(const Job& job)
     packets = 0;
     octets = 0;
     writeProblem.clear();
-    kept = true;
+    kept = false;
     const QFileInfo input(job.inputPath);
     log(QStringLiteral("Input file: %1").arg(input.absoluteFilePath()));
     if (job.inputPath.isEmpty() || !input.isFile() || !input.isReadable()) {
@@ -89,32 +90,42 @@ bool RecordingConverter::convert(const Job& job)
     // The output is built aside and replaces an existing one only once the
     // whole recording is written; still, no file read by this run may be
     // among those it replaces.
-    if (overlaps(filesRead(input.absoluteFilePath(), job.inputFormat),
-                 filesWritten(output.absoluteFilePath(), job.outputFormat))) {
+    const QStringList written = filesWritten(output.absoluteFilePath(), job.outputFormat);
+    if (overlaps(filesRead(input.absoluteFilePath(), job.inputFormat), written)) {
         log(QStringLiteral("Output file is the input file!"));
         return false;
     }
+    kept = std::any_of(written.cbegin(), written.cend(),
+                       [](const QString& file) { return QFileInfo(file).isFile(); });
+    // The system's reason, said as a failed write says it.
+    const auto refuseOutput = [&](const QString& reason) {
+        writeProblem = reason;
+        reader->close();
+        log(writeProblem.isEmpty() ? QStringLiteral("Failed to open output file!")
+                                   : QStringLiteral("Failed to open output file! %1").arg(writeProblem));
+        return false;
+    };
+    // A place the output may not take is refused before any packet is read,
+    // with the reason its commit would give (which checks again).
+    if (job.outputPath.isEmpty())
+        return refuseOutput(QString());
+    QString refused;
+    for (const QString& file : written) {
+        if (!Qor::SafeSave::checkTarget(file, &refused))
+            return refuseOutput(refused);
+    }
+    Qor::StagedFiles staged(output.absolutePath());
+    if (!staged.isValid())
+        return refuseOutput(staged.errorString());
     if (!reader->open(input.absoluteFilePath(), job.inputFormat)) {
         log(QStringLiteral("Failed to open input file!"));
         return false;
     }
     // The output is opened with the first packet: an input read as the wrong
     // type yields none, and then no output is written over.
-    std::unique_ptr<Qor::StagedFiles> staged;
     const auto openOutput = [&] {
-        if (writer->isOpen())
-            return true;
-        if (!job.outputPath.isEmpty()) {
-            staged.reset(new Qor::StagedFiles(output.absolutePath()));
-            if (staged->isValid() && writer->open(staged->filePath(output.fileName()), job.outputFormat))
-                return true;
-            // The system's reason, said as a failed write says it.
-            writeProblem = staged->isValid() ? writer->errorString() : staged->errorString();
-        }
-        reader->close();
-        log(writeProblem.isEmpty() ? QStringLiteral("Failed to open output file!")
-                                   : QStringLiteral("Failed to open output file! %1").arg(writeProblem));
-        return false;
+        return writer->isOpen() || writer->open(staged.filePath(output.fileName()), job.outputFormat)
+            || refuseOutput(writer->errorString());
     };
     // The first failed write ends the conversion; its reason is said once.
     const auto failWrite = [&](const QString& reason) {
@@ -123,8 +134,6 @@ bool RecordingConverter::convert(const Job& job)
         log(QStringLiteral("Failed to write output file! %1").arg(writeProblem));
         return false;
     };
-    if (job.outputPath.isEmpty())
-        return openOutput();
 
     while (!reader->atEnd() && reader->isOpen()) {
         DataPacket packet = reader->read();
@@ -158,9 +167,9 @@ bool RecordingConverter::convert(const Job& job)
         return false;
     if (!writer->close())
         return failWrite(writer->errorString());
-    if (!staged->commit()) {
-        kept = staged->targetsKept();
-        return failWrite(staged->errorString());
+    if (!staged.commit()) {
+        kept = kept && staged.targetsKept();
+        return failWrite(staged.errorString());
     }
     reader->close();
     log(QStringLiteral("%1 data pakcets converted, size %2 bytes.").arg(packets).arg(octets));

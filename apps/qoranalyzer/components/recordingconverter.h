@@ -36,9 +36,12 @@ public:
     // existing output stays as it was. An output that would replace a file
     // the conversion reads (the input, a recording an input index lists, or
     // the data file of a Lyvern version 1 output) is refused before anything
-    // is written. A non-empty input that yields no packet (most often an
-    // input of another type than the one chosen) is a failure too, and
-    // leaves no output file; an empty input gives an empty recording.
+    // is written, and so is one whose place the safe save refuses (a file no
+    // one may write, a folder, a missing folder), with the system's reason,
+    // before the input is opened. A non-empty input that yields no packet
+    // (most often an input of another type than the one chosen) is a
+    // failure too, and leaves no output file; an empty input gives an empty
+    // recording.
     bool convert(const Job& job);
 
     // Why the output could not be opened or written in the last conversion;
@@ -50,9 +53,11 @@ public:
     quint64 packetCount() const { return packets; }
     quint64 octetCount() const { return octets; }
 
-    // Whether every file the last conversion was to replace is as it was;
-    // false only when a failed commit could not put back a file it had
-    // already replaced (writeError() then says where its content is).
+    // Whether the last conversion found an output file (or the data file of
+    // a Lyvern version 1 output) to replace and left it as it was; false
+    // when there was none, and when a failed commit could not put back a
+    // file it had already replaced (writeError() then says where its
+    // content is).
     bool outputKept() const { return kept; }
 
 private:

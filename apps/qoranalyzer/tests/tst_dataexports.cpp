@@ -237,16 +237,32 @@ TEST_F(DataExports, ConverterWindow)
     w->findChild<QPushButton*>("btnClearLog")->click();
     EXPECT_TRUE(w->findChild<QPlainTextEdit*>("txtLog")->toPlainText().isEmpty());
 
-    // An output that cannot be made is said in a box with the system's
-    // reason; a folder that is a file stops root too.
-    probe.warnings.clear();
-    const QString blocked = input + "/output.ast";
-    w->findChild<QLineEdit*>("edtOutputFileName")->setText(blocked);
-    w->findChild<QPushButton*>("btnConvert")->click();
-    EXPECT_TRUE(w->findChild<QPlainTextEdit*>("txtLog")->toPlainText().endsWith(
-        "] Failed to open output file! Not a directory"));
-    ASSERT_EQ(probe.warnings.size(), 1);
-    EXPECT_TRUE(probe.warnings[0].contains(blocked + "\nNot a directory")) << probe.warnings[0].toStdString();
+    // An output that cannot be made or replaced is said in a box with the
+    // system's reason; a folder that is a file stops root too, and so does a
+    // file that no one may write. Only a file that was there is said to be
+    // kept.
+    const QString locked = f.tempPath("locked.ast");
+    ASSERT_TRUE(QFile::copy(output, locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const struct {
+        QString output;
+        QString said;
+    } refused[] = {
+        {input + "/output.ast", "Not a directory"},
+        {f.tempPath("missing/output.ast"), "No such file or directory"},
+        {locked, "Permission denied\nAn existing file was left as it was."},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.output.toStdString());
+        probe.warnings.clear();
+        w->findChild<QLineEdit*>("edtOutputFileName")->setText(c.output);
+        w->findChild<QPushButton*>("btnConvert")->click();
+        EXPECT_TRUE(w->findChild<QPlainTextEdit*>("txtLog")->toPlainText().endsWith(
+            "] Failed to open output file! " + c.said.section('\n', 0, 0)));
+        ASSERT_EQ(probe.warnings.size(), 1);
+        EXPECT_TRUE(probe.warnings[0].endsWith(c.output + "\n" + c.said)) << probe.warnings[0].toStdString();
+    }
+    EXPECT_EQ(readFile(locked), octets(kD48) + octets(kD02));
 }
 
 }  // namespace

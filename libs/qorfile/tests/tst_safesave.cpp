@@ -12,6 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 using testutil::readFile;
 using testutil::TempDirTest;
 
@@ -168,27 +173,55 @@ TEST_F(SafeSaveTest, StagedFilesReplaceTheirNamesakesTogether)
     EXPECT_EQ(readFile(data), QByteArray("new data"));
 }
 
-// The second of a pair cannot take its place (a folder holds its name):
-// the first is put back, or removed again when it is new.
+// Sets or clears the append-only mark, which lets a file pass every check
+// of a save yet keeps it from being replaced. False where this user may not
+// (it takes CAP_LINUX_IMMUTABLE) or the file system has no such mark.
+bool markAppendOnly(const QString& file, bool on)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    int flags = 0;
+    bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
+// The second of a pair cannot take its place: a folder holds its name, which
+// the check refuses before anything is replaced, or an append-only file,
+// which only its replacement fails on. The first is then put back, or
+// removed again when it is new.
 TEST_F(SafeSaveTest, APairIsReplacedTogetherOrNotAtAll)
 {
-    for (const bool firstExisted : {true, false}) {
-        const QString folder = path(QLatin1String(firstExisted ? "first replaced" : "first new"));
-        SCOPED_TRACE(folder.toStdString());
-        ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/day.idx/inside")));
-        const QString data = folder + QStringLiteral("/day.dat");
-        ASSERT_TRUE(!firstExisted || testutil::writeFile(data, "old data"));
-        {
-            Qor::StagedFiles staged(folder);
-            stage(staged, kPair);
-            EXPECT_FALSE(staged.commit());
-            EXPECT_EQ(staged.errorString(), QStringLiteral("Is a directory"));
-            EXPECT_TRUE(staged.targetsKept());
+    for (const bool appendOnly : {false, true}) {
+        for (const bool firstExisted : {true, false}) {
+            const QString folder = path(QStringLiteral("%1 %2").arg(appendOnly ? "append-only" : "folder",
+                                                                    firstExisted ? "first replaced" : "first new"));
+            SCOPED_TRACE(folder.toStdString());
+            const QString index = folder + QStringLiteral("/day.idx");
+            ASSERT_TRUE(QDir().mkpath(appendOnly ? folder : index + QStringLiteral("/inside")));
+            if (appendOnly && (!testutil::writeFile(index, "old index") || !markAppendOnly(index, true)))
+                GTEST_SKIP() << "no append-only files here";
+            const QString data = folder + QStringLiteral("/day.dat");
+            ASSERT_TRUE(!firstExisted || testutil::writeFile(data, "old data"));
+            {
+                Qor::StagedFiles staged(folder);
+                stage(staged, kPair);
+                EXPECT_FALSE(staged.commit());
+                EXPECT_TRUE(!appendOnly || markAppendOnly(index, false));
+                EXPECT_EQ(staged.errorString(),
+                          QLatin1String(appendOnly ? "Operation not permitted" : "Is a directory"));
+                EXPECT_TRUE(staged.targetsKept());
+            }
+            EXPECT_EQ(readFile(data), QByteArray(firstExisted ? "old data" : ""));
+            if (appendOnly)
+                EXPECT_EQ(readFile(index), QByteArray("old index"));
+            else
+                EXPECT_EQ(entries(index), QStringList{QStringLiteral("inside")});
+            EXPECT_EQ(entries(folder), firstExisted ? (QStringList{QStringLiteral("day.dat"), QStringLiteral("day.idx")})
+                                                    : QStringList{QStringLiteral("day.idx")});
         }
-        EXPECT_EQ(readFile(data), QByteArray(firstExisted ? "old data" : ""));
-        EXPECT_EQ(entries(folder + QStringLiteral("/day.idx")), QStringList{QStringLiteral("inside")});
-        EXPECT_EQ(entries(folder), firstExisted ? (QStringList{QStringLiteral("day.dat"), QStringLiteral("day.idx")})
-                                                : QStringList{QStringLiteral("day.idx")});
     }
 }
 
@@ -216,6 +249,36 @@ TEST_F(SafeSaveTest, AWriteProtectedFileIsRefused)
     EXPECT_EQ(readFile(data), QByteArray("old data"));
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("link.idx"))).isSymLink());
     expectOnly({QStringLiteral("day.dat"), QStringLiteral("day.idx"), QStringLiteral("link.idx")});
+}
+
+// A target that the commit would refuse is refused by open(), with the
+// commit's reason, before anything is written: nothing is made beside it.
+TEST_F(SafeSaveTest, ARefusedTargetIsRefusedAtOpen)
+{
+    const QString locked = write(QStringLiteral("locked.txt"), "old");
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("folder.txt"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("missing/made.txt"), path(QStringLiteral("lost.lnk"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("loop.lnk"), path(QStringLiteral("loop.lnk"))));
+    struct Case {
+        const char* target;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"locked.txt", "Permission denied"},
+        {"folder.txt", "Is a directory"},
+        {"lost.lnk", "No such file or directory"},
+        {"loop.lnk", "Too many levels of symbolic links"},
+    };
+    const QStringList before = entries(path(QString()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        Qor::SafeSaveFile out(path(QString::fromLatin1(c.target)));
+        EXPECT_FALSE(out.open(QIODevice::WriteOnly));
+        EXPECT_EQ(out.errorString(), QString::fromLatin1(c.error));
+        EXPECT_EQ(entries(path(QString())), before);
+    }
+    EXPECT_EQ(readFile(locked), QByteArray("old"));
 }
 
 // A dangling link: the file it names is made where its folder exists, else
@@ -286,22 +349,27 @@ TEST_F(LinkedPairTest, TheFilesBehindTheLinksAreReplaced)
 }
 
 // The file system behind the link is full: nothing of the pair is replaced,
-// and the reason is said.
+// and the system's reason is said, also where the copy is cut short midway.
 TEST_F(LinkedPairTest, AFullFileSystemBehindTheLinkReplacesNothing)
 {
-    {
-        Qor::StagedFiles staged(path(QString()));
-        stage(staged, {{QStringLiteral("day.dat"), "new data"}, {QStringLiteral("day.idx"), QByteArray(200, 'i')}});
-        // Room for less than the new index, where it must be copied to.
-        FileSizeLimit full(100);
-        ASSERT_TRUE(full.isActive());
-        EXPECT_FALSE(staged.commit());
-        EXPECT_EQ(staged.errorString(), QStringLiteral("File too large"));
+    for (const Size& size : kSizes) {
+        SCOPED_TRACE(size.name);
+        {
+            Qor::StagedFiles staged(path(QString()));
+            stage(staged, {{QStringLiteral("day.dat"), "new data"},
+                           {QStringLiteral("day.idx"), QByteArray(size.octets, 'i')}});
+            // Room for half the new index, where it must be copied to: the
+            // copy stops midway.
+            FileSizeLimit full(rlim_t(size.octets) / 2);
+            ASSERT_TRUE(full.isActive());
+            EXPECT_FALSE(staged.commit());
+            EXPECT_EQ(staged.errorString(), QStringLiteral("File too large"));
+        }
+        EXPECT_EQ(readFile(path(QStringLiteral("day.dat"))), QByteArray("old data"));
+        EXPECT_EQ(readFile(real), QByteArray("old index"));
+        expectOnly({QStringLiteral("day.dat"), QStringLiteral("day.idx")});
+        EXPECT_EQ(entries(other.path()), QStringList{QStringLiteral("real.idx")});
     }
-    EXPECT_EQ(readFile(path(QStringLiteral("day.dat"))), QByteArray("old data"));
-    EXPECT_EQ(readFile(real), QByteArray("old index"));
-    expectOnly({QStringLiteral("day.dat"), QStringLiteral("day.idx")});
-    EXPECT_EQ(entries(other.path()), QStringList{QStringLiteral("real.idx")});
 }
 
 }  // namespace

@@ -192,6 +192,8 @@ private slots:
     void outputNamingInputIsRefused();
     void outputOverInputsOfTheRunIsRefused_data();
     void outputOverInputsOfTheRunIsRefused();
+    void aRefusedOutputIsRefusedBeforeReading_data();
+    void aRefusedOutputIsRefusedBeforeReading();
     void aFailedWriteKeepsTheOldOutput_data();
     void aFailedWriteKeepsTheOldOutput();
     void aLyvernPairIsReplacedTogether_data();
@@ -507,6 +509,62 @@ void TestRecordingConverter::outputOverInputsOfTheRunIsRefused()
     QCOMPARE(fileOctets(kept), before);
 }
 
+void TestRecordingConverter::aRefusedOutputIsRefusedBeforeReading_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("outputFormat");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("kept");   // an existing file was left as it was
+
+    const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QString locked = dir.filePath("refused_locked.rex");
+    writeRex(locked, {fixture::d48()});
+    QVERIFY(QFile::setPermissions(locked, readOnly));
+    QTest::newRow("a file no one may write") << locked << int(Format::Rex) << "Permission denied" << true;
+    const QString folder = dir.filePath("refused_folder.rex");
+    QVERIFY(QDir().mkpath(folder));
+    QTest::newRow("a folder") << folder << int(Format::Rex) << "Is a directory" << false;
+    const QString lost = dir.filePath("refused_lost.rex");
+    QVERIFY(QFile::link("missing/out.rex", lost));
+    QTest::newRow("a link into a missing folder") << lost << int(Format::Rex) << "No such file or directory" << false;
+    const QString loop = dir.filePath("refused_loop.rex");
+    QVERIFY(QFile::link(loop, loop));
+    QTest::newRow("a loop of links") << loop << int(Format::Rex) << "Too many levels of symbolic links" << false;
+    // Lyvern version 1: a new index whose data file no one may write.
+    const QString pair = dir.filePath("refused_pair.idx");
+    writeFile(Qor::LyvV1FileWriter::dataFilePath(pair), fixture::d48());
+    QVERIFY(QFile::setPermissions(Qor::LyvV1FileWriter::dataFilePath(pair), readOnly));
+    QTest::newRow("a Lyvern data file no one may write") << pair << int(Format::LyvV1) << "Permission denied" << true;
+}
+
+// An output whose place the commit would refuse is refused with the same
+// reason before a single packet is read, and nothing is written beside it.
+void TestRecordingConverter::aRefusedOutputIsRefusedBeforeReading()
+{
+    QFETCH(QString, output);
+    QFETCH(int, outputFormat);
+    QFETCH(QString, error);
+    QFETCH(bool, kept);
+    const QString input = dir.filePath("refused_input.rex");
+    writeRex(input, QVector<QByteArray>(1000, fixture::d02()).toList());
+    const auto everything = [this] {
+        QMap<QString, QByteArray> files;
+        for (const QString& name : QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            files[name] = fileOctets(dir.filePath(name));
+        return files;
+    };
+    const QMap<QString, QByteArray> before = everything();
+
+    const Run run = convert({input, Format::Rex, FrameNone, output, Format(outputFormat)});
+    QVERIFY(!run.result);
+    QCOMPARE(run.packets, quint64(0));
+    QCOMPARE(run.log, (QStringList{"Input file: " + input, "Output file: " + output,
+                                   "Failed to open output file! " + error}));
+    QCOMPARE(run.writeError, error);
+    QCOMPARE(run.kept, kept);
+    QCOMPARE(everything(), before);
+}
+
 void TestRecordingConverter::aFailedWriteKeepsTheOldOutput_data()
 {
     QTest::addColumn<int>("format");
@@ -567,7 +625,8 @@ void TestRecordingConverter::aLyvernPairIsReplacedTogether_data()
 
 // A Lyvern version 1 output is a pair: out.dat is put in place before
 // out.idx. The index behind a link onto another file system is replaced
-// there; an index that cannot be replaced leaves the old data file too.
+// there; an index that cannot be replaced is refused at once and leaves the
+// old data file too.
 void TestRecordingConverter::aLyvernPairIsReplacedTogether()
 {
     QFETCH(bool, linked);
@@ -601,7 +660,7 @@ void TestRecordingConverter::aLyvernPairIsReplacedTogether()
                  QStringList{"out.idx"});
     } else {
         QVERIFY(!run.result);
-        QCOMPARE(run.log.last(), QStringLiteral("Failed to write output file! Is a directory"));
+        QCOMPARE(run.log.last(), QStringLiteral("Failed to open output file! Is a directory"));
         QVERIFY(run.kept);
         QCOMPARE(fileOctets(data), oldData);
         QVERIFY(QFileInfo::exists(output + "/inside"));
