@@ -264,8 +264,12 @@ void RdcuExtractWindow::writeIndexes(const Run& run)
     Qor::StagedFiles staged(run.outputDir.absolutePath());
     QStringList paths;      // the run's indexes
     QStringList existing;   // those of them that were there before the run
-    QString failed;
-    QString reason = staged.errorString();
+    QString failed;         // what could not be written
+    QString reason;         // and why
+    if (!staged.isValid()) {
+        failed = run.outputDir.absolutePath();
+        reason = staged.errorString();
+    }
     for (int line = 0; line < kRdcuSerialLines; ++line) {
         const QList<QFileInfo>& files = run.written[size_t(line)];
         if (files.isEmpty())
@@ -276,6 +280,11 @@ void RdcuExtractWindow::writeIndexes(const Run& run)
             existing << name;
         if (!reason.isEmpty())
             continue;
+        // A place an index may not take is named before any is written.
+        if (!Qor::SafeSave::checkTarget(paths.last(), &reason)) {
+            failed = paths.last();
+            continue;
+        }
         // An index names its recordings relative to its own folder: built
         // in the staging folder, it names them there, as it will find them.
         QList<QFileInfo> listed;
@@ -291,10 +300,10 @@ void RdcuExtractWindow::writeIndexes(const Run& run)
     }
     if (reason.isEmpty() && staged.commit())
         return;
-    if (failed.isEmpty())
+    if (failed.isEmpty()) {
         failed = paths.join(QStringLiteral(", "));
-    if (reason.isEmpty())
         reason = staged.errorString();
+    }
     if (!existing.isEmpty() && staged.targetsKept())
         reason += QStringLiteral("\nLeft as they were: ") + existing.join(QStringLiteral(", "));
     RdcuDialogs::warn(this, QStringLiteral("Failed to write file "), failed, reason);

@@ -402,8 +402,7 @@ void TestRdcuExtractor::unwritableIndexKeepsTheEarlierSet()
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].icon, QMessageBox::Warning);
     QCOMPARE(messages[0].title, QString("Error"));
-    QCOMPARE(messages[0].text, "Failed to write file " + out->filePath("index_serial_01.rei") + ", " + blocked
-                                   + ", " + out->filePath("index_serial_64.rei") + ": " + kept);
+    QCOMPARE(messages[0].text, "Failed to write file " + blocked + ": " + kept);
     const QString base = RdcuTest::kFName;
     QCOMPARE(entries(out->path()), (QStringList{base + "_serial_01.rex", base + "_serial_05.rex",
                                                 base + "_serial_64.rex", "index_serial_01.rei",
