@@ -102,6 +102,20 @@ bool trimsGlibcHeap()
 #endif
 }
 
+#ifdef __GLIBC__
+// Hands `lists` over, asks for the trim and turns the event loop until the
+// releaser is done; the trims are counted from here.
+void freeAndTrim(BackgroundRelease& releaser, std::initializer_list<WitnessList*> lists)
+{
+    for (WitnessList* list : lists)
+        releaser.release(*list);
+    trims = 0;
+    trimmedOnMainThread = false;
+    releaser.trimWhenFreed();
+    turnsUntilFreed(releaser, 1000);
+}
+#endif
+
 } // namespace
 
 TEST(BackgroundRelease, EmptiesAtOnceAndDestroysASliceAtATime)
@@ -136,12 +150,7 @@ TEST(BackgroundRelease, TrimsOnceWhenAllIsFreedAndNotOnTheWindowsThread)
     BackgroundRelease releaser;
     WitnessList first = witnesses(50000, &destroyed);
     WitnessList second = witnesses(20000, &destroyed);
-    releaser.release(first);
-    releaser.release(second);
-    trims = 0;
-    trimmedOnMainThread = false;
-    releaser.trimWhenFreed();
-    turnsUntilFreed(releaser, 1000);
+    freeAndTrim(releaser, {&first, &second});
     EXPECT_FALSE(releaser.busy());
     EXPECT_EQ(destroyed, 70000);
     EXPECT_EQ(trims, 1);
@@ -166,12 +175,8 @@ TEST(BackgroundRelease, TrimsOnTheWindowsThreadWhenNoThreadCanBeMade)
     int destroyed = 0;
     BackgroundRelease releaser;
     WitnessList list = witnesses(20000, &destroyed);
-    releaser.release(list);
-    trims = 0;
-    trimmedOnMainThread = false;
     threadsRefused = true;
-    releaser.trimWhenFreed();
-    turnsUntilFreed(releaser, 1000);
+    freeAndTrim(releaser, {&list});
     threadsRefused = false;
     EXPECT_FALSE(releaser.busy());
     EXPECT_EQ(destroyed, 20000);
