@@ -8,6 +8,7 @@
 #include "rdcuwindowtesting.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace RdcuWindowTest;
@@ -45,9 +47,10 @@ QByteArray hourOfLine(int hour, int line, int count)
     return octets;
 }
 
+// "yyyyMMddHH" of `hour` o'clock on 2017-06-20, counting on past midnight.
 QString stamp(int hour)
 {
-    return QStringLiteral("2017062%1%2").arg(hour < 24 ? 0 : 1).arg(hour % 24, 2, 10, QLatin1Char('0'));
+    return QDateTime(QDate(2017, 6, 20), QTime(0, 0), Qt::UTC).addSecs(qint64(hour) * 3600).toString("yyyyMMddHH");
 }
 
 // "yyyyMMddHH" twice: the hour and the next.
@@ -79,6 +82,8 @@ private slots:
     void abandonedRun();
     void unwritableIndexKeepsTheEarlierSet_data();
     void unwritableIndexKeepsTheEarlierSet();
+    void fullDiskKeepsTheEarlierIndex_data();
+    void fullDiskKeepsTheEarlierIndex();
     void fullDiskKeepsOutput_data();
     void fullDiskKeepsOutput();
     void outputsOfAnInputReplacedTogether();
@@ -411,6 +416,53 @@ void TestRdcuExtractor::unwritableIndexKeepsTheEarlierSet()
     QVERIFY(first.open(QIODevice::ReadOnly));
     QCOMPARE(first.readAll(), earlier);
     QCOMPARE(text(window.get(), "lblFileProcessed"), QString("1"));
+    verifyIdle(*window);
+}
+
+void TestRdcuExtractor::fullDiskKeepsTheEarlierIndex_data()
+{
+    QTest::addColumn<int>("inputs");   // of one record of serial line 0 each
+    // An index of a few hundred octets, and one above the file buffer's
+    // 16 KiB; each is larger than any recording of the run.
+    QTest::newRow("small index") << 8;
+    QTest::newRow("index over 16 KiB") << 260;
+}
+
+void TestRdcuExtractor::fullDiskKeepsTheEarlierIndex()
+{
+    QFETCH(int, inputs);
+    for (int hour = 10; hour < 10 + inputs; ++hour)
+        QVERIFY(RdcuTest::writeFile(in->filePath(inputName(hour)), hourOfLine(hour, 0, 1)));
+    // A run with room tells the sizes: the disk is then set to fill up
+    // between the largest recording and the index.
+    const QTemporaryDir sizes(home.filePath("sizes-XXXXXX"));
+    start(*makeWindow(in->path(), sizes.path()));
+    QVERIFY(messages.isEmpty());
+    qint64 largest = 0;
+    for (const QFileInfo& file : QDir(sizes.path()).entryInfoList({"*.rex"}, QDir::Files))
+        largest = std::max(largest, file.size());
+    const qint64 index = QFileInfo(sizes.filePath("index_serial_01.rei")).size();
+    QVERIFY2(largest < index, qPrintable(QStringLiteral("%1 %2").arg(largest).arg(index)));
+    QVERIFY(inputs < 100 || index > 16384);
+
+    const QByteArray earlier = "<?xml version=\"1.0\"?>\n<index><version>1</version></index>\n";
+    QVERIFY(RdcuTest::writeFile(out->filePath("index_serial_01.rei"), earlier));
+    const auto window = makeWindow(in->path(), out->path());
+    {
+        const FileSizeLimit full(static_cast<rlim_t>((largest + index) / 2));
+        QVERIFY(full.isActive());
+        start(*window);
+    }
+
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].text, "Failed to write file " + out->filePath("index_serial_01.rei")
+                                   + ": File too large\nLeft as they were: index_serial_01.rei");
+    QFile kept(out->filePath("index_serial_01.rei"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), earlier);
+    // The recordings are in place; nothing is left beside them.
+    QCOMPARE(entries(out->path()).size(), inputs + 1);
+    QCOMPARE(entries(out->path()).filter(QRegularExpression("^\\.")), QStringList());
     verifyIdle(*window);
 }
 
