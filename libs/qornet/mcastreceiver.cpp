@@ -96,24 +96,41 @@ McastReceiver::~McastReceiver()
 bool McastReceiver::open(const QHostAddress& group, quint16 port, const QNetworkInterface& interface,
                          int receiveBuffer)
 {
-    // The port is shared with no socket of a plain input, its own old one
-    // included: that one goes first.
-    if (isOpen() && localPort() == port)
+    const Binding earlier = binding;
+    // Listeners of groups share their port; a plain input shares it with no
+    // socket, its own earlier one included, which makes room for it then.
+    const bool makeRoom = isOpen() && localPort() == port && (group.isNull() || earlier.group.isNull());
+    if (makeRoom)
         close();
     Failure failure;
     const int socket = receivingSocket(group, port, interface, receiveBuffer, &failure);
     error = failure.step ? QStringLiteral("%1: %2").arg(QLatin1String(failure.step), failure.reason) : QString();
     reason = failure.reason;
     failedJoin = failure.step && qstrcmp(failure.step, "join") == 0;
-    if (socket < 0)
-        return false;
+    if (socket >= 0) {
+        hold(socket, {group, interface, receiveBuffer});
+        drops = 0;
+        return true;
+    }
+    // The input that ran before goes on; its drop count goes on too.
+    if (makeRoom) {
+        Failure again;
+        const int restored =
+            receivingSocket(earlier.group, port, earlier.interface, earlier.receiveBuffer, &again);
+        if (restored >= 0)
+            hold(restored, earlier);
+    }
+    return false;
+}
+
+void McastReceiver::hold(int socket, const Binding& held)
+{
     close();
     fd = socket;
-    drops = 0;
+    binding = held;
     buffer.resize(kLargestDatagram);
     notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     connect(notifier.get(), &QSocketNotifier::activated, this, &McastReceiver::announce);
-    return true;
 }
 
 void McastReceiver::close()

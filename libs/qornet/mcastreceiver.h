@@ -55,11 +55,13 @@ public:
     // step, saying so. The receive buffer is forced to receiveBuffer octets
     // where the process may (CAP_NET_ADMIN); otherwise the kernel caps it at
     // net.core.rmem_max, and receiveBufferSize() tells what was granted.
-    // Replaces the socket opened before, and the drop count starts again.
-    // One bound to the same port is closed first, so that reopening on its
-    // own port works. False, with errorString(), when the socket cannot be
-    // made, bound or joined; a socket opened before on another port then
-    // stays as it was, one on the same port is gone (isOpen() is false).
+    // Replaces the socket opened before, and the drop count starts again;
+    // reopening on its own port works. False, with errorString(), when the
+    // socket cannot be made, bound or joined: the socket opened before then
+    // goes on receiving, whatever the port and the step that failed. (Where
+    // a plain input is one of the two on one port, the earlier socket makes
+    // room for the new one's bind, and is made again as it was when the new
+    // one fails: the datagrams that waited in it are gone then.)
     bool open(const QHostAddress& group, quint16 port, const QNetworkInterface& interface = QNetworkInterface(),
               int receiveBuffer = kReceiveBufferSize);
     // Leaves the group and closes the socket; dropped() keeps its count.
@@ -93,7 +95,18 @@ signals:
 private:
     void announce();
 
+    // What open was given for the socket held, to make it again.
+    struct Binding {
+        QHostAddress group;
+        QNetworkInterface interface;
+        int receiveBuffer = 0;
+    };
+
+    // Receives on socket, made for held, in place of the socket held.
+    void hold(int socket, const Binding& held);
+
     int fd = -1;
+    Binding binding;
     std::unique_ptr<QSocketNotifier> notifier;
     bool announcing = false;  // readyRead is being emitted
     QByteArray buffer;  // one datagram of any size, reused

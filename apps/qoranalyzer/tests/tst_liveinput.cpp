@@ -105,19 +105,31 @@ TEST(LiveInput, APortInUseGivesAWarningAndKeepsWhatIsOnScreen)
 {
     QUdpSocket holder;  // bound without sharing, so the analyzer cannot bind
     ASSERT_TRUE(holder.bind(QHostAddress(QHostAddress::AnyIPv4), 0));
-    const quint16 taken = holder.localPort();
-    // On screen: a recording loaded, or a live input still running.
-    for (const bool live : {false, true}) {
-        SCOPED_TRACE(live ? "live input running" : "recording loaded");
+    // On screen: a recording loaded, or a live input still running; the
+    // port asked for is held by another program, or, on the live input's
+    // own port, the new group is.
+    struct Case { const char* name; bool live; bool ownPort; };
+    const Case cases[] = {
+        {"recording loaded", false, false},
+        {"live input running", true, false},
+        {"live input running, its own port", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         MainWindowFixture f;
         const quint16 port = freePort();
-        if (live) {
+        if (c.live) {
             f.openMcast("239.1.1.1", port);
             send(port, octets(kD48));
             ASSERT_TRUE(waitForRows(f, 1));
         } else {
             f.load(f.writeRex("r.rex", {packetOf(octets(kD48))}));
         }
+        QUdpSocket groupHolder;
+        if (c.ownPort) {
+            ASSERT_TRUE(groupHolder.bind(QHostAddress("239.1.1.2"), port, QUdpSocket::DontShareAddress));
+        }
+        const quint16 taken = c.ownPort ? port : holder.localPort();
         const QString title = f.window()->windowTitle();
         QString text;
         onNextModal<QMessageBox>([&text](QMessageBox* box) {
@@ -131,9 +143,9 @@ TEST(LiveInput, APortInUseGivesAWarningAndKeepsWhatIsOnScreen)
         EXPECT_EQ(f.window()->windowTitle(), title);
         EXPECT_EQ(f.packetModel().rowCount(), 1);
         EXPECT_EQ(f.trackModel().rowCount(), 1);
-        EXPECT_EQ(f.reading(), live);
-        EXPECT_EQ(f.mcastSocket().isOpen(), live);
-        if (live) {
+        EXPECT_EQ(f.reading(), c.live);
+        EXPECT_EQ(f.mcastSocket().isOpen(), c.live);
+        if (c.live) {
             send(port, octets(kD48b));
             EXPECT_TRUE(waitForRows(f, 2));
             f.ui()->actStopProc->trigger();

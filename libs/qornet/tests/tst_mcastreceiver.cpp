@@ -17,9 +17,17 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <net/if.h>
 #include <netinet/in.h>
+#include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <functional>
+#include <optional>
+#include <string>
 
 // Readable values in the failure messages.
 void PrintTo(const QByteArray& data, std::ostream* out)
@@ -34,6 +42,7 @@ void PrintTo(const QString& text, std::ostream* out)
 namespace {
 
 const QHostAddress kGroup(QStringLiteral("239.1.1.1"));
+const QHostAddress kOtherGroup(QStringLiteral("239.1.1.2"));
 // The groups are joined and sent to on the loopback: no route needed, and
 // nothing leaves the machine.
 QNetworkInterface loopback()
@@ -163,6 +172,75 @@ void sendFromLoopback(const QHostAddress& to, quint16 port, const QByteArray& da
                        reinterpret_cast<const sockaddr*>(&address), sizeof address),
               ssize_t(datagram.size()))
         << to.toString().toStdString() << ": " << strerror(errno);
+}
+
+// A socket bound to address and port that shares them with no other.
+struct Holder {
+    int fd = -1;
+    Holder(const QHostAddress& address, quint16 port)
+    {
+        fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in bound {};
+        bound.sin_family = AF_INET;
+        bound.sin_port = htons(port);
+        bound.sin_addr.s_addr = htonl(address.toIPv4Address());
+        EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&bound), sizeof bound), 0) << strerror(errno);
+    }
+    ~Holder() { ::close(fd); }
+};
+
+// Whether what the receiver takes next is datagram, sent to its port at to
+// (its group, or the machine for a plain input); empty when it is.
+std::string stillReceives(McastReceiver& receiver, const QHostAddress& to)
+{
+    if (!receiver.isOpen())
+        return "the input before is closed";
+    sendTo(to.isNull() ? QHostAddress(QHostAddress::LocalHost) : to, receiver.localPort(), "still here");
+    DataPacket packet;
+    if (!readWithin(receiver, &packet))
+        return "nothing arrives";
+    return packet.data == "still here" ? std::string() : "took " + packet.data.toStdString();
+}
+
+// Runs body in a child process that has a network of its own: only the
+// loopback, up, and no route to any group, so that a join on the default
+// interface fails as on a machine without one. What body returned (empty
+// when all went well), or nothing where no network of its own can be had.
+std::optional<std::string> inOwnNetwork(const std::function<std::string()>& body)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return std::string("pipe: ") + strerror(errno);
+    const char kNoNetwork = '\x01';
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        std::string result(1, kNoNetwork);
+        ifreq lo {};
+        strcpy(lo.ifr_name, "lo");
+        const int probe = ::unshare(CLONE_NEWNET) == 0 ? ::socket(AF_INET, SOCK_DGRAM, 0) : -1;
+        if (probe >= 0 && ::ioctl(probe, SIOCGIFFLAGS, &lo) == 0) {
+            lo.ifr_flags |= IFF_UP;
+            if (::ioctl(probe, SIOCSIFFLAGS, &lo) == 0)
+                result = body();
+        }
+        if (::write(out[1], result.data(), result.size()) < 0)
+            ::_exit(1);
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string result;
+    char chunk[256];
+    for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;)
+        result.append(chunk, size_t(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::string("the child did not end well");
+    if (result == std::string(1, kNoNetwork))
+        return std::nullopt;
+    return result;
 }
 
 int readAll(McastReceiver& receiver)
@@ -416,11 +494,58 @@ TEST(McastReceiver, ReopeningOnItsOwnPortWorks)
         ASSERT_TRUE(readWithin(receiver, &packet));
         EXPECT_EQ(packet.data, QByteArray("reopened"));
     }
-    // The socket on the port is gone before a reopen that then fails.
-    McastReceiver receiver;
-    ASSERT_TRUE(receiver.open(QHostAddress(), 0));
-    EXPECT_FALSE(receiver.open(QHostAddress(QStringLiteral("10.1.2.3")), receiver.localPort()));
-    EXPECT_FALSE(receiver.isOpen());
+}
+
+TEST(McastReceiver, AFailedSwitchOnItsOwnPortKeepsTheInputBefore)
+{
+    // Another program holds the port: for the new group alone, or as a
+    // listener of a group, which a plain input does not share.
+    struct Case { const char* name; QHostAddress from; QHostAddress to; QHostAddress held; bool sharing; const char* error; };
+    const Case cases[] = {
+        {"group to a group held", kGroup, kOtherGroup, kOtherGroup, false, "bind: Address already in use"},
+        {"group to plain", kGroup, QHostAddress(), kOtherGroup, true, "bind: Address already in use"},
+        {"plain to no group", QHostAddress(), QHostAddress(QStringLiteral("10.1.2.3")), QHostAddress(), false,
+         "join: \"10.1.2.3\" is not an IPv4 multicast address (224.0.0.0 to 239.255.255.255)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        McastReceiver receiver;
+        ASSERT_TRUE(openOnLoopback(receiver, c.from, 0)) << receiver.errorString().toStdString();
+        const quint16 port = receiver.localPort();
+        std::optional<QUdpSocket> sharer;
+        std::optional<Holder> holder;
+        if (c.sharing) {
+            sharer.emplace();
+            ASSERT_TRUE(sharer->bind(c.held, port, QUdpSocket::ShareAddress));
+        } else if (!c.held.isNull()) {
+            holder.emplace(c.held, port);
+        }
+        EXPECT_FALSE(openOnLoopback(receiver, c.to, port));
+        EXPECT_EQ(receiver.errorString(), QLatin1String(c.error));
+        EXPECT_EQ(stillReceives(receiver, c.from), "");
+        EXPECT_EQ(receiver.localPort(), port);
+    }
+}
+
+TEST(McastReceiver, AJoinThatFailsOnItsOwnPortKeepsTheInputBefore)
+{
+    // No route to the group: the join on the default interface fails.
+    for (const QHostAddress& from : {kGroup, QHostAddress()}) {
+        SCOPED_TRACE(from.isNull() ? "plain" : "group");
+        const auto result = inOwnNetwork([from] {
+            McastReceiver receiver;
+            if (!openOnLoopback(receiver, from, 0))
+                return "first open: " + receiver.errorString().toStdString();
+            if (receiver.open(kOtherGroup, receiver.localPort()))
+                return std::string("the join did not fail");
+            if (receiver.errorString() != QLatin1String("join: No such device"))
+                return "failed with " + receiver.errorString().toStdString();
+            return stillReceives(receiver, from);
+        });
+        if (!result)
+            GTEST_SKIP() << "no network of its own can be made here (unshare CLONE_NEWNET)";
+        EXPECT_EQ(*result, "");
+    }
 }
 
 int main(int argc, char** argv)
