@@ -26,7 +26,10 @@ public:
     const QString& value() const { return filterValue; }
 
     // Whether a record passes: it is valid, the key is known and the codec
-    // matches the value. Allocates nothing: the filter runs per record.
+    // matches the value. A CAT034 record, which has no getters in the codec,
+    // passes a SAC/SIC value by its I034/010, so that a radar's north
+    // markers come with its plots. Allocates nothing: the filter runs per
+    // record.
     bool matches(const qor_datarecord_t& record) const;
 
 private:
@@ -34,6 +37,7 @@ private:
     QString filterValue;
     int keyword = -1;
     QByteArray latin1Value;  // the value as the codec takes it
+    qint64 sacsicValue = -1;  // SAC x 1000 + SIC as the codec reads the value; -1 for none
 };
 
 #endif

@@ -6,6 +6,8 @@
 #include "mainwindowfixture.h"
 #include "ui_mainwindow.h"
 
+#include <qortestdata.h>
+
 #include <QAction>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -119,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeywordCase{"track_num=798", "1", 1}, KeywordCase{"TRACK_ID=100", "2", 1},
                       KeywordCase{"level=310", "1 2", 2}, KeywordCase{"mode-c=310", "1 2", 2},
                       KeywordCase{"modec = 310", "1 2", 2}, KeywordCase{"level=310.5", "", 0},
-                      KeywordCase{"sacsic=12252", "1 2 3", 3}, KeywordCase{"id=12252", "1 2 3", 3},
+                      KeywordCase{"sacsic=12252", "1 2 3 4", 4}, KeywordCase{"id=12252", "1 2 3 4", 4},
                       KeywordCase{"speed=100", "", 0}),
     [](const ::testing::TestParamInfo<KeywordCase>& info) {
         std::string name;
@@ -139,14 +141,37 @@ TEST_F(FilterRuns, BadExpressionsChangeNothing)
     EXPECT_EQ(probe->filterEdit()->count(), 0);
 }
 
-TEST_F(FilterRuns, NorthMarkerPassesOnItsSacSic)
+TEST_F(FilterRuns, NorthMarkersPassOnTheirSacSic)
 {
     apply("sacsic=12252");
-    // P3 has no track row of its own in the full table, but one here.
+    // P3 and P4 have no track row of their own in the full table, but one
+    // each here.
     EXPECT_EQ(f.trackModel().rowCount(), 2);
-    ASSERT_EQ(probe->filteredTrackModel().rowCount(), 3);
+    ASSERT_EQ(probe->filteredTrackModel().rowCount(), 4);
     EXPECT_EQ(cellText(probe->filteredTrackModel(), 2, 3), "North");
     EXPECT_EQ(probe->filteredRecords()[2].packetIndex, 2u);
+    EXPECT_EQ(probe->filteredRecords()[3].category, 34u);
+    EXPECT_EQ(probe->filteredRecords()[3].packetIndex, 3u);
+}
+
+TEST_F(FilterRuns, ARadarsNorthMarkersComeWithItsPlots)
+{
+    QOR_REQUIRE_CAPTURE(path, "cat_034_048.pcap");
+    f.load(QString::fromStdString(path));
+    apply("sacsic=25201");
+    // As tshark decodes the capture: 28 CAT048 records of SAC 25 (0x19),
+    // SIC 201 (0xc9), and 2 CAT034 ones, in frames 31 and 32.
+    QStringList north;
+    int plots = 0;
+    for (const DataRecordRef& record : probe->filteredRecords()) {
+        if (record.category == 34)
+            north << passedPackets().split(' ').value(int(record.packetIndex));
+        else
+            plots += record.category == 48;
+    }
+    EXPECT_EQ(plots, 28);
+    EXPECT_EQ(north, (QStringList{"31", "32"}));
+    EXPECT_EQ(probe->filteredTrackModel().rowCount(), 30);
 }
 
 TEST_F(FilterRuns, HistoryAppearanceAndSecondApply)

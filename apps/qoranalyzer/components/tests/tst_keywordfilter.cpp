@@ -42,8 +42,12 @@ void TestKeywordFilter::selection_data()
     QTest::newRow("mode-c") << "mode-c=310" << "mode-c" << "310" << "1100";
     QTest::newRow("modec") << "modec=310" << "modec" << "310" << "1100";
     QTest::newRow("level off by half") << "level=310.5" << "level" << "310.5" << "0000";
-    QTest::newRow("sacsic") << "sacsic=12252" << "sacsic" << "12252" << "1110";
-    QTest::newRow("id") << "id=12252" << "id" << "12252" << "1110";
+    // The CAT034 north marker by its I034/010 (0C FC: SAC 12, SIC 252).
+    QTest::newRow("sacsic") << "sacsic=12252" << "sacsic" << "12252" << "1111";
+    QTest::newRow("id") << "id=12252" << "id" << "12252" << "1111";
+    QTest::newRow("sacsic, words after") << "sacsic=012252 north" << "sacsic" << "012252 north" << "1111";
+    QTest::newRow("another sic") << "sacsic=12253" << "sacsic" << "12253" << "0000";
+    QTest::newRow("sacsic, no number") << "sacsic=north" << "sacsic" << "north" << "0000";
     QTest::newRow("unknown key") << "speed=100" << "speed" << "100" << "0000";
     QTest::newRow("empty parts") << "=" << "" << "" << "0000";
     QTest::newRow("wrong track") << "tracknum=799" << "tracknum" << "799" << "0000";
