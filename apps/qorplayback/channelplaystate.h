@@ -13,7 +13,7 @@ class FileReader;
 // makes fresh states: the counters go on across stop, start and rewind.
 struct ChannelPlayState
 {
-    qint64 msgSent = 0;     // datagrams sent
+    qint64 msgSent = 0;     // datagrams the system took
     qint64 msgSkipped = 0;  // packets before From at a start, or due while muted
     DataPacket current;     // the next packet, read ahead; empty data: none left
     QByteArray lastRead;    // the last packet sent, as read
@@ -21,5 +21,6 @@ struct ChannelPlayState
     Qor::FileReader *reader = nullptr; // while playing; owned by the engine
     QString status;
     QString openError;      // why the recording did not open at the last start
+    QString sendError;      // why the last datagram was not sent; empty once one was
     bool enabled = true;    // false while muted
 };

@@ -8,6 +8,9 @@
 #include <rexfile.h>
 
 #include <QCoreApplication>
+#include <QDebug>
+
+#include <cerrno>
 
 namespace {
 
@@ -240,16 +243,40 @@ bool PlaybackEngine::sendDuePackets(int channel, const QElapsedTimer &slice)
         } else {
             QByteArray &data = state.current.data;
             QByteArray datagram = modifyAsterix ? modifyAsterixData(data, info.asterix) : data;
-            udpSocket.writeDatagram(datagram, info.mcastAddress, info.mcastPort);
-            ++state.msgSent;
-            state.status = kSending;
-            // Kept for the data views; the read-ahead below replaces them.
-            state.lastRead = std::move(data);
-            state.lastSent = std::move(datagram);
+            errno = 0;
+            if (udpSocket.writeDatagram(datagram, info.mcastAddress, info.mcastPort) == datagram.size()) {
+                ++state.msgSent;
+                state.sendError.clear();
+                state.status = kSending;
+                // Kept for the data views; the read-ahead below replaces them.
+                state.lastRead = std::move(data);
+                state.lastSent = std::move(datagram);
+            } else {
+                noteSendError(channel);
+            }
         }
         more = readNext(state);
     }
     return true;
+}
+
+void PlaybackEngine::noteSendError(int channel)
+{
+    // The system's reason: Qt's socket keeps the text of its first failure
+    // for good, and says "Unable to send a message" for most.
+    const QString reason = errno != 0 ? qt_error_string(errno) : udpSocket.errorString();
+    ChannelPlayState &state = states[size_t(channel)];
+    // Told once per run of failures: a dead route fails every datagram.
+    if (reason != state.sendError) {
+        state.sendError = reason;
+        const Qor::ChannelInfo &info = channelList.at(channel);
+        qWarning().noquote() << QStringLiteral("Channel #%1: cannot send to %2:%3: %4")
+                                    .arg(info.id)
+                                    .arg(info.mcastAddress.toString())
+                                    .arg(info.mcastPort)
+                                    .arg(reason);
+    }
+    state.status = state.sendError;
 }
 
 void PlaybackEngine::stopAtTo(bool again)

@@ -21,6 +21,11 @@
 // From. Each datagram's ASTERIX blocks may be rewritten first
 // (modifyAsterixData with the channel's settings).
 //
+// A datagram counts as sent only when the system took it whole. One it
+// refused (no route, too large) is dropped: the socket's reason becomes the
+// channel's status until one goes out, and a warning names it once per run
+// of failures. The other channels go on.
+//
 // A tick's burst is sent in slices of at most SliceMs, the event loop getting
 // its turn between them, so a burst of any size (thousands of channels, a
 // recording whose time jumps back) never holds the window and a stop ends it
@@ -105,6 +110,8 @@ private:
     void skipBeforeStart();
     // False when the slice's time ran out before the channel was done.
     bool sendDuePackets(int channel, const QElapsedTimer &slice);
+    // A datagram the system did not take: its reason becomes the status.
+    void noteSendError(int channel);
     // The stop at To, followed by a new start when `again`.
     void stopAtTo(bool again);
     void finishStop();

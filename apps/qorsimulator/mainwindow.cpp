@@ -25,6 +25,8 @@ constexpr int kAircraftIdRole = Qt::UserRole + 1;
 enum AircraftColumn { ColId, ColType, ColCallsign, ColIcao, ColSquawk, ColAltitude, ColCoordinate, ColHeading,
                       ColSpeed, ColRoute };
 
+enum SensorColumn { ColSacSic, ColSensorType, ColSensorName, ColLocation, ColCoverage, ColChannel1, ColChannel2 };
+
 enum Page { PageAircraftList, PageSensorList, PageSensorOutput };
 
 QString threeDigits(quint32 value)
@@ -55,11 +57,15 @@ QString flyModelTypeText(quint32 type)
     }
 }
 
+// The destination, and while the system refuses its datagrams, why.
 QString channelText(const SensorChannel &channel)
 {
     if (!channel.isEnabled())
         return MainWindow::tr("Disabled");
-    return QStringLiteral("%1:%2").arg(channel.address().toString()).arg(channel.port());
+    const QString destination = QStringLiteral("%1:%2").arg(channel.address().toString()).arg(channel.port());
+    if (channel.sendError().isEmpty())
+        return destination;
+    return QStringLiteral("%1 [Failed: %2]").arg(destination, channel.sendError());
 }
 
 QStandardItem *tableItem(const QString &text, Qt::Alignment alignment = Qt::AlignCenter)
@@ -295,15 +301,25 @@ void MainWindow::addSensorRow(Sensor *sensor)
     const QString type = sensor->type() == SensorTypeADSB ? QStringLiteral("ADS-B") : tr("Unknown");
     // The name is the user's, as long as the entry field takes: shown elided.
     const QString name = elideMiddle(sensor->name());
+    const int row = sensorModel.rowCount();
     sensorModel.appendRow({tableItem(sacSic), tableItem(type), tableItem(name),
                            tableItem(formatCoordinate(sensor->location())),
                            tableItem(QStringLiteral("%1-%2").arg(sensor->rangeMin()).arg(sensor->rangeMax())),
                            tableItem(channelText(sensor->channel1())), tableItem(channelText(sensor->channel2()))});
+    connect(sensor, &Sensor::sendErrorChanged, this, [this, sensor, row] { showSensorChannels(sensor, row); });
     ui->tblSensorList->resizeColumnsToContents();
     ui->tblSensorList->resizeRowsToContents();
     // The first entry becomes current and so the followed sensor.
     ui->cboSensor->addItem(sacSic + QLatin1Char(' ') + name, sensor->key());
     showSensorListView();
+}
+
+void MainWindow::showSensorChannels(const Sensor *sensor, int row)
+{
+    sensorModel.item(row, ColChannel1)->setText(channelText(sensor->channel1()));
+    sensorModel.item(row, ColChannel2)->setText(channelText(sensor->channel2()));
+    ui->tblSensorList->resizeColumnToContents(ColChannel1);
+    ui->tblSensorList->resizeColumnToContents(ColChannel2);
 }
 
 void MainWindow::showPage(int page)

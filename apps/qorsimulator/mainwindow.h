@@ -72,6 +72,9 @@ private:
     void setupStatusBar();
     void addAircraftRow(Aircraft *aircraft);
     void addSensorRow(Sensor *sensor);
+    // The channel columns of a sensor's row, with the reason of a channel
+    // whose datagrams the system refuses.
+    void showSensorChannels(const Sensor *sensor, int row);
     // Writes every flight's state at the current simulation second into the
     // table; nothing unless running and not paused.
     void updateAircraftList();

@@ -26,6 +26,10 @@ enum OutputFormat : quint32 {
 // One UDP output of a sensor. The socket is never bound explicitly: the
 // platform binds it to any local address and a free port on the first
 // datagram. Destinations may be unicast or multicast.
+//
+// A datagram is sent only when the system took it whole; one it refused (no
+// route, no destination) is dropped, and sendError() says why until one goes
+// out.
 class SensorChannel
 {
 public:
@@ -41,13 +45,19 @@ public:
     quint16 port() const { return m_port; }
     void setPort(quint16 port) { m_port = port; }
 
-    // Sends one datagram when enabled; the result is not examined.
-    void send(const QByteArray &data);
+    // Sends one datagram when enabled. True when sendError() changed with
+    // it: at the first of a run of refused datagrams (a warning names it),
+    // or at the first sent after them.
+    bool send(const QByteArray &data);
+    // The system's reason for the last datagram refused; empty once one was
+    // sent.
+    QString sendError() const { return m_sendError; }
 
 private:
     bool m_enabled = false;
     QHostAddress m_address;
     quint16 m_port = 0;
+    QString m_sendError;
     std::unique_ptr<QUdpSocket> m_socket;
 };
 
@@ -99,6 +109,9 @@ public:
 
 signals:
     void asterixDataSent(const QByteArray &data);
+    // A channel's sendError() changed: once per run of refused datagrams,
+    // and once when the channel sends again.
+    void sendErrorChanged();
 
 protected:
     quint32 m_type = 0;

@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+#include <cerrno>
+
 #include <sys/resource.h>
 
 using namespace playbacktest;
@@ -36,6 +38,19 @@ const char kEnd[] = "2024-01-01 10:00:02";
 // Long enough for a busy machine; a wait ends as soon as what it waits for
 // has come.
 constexpr int kWaitMs = 30000;
+
+// The warnings written while a test catches them.
+QStringList &warnings()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void keepWarnings(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtWarningMsg)
+        warnings().append(text);
+}
 
 } // namespace
 
@@ -187,6 +202,62 @@ private slots:
         QVERIFY(stopped.wait(kWaitMs));
         QCOMPARE(rx.payloads(), (QVector<QByteArray>{hex("01")}));
         QCOMPARE(engine.channelStates()[0].msgSent, 0);
+    }
+
+    // Beside a channel whose datagrams go out, one whose every datagram is
+    // refused: port 0 names no destination, on any machine, also one
+    // without a network. The first channel's datagrams are refused too while
+    // they are too large for UDP. Only what the system took counts as sent;
+    // the system's reason is the status while the failures last, and a
+    // warning tells each run of them once.
+    void refusedDatagramsAreNotCounted()
+    {
+        Receiver rx;
+        const QByteArray tooLarge(70000, '\x30'); // a UDP datagram holds 65,507 octets
+        QVERIFY(writeRex(path("sent.rex"), {{"2024-01-01 10:00:00.100", hex("01")},
+                                            {"2024-01-01 10:00:00.600", tooLarge},
+                                            {"2024-01-01 10:00:00.700", tooLarge},
+                                            {"2024-01-01 10:00:01.200", hex("02")},
+                                            {"2024-01-01 10:00:01.700", hex("03")}}));
+        QVERIFY(writeRex(path("refused.rex"), {{"2024-01-01 10:00:00.100", hex("11")},
+                                               {"2024-01-01 10:00:00.600", hex("12")},
+                                               {"2024-01-01 10:00:01.200", hex("13")},
+                                               {"2024-01-01 10:00:01.700", hex("14")}}));
+        QVERIFY(writeMcp(path("refused.mcp"), kBegin, kEnd,
+                         {{"sent.rex", rx.port(), {}}, {"refused.rex", 0, {}}}));
+        // The system's answers (strace): Qt gives no destination for port 0.
+        const QString tooLargeReason = qt_error_string(EMSGSIZE);
+        const QString noDestinationReason = qt_error_string(EDESTADDRREQ);
+
+        PlaybackEngine engine;
+        engine.setRewind(false);
+        engine.setModifyAsterix(false);
+        QVERIFY(engine.loadMasterFile(path("refused.mcp")));
+        // Each channel's statuses as the table would show them, repeats left out.
+        QVector<QStringList> shown(2);
+        connect(&engine, &PlaybackEngine::channelStatesChanged, this, [&] {
+            for (int i = 0; i < 2; ++i) {
+                if (shown[i].isEmpty() || shown[i].last() != status(engine, i))
+                    shown[i].append(status(engine, i));
+            }
+        });
+        warnings().clear();
+        const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+        const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        QVERIFY(playOnce(engine));
+
+        QCOMPARE(engine.channelStates()[0].msgSent, 2);
+        QCOMPARE(engine.channelStates()[1].msgSent, 0);
+        QCOMPARE(engine.channelStates()[0].msgSkipped + engine.channelStates()[1].msgSkipped, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(rx.payloads().size(), 2, kWaitMs);
+        QCOMPARE(rx.payloads(), (QVector<QByteArray>{hex("01"), hex("02")}));
+        QCOMPARE(shown[0], (QStringList{"Data file loaded", "Sending...", tooLargeReason, "Sending...", "Stopped"}));
+        QCOMPARE(shown[1], (QStringList{"Data file loaded", noDestinationReason, "Stopped"}));
+        QCOMPARE(warnings(),
+                 (QStringList{QStringLiteral("Channel #2: cannot send to 127.0.0.1:0: %1").arg(noDestinationReason),
+                              QStringLiteral("Channel #1: cannot send to 127.0.0.1:%1: %2")
+                                  .arg(rx.port())
+                                  .arg(tooLargeReason)}));
     }
 
     void emptyEntryInTheMiddleIsSkipped()

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 using namespace simtest;
 
 namespace {
@@ -438,6 +440,53 @@ TEST(ADSBSending, EachEnabledChannelGetsEachReportOnce)
     EXPECT_EQ(addressOf(announced.at(0)), 0x680001u);
     EXPECT_TRUE(one.collect(300).isEmpty());
     EXPECT_TRUE(two.collect().isEmpty());
+}
+
+// Beside a channel that sends, one whose datagrams the system refuses: port
+// 0 names no destination (Qt gives none, the system answers EDESTADDRREQ),
+// on any machine, also one without a network. The other channel gets every
+// report; the refusal is told once per run of them, with the system's
+// reason, and clears with the first datagram that goes out.
+TEST(ADSBSending, ARefusedChannelIsToldOncePerRunAndTheOtherGoesOn)
+{
+    DebugLines lines;
+    AircraftList list;
+    addOrbitAircraft(list, QStringLiteral("ORB001"), 0x680001);
+    SensorList sensors;
+    Sensor *s = stationAtStartFix(sensors, 10, 20);
+    Receiver one, two;
+    routeTo(s->channel1(), one);
+    s->channel1().setPort(0);
+    routeTo(s->channel2(), two);
+    int told = 0;
+    QObject::connect(s, &Sensor::sendErrorChanged, [&told] { ++told; });
+    QList<QByteArray> announced;
+    QObject::connect(s, &Sensor::asterixDataSent, [&announced](const QByteArray &d) { announced.append(d); });
+
+    const QString reason = qt_error_string(EDESTADDRREQ);
+    for (quint32 tick = 1; tick <= 3; ++tick)
+        sensors.updateSensors(list, 0, tick);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(s->channel1().sendError(), reason);
+    EXPECT_EQ(s->channel2().sendError(), QString());
+    EXPECT_EQ(announced.size(), 3);
+    EXPECT_EQ(two.collect(), announced);
+
+    // Sending again clears it, once.
+    s->channel1().setPort(one.port());
+    sensors.updateSensors(list, 0, 4);
+    sensors.updateSensors(list, 0, 5);
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(s->channel1().sendError(), QString());
+    EXPECT_EQ(one.collect(), announced.mid(3));
+
+    // A new run of refusals is told anew.
+    s->channel1().setPort(0);
+    sensors.updateSensors(list, 0, 6);
+    EXPECT_EQ(told, 3);
+    EXPECT_EQ(s->channel1().sendError(), reason);
+    const QString warning = QStringLiteral("Cannot send to 127.0.0.1:0: %1").arg(reason);
+    EXPECT_EQ(lines.lines().filter(QStringLiteral("Cannot send")), (QStringList{warning, warning}));
 }
 
 TEST(ADSBSending, ASacAbove255SendsEmptyDatagrams)

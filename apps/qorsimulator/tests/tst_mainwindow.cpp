@@ -11,12 +11,15 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
+#include <QNetworkDatagram>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUdpSocket>
+
+#include <cerrno>
 
 using uitest::cell;
 using uitest::child;
@@ -70,6 +73,7 @@ private slots:
     void outputPanes_data();
     void outputPanes();
     void followAnotherSensor();
+    void refusedChannelShowsOnItsRow();
     void views_data();
     void views();
     void helpGoesOnlineWithoutHelpFile();
@@ -353,6 +357,38 @@ void TestMainWindow::followAnotherSensor()
     // The panes keep the last 100 datagrams.
     uitest::tick(window, 120);
     QCOMPARE(decoded->document()->blockCount(), 100);
+}
+
+// A station whose first channel's datagrams the system refuses: port 0
+// names no destination (the system answers EDESTADDRREQ), on any machine.
+// Its row says why from the first refusal on; the second channel sends
+// every report.
+void TestMainWindow::refusedChannelShowsOnItsRow()
+{
+    QUdpSocket sink;
+    QVERIFY(sink.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    uitest::create(window, "actCreateOrbitAircraft");
+    const QString port2 = QString::number(sink.localPort());
+    uitest::onNextModal([port2](QWidget *dialog) {
+        uitest::fill(dialog, {"edtLocation=200000N0800000E", "spnRefreshPeriod=1", "edtMcastAddr1=127.0.0.1",
+                              "edtPort1=0", "edtMcastAddr2=127.0.0.1", "edtPort2=" + port2});
+        child<QAbstractButton>(dialog, "chkChannel2")->setChecked(true);
+        uitest::accept(dialog);
+    });
+    uitest::trigger(window, "actCreateSensorADSB");
+    auto *table = child<QTableView>(window, "tblSensorList");
+    QCOMPARE(cell(table, 0, 5), QStringLiteral("127.0.0.1:0"));
+
+    uitest::trigger(window, "actStart");
+    uitest::tick(window, 3);
+    QCOMPARE(cell(table, 0, 5), QStringLiteral("127.0.0.1:0 [Failed: %1]").arg(qt_error_string(EDESTADDRREQ)));
+    QCOMPARE(cell(table, 0, 6), "127.0.0.1:" + port2);
+    int arrived = 0;
+    while (sink.hasPendingDatagrams() || sink.waitForReadyRead(200)) {
+        sink.receiveDatagram();
+        ++arrived;
+    }
+    QCOMPARE(arrived, 3);
 }
 
 void TestMainWindow::views_data()
