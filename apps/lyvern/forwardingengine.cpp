@@ -697,9 +697,11 @@ void ForwardingEngine::procTcpClientInputDisconnected()
 
 void ForwardingEngine::procTcpClientInputError(QAbstractSocket::SocketError error)
 {
+    // The input takes nothing more until the next start: its line says why.
+    inputFailure = tcpClientInputSocket.errorString();
     // A closing server is told by the disconnection line.
     if (error != QAbstractSocket::RemoteHostClosedError)
-        emit logLine(QStringLiteral("TCP client error: %1").arg(tcpClientInputSocket.errorString()));
+        emit logLine(QStringLiteral("TCP client error: %1").arg(inputFailure));
 }
 
 void ForwardingEngine::procTcpClientInput()

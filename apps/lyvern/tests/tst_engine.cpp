@@ -132,6 +132,47 @@ private slots:
         QVERIFY(waitUntil([&] { return log->has(QStringLiteral("TCP client disconnected from ") + at); }));
     }
 
+    // A server that is not there, or that closes, shows on the input's line.
+    void tcpClientFailureShowsOnItsLine_data()
+    {
+        QTest::addColumn<bool>("serverThere");
+        QTest::addColumn<QString>("failed");
+        QTest::addColumn<int>("bytes");
+        QTest::newRow("refused") << false << "Connection refused" << 0;
+        QTest::newRow("closed by the server") << true << "The remote host closed the connection" << 3;
+    }
+
+    void tcpClientFailureShowsOnItsLine()
+    {
+        QFETCH(bool, serverThere);
+        QFETCH(QString, failed);
+        QFETCH(int, bytes);
+        QTcpServer server;
+        QVERIFY(server.listen(kLocal));
+        tcpClientInputTo(server);
+        if (!serverThere)
+            server.close();
+        engine->start();
+        const QString at = QStringLiteral("127.0.0.1:%1").arg(config.tcpClientInputPort);
+        if (serverThere) {
+            QVERIFY(server.waitForNewConnection(30000));
+            QTcpSocket* peer = server.nextPendingConnection();
+            peer->write("ABC");
+            QVERIFY(waitUntil([&] { return rx->datagrams.size() == 1; }));
+            peer->close();
+            QVERIFY(waitUntil([&] { return log->has(QStringLiteral("TCP client disconnected from ") + at); }));
+        } else {
+            QVERIFY(waitUntil([&] { return log->has(QStringLiteral("TCP client error: ") + failed); }));
+        }
+        QVERIFY(engine->isRunning());
+        QCOMPARE(engine->statusText(TcpClientInput),
+                 QStringLiteral("[TCP Client] [Server: %1] [Failed: %2] [Bytes: %3]").arg(at, failed).arg(bytes));
+        // The next start begins without it.
+        engine->stop();
+        engine->start();
+        QCOMPARE(engine->statusText(TcpClientInput), QStringLiteral("[TCP Client] [Server: %1] [Bytes: 0]").arg(at));
+    }
+
     void serialInputReadsAPseudoTerminal()
     {
         int master = -1;
