@@ -132,6 +132,56 @@ private slots:
         QVERIFY(waitUntil([&] { return log->has(QStringLiteral("TCP client disconnected from ") + at); }));
     }
 
+    // A fast feed hands the client far more than one datagram carries: every
+    // octet still reaches the UDP output and the recording, in order, in
+    // datagrams that the system takes, also what waits when the server closes.
+    void tcpClientForwardsEveryOctetOfABurst()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(kLocal));
+        tcpClientInputTo(server);
+        recordTo(QStringLiteral("burst"), false);
+        engine->start();
+        QVERIFY(server.waitForNewConnection(30000));
+        QTcpSocket* peer = server.nextPendingConnection();
+        QByteArray sent;
+        for (const QByteArray& chunk : {randomBytes(1 << 20), QByteArray("ABC"), randomBytes(1 << 20),
+                                        QByteArray(1, '\x30'), randomBytes(1 << 20), QByteArray("END")}) {
+            peer->write(chunk);
+            sent += chunk;
+        }
+        // What waits when the server closes is still read.
+        peer->disconnectFromHost();
+        const auto receivedSize = [&] {
+            int size = 0;
+            for (const QByteArray& datagram : qAsConst(rx->datagrams))
+                size += datagram.size();
+            return size;
+        };
+        QVERIFY(waitUntil([&] { return receivedSize() >= sent.size() || log->hasPrefix("Failed to send"); }));
+        QVERIFY2(!log->hasPrefix("Failed to send"), qPrintable(log->lines.join('\n')));
+        QCOMPARE(receivedSize(), sent.size());
+        QVERIFY(rx->datagrams.join() == sent);
+        const QString at = QStringLiteral("127.0.0.1:%1").arg(server.serverPort());
+        QVERIFY(waitUntil([&] { return log->has(QStringLiteral("TCP client disconnected from ") + at); }));
+        QCOMPARE(engine->statusText(TcpClientInput),
+                 QStringLiteral("[TCP Client] [Server: %1] [Failed: The remote host closed the connection] [Bytes: %2]")
+                     .arg(at)
+                     .arg(sent.size()));
+        QCOMPARE(engine->statusText(UdpOutputStatus),
+                 QStringLiteral("[UDP] [Dest: 127.0.0.1:%1] [Datagrams: %2] [Bytes: %3]")
+                     .arg(rx->port())
+                     .arg(rx->datagrams.size())
+                     .arg(sent.size()));
+        engine->stop();
+
+        // One chunk, one datagram, one recorded packet.
+        const QList<DataPacket> recorded = readRex(dir->filePath(QStringLiteral("burst.rex")));
+        QCOMPARE(recorded.size(), rx->datagrams.size());
+        for (int i = 0; i < recorded.size(); ++i)
+            QVERIFY(recorded[i].data == rx->datagrams[i]);
+    }
+
     // A server that is not there, or that closes, shows on the input's line.
     void tcpClientFailureShowsOnItsLine_data()
     {
