@@ -25,6 +25,11 @@ namespace {
 // A rewinding replay's passes begin at least this many ms apart.
 constexpr qint64 kMinReplayPass = 1000;
 
+// The most one UDP datagram carries: 65,535 octets less the IPv4 and UDP
+// headers. A stream input reads no more at a time, so that each chunk goes
+// out as one datagram.
+constexpr qint64 kMaxDatagram = 65535 - 20 - 8;
+
 // A UDP input forwards for at most this long before the window gets its
 // turn, so that a feed faster than forwarding still lets it paint and stop.
 constexpr qint64 kReadBudgetMs = 50;
@@ -123,6 +128,10 @@ ForwardingEngine::ForwardingEngine(QObject* parent)
     // The default coarse timer may be 5 % off: a 1 s gap would be 50 ms wrong.
     fileInputTimer.setTimerType(Qt::PreciseTimer);
     connect(&fileInputTimer, &QTimer::timeout, this, &ForwardingEngine::procFileInput);
+    // The streams hold no more than one chunk: the rest waits in the system,
+    // and announces itself again once this chunk has been read.
+    tcpClientInputSocket.setReadBufferSize(kMaxDatagram);
+    serialInputPort.setReadBufferSize(kMaxDatagram);
     connect(fileOutputXz.get(), &QXz::finished, this, &ForwardingEngine::compressionFinished);
 }
 
@@ -697,13 +706,16 @@ void ForwardingEngine::procTcpClientInputDisconnected()
 
 void ForwardingEngine::procTcpClientInputError(QAbstractSocket::SocketError error)
 {
+    // The input takes nothing more until the next start: its line says why.
+    inputFailure = tcpClientInputSocket.errorString();
     // A closing server is told by the disconnection line.
     if (error != QAbstractSocket::RemoteHostClosedError)
-        emit logLine(QStringLiteral("TCP client error: %1").arg(tcpClientInputSocket.errorString()));
+        emit logLine(QStringLiteral("TCP client error: %1").arg(inputFailure));
 }
 
 void ForwardingEngine::procTcpClientInput()
 {
+    // One datagram's worth at most: the socket buffers no more.
     DataPacket packet;
     packet.data = tcpClientInputSocket.readAll();
     takeChunk(packet, nullptr, tcpClientInputBytes);
@@ -711,6 +723,7 @@ void ForwardingEngine::procTcpClientInput()
 
 void ForwardingEngine::procSerialInput()
 {
+    // One datagram's worth at most, as for the TCP client.
     DataPacket packet;
     packet.data = serialInputPort.readAll();
     takeChunk(packet, nullptr, serialInputBytes);

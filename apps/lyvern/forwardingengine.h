@@ -45,6 +45,12 @@ enum OutputStatusKey { UdpOutputStatus = 6, FileOutputStatus = 7 };
 // tells how many were lost; a recording that cannot be opened or written is
 // tried again only when the rotation asks for a new file.
 //
+// The TCP client and the serial input read at most what one UDP datagram
+// carries (65,507 octets) at a time, so that each chunk goes out as one
+// datagram and is recorded as one packet. A TCP client whose server refuses
+// or closes the connection takes nothing more until the next start, and its
+// status line says why ("[Failed: Connection refused]").
+//
 // The replay sends each packet at its recorded offset from the start of the
 // pass, against a monotonic clock, so late steps do not add up. A rewinding
 // replay keeps writing into the same recording; its passes begin at least a

@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "quitsignals.h"
 
 #include <QApplication>
 
@@ -13,5 +14,6 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral("2.7.0"));
     MainWindow window;
     window.show();
+    closeOnQuitSignals(window);
     return app.exec();
 }

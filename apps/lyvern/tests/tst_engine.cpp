@@ -132,6 +132,97 @@ private slots:
         QVERIFY(waitUntil([&] { return log->has(QStringLiteral("TCP client disconnected from ") + at); }));
     }
 
+    // A fast feed hands the client far more than one datagram carries: every
+    // octet still reaches the UDP output and the recording, in order, in
+    // datagrams that the system takes, also what waits when the server closes.
+    void tcpClientForwardsEveryOctetOfABurst()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(kLocal));
+        tcpClientInputTo(server);
+        recordTo(QStringLiteral("burst"), false);
+        engine->start();
+        QVERIFY(server.waitForNewConnection(30000));
+        QTcpSocket* peer = server.nextPendingConnection();
+        QByteArray sent;
+        for (const QByteArray& chunk : {randomBytes(1 << 20), QByteArray("ABC"), randomBytes(1 << 20),
+                                        QByteArray(1, '\x30'), randomBytes(1 << 20), QByteArray("END")}) {
+            peer->write(chunk);
+            sent += chunk;
+        }
+        // What waits when the server closes is still read.
+        peer->disconnectFromHost();
+        const auto receivedSize = [&] {
+            int size = 0;
+            for (const QByteArray& datagram : qAsConst(rx->datagrams))
+                size += datagram.size();
+            return size;
+        };
+        QVERIFY(waitUntil([&] { return receivedSize() >= sent.size() || log->hasPrefix("Failed to send"); }));
+        QVERIFY2(!log->hasPrefix("Failed to send"), qPrintable(log->lines.join('\n')));
+        QCOMPARE(receivedSize(), sent.size());
+        QVERIFY(rx->datagrams.join() == sent);
+        const QString at = QStringLiteral("127.0.0.1:%1").arg(server.serverPort());
+        QVERIFY(waitUntil([&] { return log->has(QStringLiteral("TCP client disconnected from ") + at); }));
+        QCOMPARE(engine->statusText(TcpClientInput),
+                 QStringLiteral("[TCP Client] [Server: %1] [Failed: The remote host closed the connection] [Bytes: %2]")
+                     .arg(at)
+                     .arg(sent.size()));
+        QCOMPARE(engine->statusText(UdpOutputStatus),
+                 QStringLiteral("[UDP] [Dest: 127.0.0.1:%1] [Datagrams: %2] [Bytes: %3]")
+                     .arg(rx->port())
+                     .arg(rx->datagrams.size())
+                     .arg(sent.size()));
+        engine->stop();
+
+        // One chunk, one datagram, one recorded packet.
+        const QList<DataPacket> recorded = readRex(dir->filePath(QStringLiteral("burst.rex")));
+        QCOMPARE(recorded.size(), rx->datagrams.size());
+        for (int i = 0; i < recorded.size(); ++i)
+            QVERIFY(recorded[i].data == rx->datagrams[i]);
+    }
+
+    // A server that is not there, or that closes, shows on the input's line.
+    void tcpClientFailureShowsOnItsLine_data()
+    {
+        QTest::addColumn<bool>("serverThere");
+        QTest::addColumn<QString>("failed");
+        QTest::addColumn<int>("bytes");
+        QTest::newRow("refused") << false << "Connection refused" << 0;
+        QTest::newRow("closed by the server") << true << "The remote host closed the connection" << 3;
+    }
+
+    void tcpClientFailureShowsOnItsLine()
+    {
+        QFETCH(bool, serverThere);
+        QFETCH(QString, failed);
+        QFETCH(int, bytes);
+        QTcpServer server;
+        QVERIFY(server.listen(kLocal));
+        tcpClientInputTo(server);
+        if (!serverThere)
+            server.close();
+        engine->start();
+        const QString at = QStringLiteral("127.0.0.1:%1").arg(config.tcpClientInputPort);
+        if (serverThere) {
+            QVERIFY(server.waitForNewConnection(30000));
+            QTcpSocket* peer = server.nextPendingConnection();
+            peer->write("ABC");
+            QVERIFY(waitUntil([&] { return rx->datagrams.size() == 1; }));
+            peer->close();
+            QVERIFY(waitUntil([&] { return log->has(QStringLiteral("TCP client disconnected from ") + at); }));
+        } else {
+            QVERIFY(waitUntil([&] { return log->has(QStringLiteral("TCP client error: ") + failed); }));
+        }
+        QVERIFY(engine->isRunning());
+        QCOMPARE(engine->statusText(TcpClientInput),
+                 QStringLiteral("[TCP Client] [Server: %1] [Failed: %2] [Bytes: %3]").arg(at, failed).arg(bytes));
+        // The next start begins without it.
+        engine->stop();
+        engine->start();
+        QCOMPARE(engine->statusText(TcpClientInput), QStringLiteral("[TCP Client] [Server: %1] [Bytes: 0]").arg(at));
+    }
+
     void serialInputReadsAPseudoTerminal()
     {
         int master = -1;

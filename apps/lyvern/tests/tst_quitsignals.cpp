@@ -1,0 +1,107 @@
+// The real lyvern program ended by a signal, as a shutdown or a logout
+// (SIGTERM), Ctrl+C (SIGINT) or a closed terminal (SIGHUP) ends it: it
+// finishes and compresses its recording first, as closing its window does.
+// The program runs on the offscreen platform with a home of its own, and a
+// test plugin presses its Start.
+
+#include "lyverntest.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+using namespace lyverntest;
+
+class TestQuitSignals : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("xz")).isEmpty())
+            QSKIP("xz not installed");
+        // A test run started in the background may ignore SIGINT, and the
+        // program would inherit that.
+        for (int signal : {SIGTERM, SIGINT, SIGHUP})
+            std::signal(signal, SIG_DFL);
+    }
+
+    void aSignalFinishesAndCompressesTheRecording_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+
+    void aSignalFinishesAndCompressesTheRecording()
+    {
+        QFETCH(int, signal);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString config = home.filePath(QStringLiteral("config"));
+        const QString recordings = home.filePath(QStringLiteral("recordings"));
+        QVERIFY(QDir().mkpath(config) && QDir().mkpath(recordings));
+        const quint16 port = freeUdpPort();
+        Receiver rx;
+        writeFile(config + QStringLiteral("/default.ioc"),
+                  QStringLiteral("[udp_input]\nenable=true\nport=%1\n"
+                                 "[udp_mcast_output]\nenable=true\naddress=127.0.0.1\nport=%2\n"
+                                 "[file_output]\nenable=true\npath=%3\nname_pattern=signalled\n"
+                                 "apply_datetime_keywords=false\ncompress=true\n")
+                      .arg(port)
+                      .arg(rx.port())
+                      .arg(recordings)
+                      .toUtf8());
+
+        QProcess lyvern;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(LYVERN_TEST_PLUGINS));
+        env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("lyvernstart"));
+        lyvern.setProcessEnvironment(env);
+        lyvern.setProcessChannelMode(QProcess::MergedChannels);
+        lyvern.start(QStringLiteral(LYVERN_PROGRAM), QStringList());
+        QVERIFY(lyvern.waitForStarted());
+
+        // The recording is opened after the input: once it is there, the
+        // input takes datagrams.
+        const QString rex = QDir(recordings).filePath(QStringLiteral("signalled.rex"));
+        QVERIFY2(waitUntil([&] { return QFileInfo::exists(rex); }), lyvern.readAll().constData());
+        const QList<QByteArray> sent = {"first", QByteArray(1400, 'x'), QByteArray::fromHex("300003"), "last"};
+        for (const QByteArray& data : sent)
+            sendTo(port, data);
+        // Forwarded, so recorded.
+        QVERIFY(waitUntil([&] { return rx.datagrams.size() == sent.size(); }));
+
+        QCOMPARE(::kill(pid_t(lyvern.processId()), signal), 0);
+        QVERIFY(lyvern.waitForFinished(60000));
+        const QByteArray output = lyvern.readAll();
+        const bool killed = lyvern.exitStatus() != QProcess::NormalExit;
+        QVERIFY2(!killed && lyvern.exitCode() == 0,
+                 qPrintable(QStringLiteral("%1 %2; files: %3\n%4")
+                                .arg(killed ? QStringLiteral("ended by signal") : QStringLiteral("exit code"))
+                                .arg(lyvern.exitCode())
+                                .arg(QDir(recordings).entryList(QDir::Files).join(QLatin1Char(' ')),
+                                     QString::fromLocal8Bit(output))));
+        QCOMPARE(QDir(recordings).entryList(QDir::Files), QStringList{QStringLiteral("signalled.rex.xz")});
+        const QByteArray xml = xzDecompress(rex + QStringLiteral(".xz"));
+        QVERIFY(wellFormed(xml));
+        QCOMPARE(xml.count("<datagram>"), sent.size());
+        for (const QByteArray& data : sent)
+            QVERIFY(xml.contains("<data>" + data.toHex() + "</data>"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQuitSignals)
+#include "tst_quitsignals.moc"
