@@ -89,19 +89,17 @@ QString notPort(const QString& text)
     return QStringLiteral("\"%1\" is not a port (1 to 65535)").arg(text);
 }
 
-// A port or group as the configuration gave it: for a field that load()
+// A port or address as the configuration gave it: for a field that load()
 // could not read from a hand-edited file (0, or the null address), that
-// file's text ("113279", "239.1.1").
+// file's text ("113279", "239.84.3").
 QString givenText(const IOConfig& config, const char* key, const QString& value, bool unread)
 {
     return unread ? config.unreadTexts.value(QLatin1String(key), value) : value;
 }
 
-// The multicast input's group as the configuration gave it.
-QString givenGroup(const IOConfig& config)
+QString givenAddress(const IOConfig& config, const char* key, const QHostAddress& address)
 {
-    const QHostAddress& group = config.udpMcastInputAddr;
-    return givenText(config, "udp_mcast_input/address", group.toString(), group.isNull());
+    return givenText(config, key, address.toString(), address.isNull());
 }
 
 // A status line's "[Failed: why] ", once something failed.
@@ -161,7 +159,7 @@ QString ForwardingEngine::statusText(int key) const
     switch (key) {
     case UdpMcastInput:
         return QStringLiteral("[UDP Multicast] [From: %1:%2] %3[Datagrams: %4] [Bytes: %5]")
-            .arg(givenGroup(ioConfig))
+            .arg(givenAddress(ioConfig, "udp_mcast_input/address", ioConfig.udpMcastInputAddr))
             .arg(ioConfig.udpMcastInputPort)
             .arg(failedPart(inputFailure))
             .arg(udpMcastInputDatagrams)
@@ -176,7 +174,7 @@ QString ForwardingEngine::statusText(int key) const
             + datagramsLost(udpInputSocket, inputFailure);
     case TcpClientInput:
         return QStringLiteral("[TCP Client] [Server: %1:%2] %3[Bytes: %4]")
-            .arg(ioConfig.tcpClientInputAddr.toString())
+            .arg(givenAddress(ioConfig, "tcp_client_input/address", ioConfig.tcpClientInputAddr))
             .arg(ioConfig.tcpClientInputPort)
             .arg(failedPart(inputFailure))
             .arg(tcpClientInputBytes);
@@ -193,7 +191,7 @@ QString ForwardingEngine::statusText(int key) const
             .arg(serialInputBytes);
     case UdpOutputStatus:
         return QStringLiteral("[UDP] [Dest: %1:%2] [Datagrams: %3] [Bytes: %4]")
-            .arg(ioConfig.udpMcastOutputAddr.toString())
+            .arg(givenAddress(ioConfig, "udp_mcast_output/address", ioConfig.udpMcastOutputAddr))
             .arg(ioConfig.udpMcastOutputPort)
             .arg(udpMcastOutputDatagrams)
             .arg(udpMcastOutputBytes);
@@ -216,15 +214,22 @@ void ForwardingEngine::start()
         return;
     }
     ioConfig = configSource();
-    // Every input counts from none, also when the start fails: its line
-    // then shows none of an earlier run's counts.
+    // Every input and output counts from none, also when the start fails:
+    // no line then shows an earlier run's counts.
     udpMcastInputDatagrams = udpMcastInputBytes = udpInputDatagrams = udpInputBytes = 0;
     tcpClientInputBytes = fileInputDatagrams = fileInputBytes = serialInputBytes = 0;
-    // The ports are checked and a UDP input opens first: when it cannot
-    // take what it was set to receive, nothing starts.
+    udpMcastOutputDatagrams = udpMcastOutputBytes = fileOutputDatagrams = fileOutputBytes = 0;
+    fileOutputFileName.clear();
+    fileOutputFailure.clear();
+    // The ports and addresses are checked and a UDP input opens first: when
+    // it cannot take what it was set to receive, nothing starts.
     inputFailure.clear();
-    if (!portsUsable() || !openUdpInput()) {
+    if (!portsUsable() || !addressesUsable() || !openUdpInput()) {
         builtStatus |= 1 << ioConfig.inputType;
+        if (ioConfig.udpMcastOutputEnabled)
+            builtStatus |= 1 << UdpOutputStatus;
+        if (ioConfig.fileOutputEnabled)
+            builtStatus |= 1 << FileOutputStatus;
         return;
     }
     if (ioConfig.udpMcastOutputEnabled)
@@ -246,8 +251,6 @@ void ForwardingEngine::start()
 
 void ForwardingEngine::startUdpOutput()
 {
-    udpMcastOutputDatagrams = 0;
-    udpMcastOutputBytes = 0;
     udpSendFailureLogged = false;
     emit logLine(QStringLiteral("Start UDP multicast output %1:%2")
                      .arg(ioConfig.udpMcastOutputAddr.toString())
@@ -257,13 +260,9 @@ void ForwardingEngine::startUdpOutput()
 
 void ForwardingEngine::startFileOutput()
 {
-    fileOutputDatagrams = 0;
-    fileOutputBytes = 0;
     fileOutputPendingDatagrams = 0;
     fileOutputPendingBytes = 0;
-    fileOutputFailure.clear();
     fileOutputNameMsecs = -1;
-    fileOutputFileName.clear();
     fileOutputActive = true;
     if (openRecording(formattedBaseName())) {
         emit logLine(QStringLiteral("Recording files saved to: %1").arg(ioConfig.fileOutputPath));
@@ -290,15 +289,49 @@ bool ForwardingEngine::portsUsable()
          false},
     };
     for (const PortUse& use : uses) {
-        if (!use.used || use.port != 0)
-            continue;
-        const QString why = notPort(givenText(ioConfig, use.key, QStringLiteral("0"), true));
-        const QString user = QLatin1String(use.user);
-        emit logLine(QStringLiteral("Failed to start %1: %2").arg(user, why));
-        inputFailure = use.input ? why : user + QStringLiteral(": ") + why;
-        return false;
+        if (use.used && use.port == 0)
+            return refuseStart(use.user, use.input, notPort(givenText(ioConfig, use.key, QStringLiteral("0"), true)));
     }
     return true;
+}
+
+bool ForwardingEngine::addressesUsable()
+{
+    // The addresses a start may use, as portsUsable() takes the ports.
+    struct AddressUse {
+        bool used;
+        const QHostAddress& address;
+        bool (*usable)(const QHostAddress&);
+        QString (*notAddress)(const QString&);
+        const char* none;   // why, when no text was given
+        const char* key;
+        const char* user;
+        bool input;
+    };
+    // Without a group the multicast input would take every datagram to its port.
+    const AddressUse uses[] = {
+        {ioConfig.isUdpMcastInput(), ioConfig.udpMcastInputAddr, isMulticastGroup, notMulticastGroup,
+         "no multicast group address", "udp_mcast_input/address", "UDP multicast input", true},
+        {ioConfig.isTcpClientInput(), ioConfig.tcpClientInputAddr, isIPv4Address, notIPv4Address, "no server address",
+         "tcp_client_input/address", "TCP client input", true},
+        {ioConfig.udpMcastOutputEnabled, ioConfig.udpMcastOutputAddr, isIPv4Address, notIPv4Address,
+         "no destination address", "udp_mcast_output/address", "UDP multicast output", false},
+    };
+    for (const AddressUse& use : uses) {
+        if (!use.used || use.usable(use.address))
+            continue;
+        const QString given = givenAddress(ioConfig, use.key, use.address);
+        return refuseStart(use.user, use.input, given.isEmpty() ? QLatin1String(use.none) : use.notAddress(given));
+    }
+    return true;
+}
+
+bool ForwardingEngine::refuseStart(const char* user, bool input, const QString& why)
+{
+    const QString name = QLatin1String(user);
+    emit logLine(QStringLiteral("Failed to start %1: %2").arg(name, why));
+    inputFailure = input ? why : name + QStringLiteral(": ") + why;
+    return false;
 }
 
 bool ForwardingEngine::openUdpInput()
@@ -314,13 +347,6 @@ bool ForwardingEngine::openUdpInput()
         return true;
     const QHostAddress& group = ioConfig.udpMcastInputAddr;
     const QNetworkInterface& interface = ioConfig.udpMcastInputInterface;
-    // Without a group the socket would take every datagram to the port.
-    if (!isMulticastGroup(group)) {
-        const QString given = givenGroup(ioConfig);
-        inputFailure = given.isEmpty() ? QStringLiteral("no multicast group address") : notMulticastGroup(given);
-        emit logLine(QStringLiteral("Failed to start UDP multicast input: %1").arg(inputFailure));
-        return false;
-    }
     // Only the group's own datagrams: not those of another group on the
     // same port, nor unicast ones to it.
     if (udpMcastInputSocket.open(group, ioConfig.udpMcastInputPort, interface))

@@ -31,9 +31,11 @@ enum OutputStatusKey { UdpOutputStatus = 6, FileOutputStatus = 7 };
 // and broadcast datagrams to its port, which it shares with no other
 // socket; the multicast one its group's. One that cannot open (its port
 // taken, no multicast group given) starts nothing: the engine stays stopped
-// and the input's status line tells why. So does a port that a start would
-// use and that is no port (0, or a hand-edited .ioc's "113279"): that of a
-// UDP or TCP client input, or of the UDP output when it is on.
+// and the input's status line tells why. So does a port or an address that
+// a start would use and that is none (0, or a hand-edited .ioc's "113279";
+// an address that is not four decimal octets, "239.84.3"): that of the
+// chosen input, or of the UDP output when it is on. The multicast input
+// takes a multicast group only.
 //
 // Recordings are never overwritten: a name that exists (as .rex or .rex.xz)
 // or waits for compression gets a suffix "_1", "_2"...; finished recordings
@@ -81,9 +83,11 @@ public:
     // with the current counters; empty until its first start. After a start
     // that failed, the input's line tells why ("[Failed: Address already in
     // use]", "[Failed: UDP multicast output: \"0\" is not a port (1 to
-    // 65535)]") with every count at 0. A UDP input's line ends with the
-    // datagrams the kernel dropped on its socket, once there are any
-    // ("[Datagrams lost: N]").
+    // 65535)]") with every count at 0, and the enabled outputs' lines count
+    // 0 too. An address that a .ioc gave and that could not be read shows as
+    // the file's text ("[Server: 239.84.3:15004]"). A UDP input's line ends
+    // with the datagrams the kernel dropped on its socket, once there are
+    // any ("[Datagrams lost: N]").
     QString statusText(int key) const;
     // Name of the recording being written, without directory.
     QString recordingFileName() const { return fileOutputFileName; }
@@ -118,6 +122,12 @@ private:
     // Every port this start uses is 1 to 65535; false, with the reason
     // logged and kept for the input's status line, when one is not.
     bool portsUsable();
+    // Every address this start uses is an IPv4 address, the multicast
+    // input's a group; false, as for the ports, when one is not.
+    bool addressesUsable();
+    // Logs why the user (an input or output) cannot start, keeps it for the
+    // input's status line (an output's reason named by it) and returns false.
+    bool refuseStart(const char* user, bool input, const QString& why);
     // Opens the socket of a UDP input, before anything else starts; false,
     // with the reason logged and kept for its status line, when it cannot.
     // Other inputs open when they start.

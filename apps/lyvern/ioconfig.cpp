@@ -102,13 +102,6 @@ private:
     QStringList* refused;
 };
 
-QHostAddress readAddress(const BoundedSettings& ini, const QString& key)
-{
-    QHostAddress address;
-    address.setAddress(ini.value(key, QString()).toString());
-    return address;
-}
-
 // A value read by the dialog's rule for its field: what that rule refuses
 // reads as `none`, and the file's text of it goes to `unread`.
 template <typename Value>
@@ -125,6 +118,11 @@ Value readStrictly(const BoundedSettings& ini, const QString& key, Value (*parse
 quint16 readPort(const BoundedSettings& ini, const QString& key, QHash<QString, QString>& unread)
 {
     return readStrictly<quint16>(ini, key, parsePort, 0, unread);
+}
+
+QHostAddress readAddress(const BoundedSettings& ini, const QString& key, QHash<QString, QString>& unread)
+{
+    return readStrictly(ini, key, parseIPv4Address, QHostAddress(), unread);
 }
 
 } // namespace
@@ -155,7 +153,7 @@ bool IOConfig::load(const QString& fileName, QStringList* refused)
     ini.endGroup();
 
     group(2);
-    tcpClientInputAddr = readAddress(ini, QStringLiteral("address"));
+    tcpClientInputAddr = readAddress(ini, QStringLiteral("address"), unreadTexts);
     tcpClientInputPort = readPort(ini, QStringLiteral("port"), unreadTexts);
     ini.endGroup();
 
@@ -174,7 +172,7 @@ bool IOConfig::load(const QString& fileName, QStringList* refused)
 
     ini.beginGroup(QStringLiteral("udp_mcast_output"));
     udpMcastOutputEnabled = ini.value(QStringLiteral("enable"), false).toBool();
-    udpMcastOutputAddr = readAddress(ini, QStringLiteral("address"));
+    udpMcastOutputAddr = readAddress(ini, QStringLiteral("address"), unreadTexts);
     udpMcastOutputPort = readPort(ini, QStringLiteral("port"), unreadTexts);
     ini.endGroup();
 

@@ -38,11 +38,12 @@ public:
     // "/recording"). The input kind is the last enabled input group; with none
     // enabled it stays. A missing file loads as all defaults.
     //
-    // Ports and the multicast group are read as the dialog reads its fields
-    // (parsePort, parseMulticastGroup): a port that is not 1 to 65535 reads
-    // as 0, a group that is not four decimal octets inside 224.0.0.0/4
-    // ("239.1.1", "0xef480401") as the null address, and the file's text of
-    // each is kept in unreadTexts; a start refuses them.
+    // Ports and addresses are read as the dialog reads its fields
+    // (parsePort, parseIPv4Address, parseMulticastGroup): a port that is not
+    // 1 to 65535 reads as 0, an address that is not four decimal octets
+    // ("239.84.3", "0x7f000001", "::1") as the null address, and so does a
+    // group outside 224.0.0.0/4; the file's text of each is kept in
+    // unreadTexts, and a start refuses them.
     //
     // False when the file cannot be read: it cannot be opened, a group
     // header is cut ("[udp_inp"), a line of one of our groups is no
@@ -103,7 +104,7 @@ public:
     bool fileOutputDateTimeKeywords = true;
     bool fileOutputCompress = true;
     InputType inputType = NoInput;
-    // The file's texts that load() read as no port or no group, by
+    // The file's texts that load() read as no port or no address, by
     // "group/key" ("udp_input/port" -> "113279"), so that a start can name
     // them; used only while their field holds 0 or the null address.
     QHash<QString, QString> unreadTexts;

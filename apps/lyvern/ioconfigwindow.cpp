@@ -95,23 +95,7 @@ quint16 portFrom(const QLineEdit* edit)
     return parsePort(edit->text());
 }
 
-QHostAddress addressFrom(const QLineEdit* edit)
-{
-    QHostAddress address;
-    address.setAddress(edit->text());
-    return address;
-}
-
-// The group field as OK checks it: decimal octets ("239.010.0.8" is
-// 239.10.0.8, not octal). What is no group is read as the other address
-// fields are.
-QHostAddress groupFrom(const QLineEdit* edit)
-{
-    const QHostAddress group = parseMulticastGroup(edit->text());
-    return group.isNull() ? addressFrom(edit) : group;
-}
-
-// OK's one box for a field it refuses.
+// OK's and Save...'s one box for a field they refuse.
 void warn(QWidget* parent, const QString& text)
 {
     QMessageBox::warning(parent, QStringLiteral("Warning"), text, QMessageBox::Ok);
@@ -224,7 +208,7 @@ void IOConfigWindow::updateConfigFromUi()
 {
     if (ui->rdoUdpMcastInput->isChecked())
         ioConfig.setUdpMcastInput();
-    ioConfig.udpMcastInputAddr = groupFrom(ui->edtUdpMcastInputAddr);
+    ioConfig.udpMcastInputAddr = parseMulticastGroup(ui->edtUdpMcastInputAddr->text());
     ioConfig.udpMcastInputPort = portFrom(ui->edtUdpMcastInputPort);
     ioConfig.udpMcastInputInterface =
         QNetworkInterface::interfaceFromIndex(ui->cboUdpMcastInputInterface->currentData().toInt());
@@ -233,7 +217,7 @@ void IOConfigWindow::updateConfigFromUi()
     ioConfig.udpInputPort = portFrom(ui->edtUdpInputPort);
     if (ui->rdoTcpClientInput->isChecked())
         ioConfig.setTcpClientInput();
-    ioConfig.tcpClientInputAddr = addressFrom(ui->edtTcpClientInputAddr);
+    ioConfig.tcpClientInputAddr = parseIPv4Address(ui->edtTcpClientInputAddr->text());
     ioConfig.tcpClientInputPort = portFrom(ui->edtTcpClientInputPort);
     if (ui->rdoFileInput->isChecked())
         ioConfig.setFileInput();
@@ -247,7 +231,7 @@ void IOConfigWindow::updateConfigFromUi()
     ioConfig.serialInputParity = currentData(ui->cboSerialInputParity);
     ioConfig.serialInputStopBits = currentData(ui->cboSerialInputStopBits);
     ioConfig.udpMcastOutputEnabled = ui->chkUdpMcastOutput->isChecked();
-    ioConfig.udpMcastOutputAddr = addressFrom(ui->edtUdpMcastOutputAddr);
+    ioConfig.udpMcastOutputAddr = parseIPv4Address(ui->edtUdpMcastOutputAddr->text());
     ioConfig.udpMcastOutputPort = portFrom(ui->edtUdpMcastOutputPort);
     ioConfig.fileOutputEnabled = ui->chkFileOutput->isChecked();
     ioConfig.fileOutputPath = ui->edtFileOutputPath->text();
@@ -288,31 +272,36 @@ void IOConfigWindow::updateUiFromConfig()
     ui->chkFileOutputCompress->setChecked(ioConfig.fileOutputCompress);
 }
 
-bool IOConfigWindow::multicastGroupAccepted()
+bool IOConfigWindow::fieldsAccepted()
 {
-    if (!ui->rdoUdpMcastInput->isChecked())
-        return true;
-    const QString text = ui->edtUdpMcastInputAddr->text();
-    if (!parseMulticastGroup(text).isNull())
-        return true;
-    warn(this, notMulticastGroup(elideMiddle(text)) + QLatin1Char('.'));
-    return false;
-}
-
-bool IOConfigWindow::portsAccepted()
-{
+    // Each field as the record and a .ioc read it: what reads as no address
+    // or no port is refused.
+    const auto isGroup = [](const QString& text) { return !parseMulticastGroup(text).isNull(); };
+    const auto isAddress = [](const QString& text) { return !parseIPv4Address(text).isNull(); };
+    const auto isPort = [](const QString& text) { return parsePort(text) != 0; };
+    const auto notPort = [](const QString& text) {
+        return QStringLiteral("\"%1\" is not a port between 1 and 65535").arg(text);
+    };
     const struct {
         const QAbstractButton* choice;   // the input's radio button or the output's check box
         const QLineEdit* field;
-        const char* side;
-    } ports[] = {{ui->rdoUdpMcastInput, ui->edtUdpMcastInputPort, "input"},
-                 {ui->rdoUdpInput, ui->edtUdpInputPort, "input"},
-                 {ui->rdoTcpClientInput, ui->edtTcpClientInputPort, "input"},
-                 {ui->chkUdpMcastOutput, ui->edtUdpMcastOutputPort, "output"}};
-    for (const auto& port : ports) {
-        if (port.choice->isChecked() && portFrom(port.field) == 0) {
-            warn(this, QStringLiteral("%1 %2 port: \"%3\" is not a port between 1 and 65535.")
-                           .arg(port.choice->text(), QLatin1String(port.side), port.field->text()));
+        const char* name;                // after the choice's text
+        bool (*readable)(const QString&);
+        QString (*why)(const QString&);
+    } fields[] = {
+        {ui->rdoUdpMcastInput, ui->edtUdpMcastInputAddr, "input address", isGroup, notMulticastGroup},
+        {ui->rdoUdpMcastInput, ui->edtUdpMcastInputPort, "input port", isPort, notPort},
+        {ui->rdoUdpInput, ui->edtUdpInputPort, "input port", isPort, notPort},
+        {ui->rdoTcpClientInput, ui->edtTcpClientInputAddr, "input address", isAddress, notIPv4Address},
+        {ui->rdoTcpClientInput, ui->edtTcpClientInputPort, "input port", isPort, notPort},
+        {ui->chkUdpMcastOutput, ui->edtUdpMcastOutputAddr, "output address", isAddress, notIPv4Address},
+        {ui->chkUdpMcastOutput, ui->edtUdpMcastOutputPort, "output port", isPort, notPort},
+    };
+    for (const auto& field : fields) {
+        const QString text = field.field->text();
+        if (field.choice->isChecked() && !field.readable(text)) {
+            warn(this, QStringLiteral("%1 %2: %3.")
+                           .arg(field.choice->text(), QLatin1String(field.name), field.why(elideMiddle(text))));
             return false;
         }
     }
@@ -321,7 +310,7 @@ bool IOConfigWindow::portsAccepted()
 
 void IOConfigWindow::acceptConfig()
 {
-    if (!multicastGroupAccepted() || !portsAccepted())
+    if (!fieldsAccepted())
         return;
     // A failed save leaves the record as it was: Escape then keeps it.
     const IOConfig kept = ioConfig;
@@ -370,6 +359,9 @@ bool IOConfigWindow::saveTo(const QString& path)
 
 void IOConfigWindow::saveConfig()
 {
+    // A file saved here is one OK would have written.
+    if (!fieldsAccepted())
+        return;
     updateConfigFromUi();
     const QString path = choosePath(this, Chooser::SaveConfig, QStringLiteral("Save I/O Configuration File"),
                                     configFolder(), kConfigFilter);

@@ -16,7 +16,8 @@ class IOConfigWindow;
 // when built, written back to it on OK, loaded from and saved to other .ioc
 // files on request. The engine takes a copy at every start. A save that
 // fails says why in a box; OK then keeps the dialog open and the record as
-// it was, so Escape after it leaves the configuration unchanged.
+// it was, so Escape after it leaves the configuration unchanged. An address
+// field that is no IPv4 address of four decimal octets reads as no address.
 class IOConfigWindow : public QDialog
 {
     Q_OBJECT
@@ -54,14 +55,13 @@ private:
     void fillCombos();
     void updateConfigFromUi();
     void updateUiFromConfig();
-    // With the multicast input chosen, OK takes a multicast group only:
-    // without one the input would take every datagram to its port. Says
-    // why otherwise.
-    bool multicastGroupAccepted();
-    // OK takes no empty or 0 port for the chosen input or the enabled UDP
-    // output (the socket would sit on a port the kernel picks); another
-    // input's port is not looked at. A box names the field otherwise.
-    bool portsAccepted();
+    // OK and Save... take the chosen input's and the enabled UDP output's
+    // addresses and ports only as the record reads them: four decimal
+    // octets, a multicast group for the multicast input (without one it
+    // would take every datagram to its port), a port 1 to 65535 (not one
+    // the kernel picks). Another input's fields are not looked at. A box
+    // names the field otherwise.
+    bool fieldsAccepted();
     // Loads the file into the record and logs each value it refused.
     bool loadFrom(const QString& path);
     // Saves the record to the file; when that fails, a box says why.

@@ -150,9 +150,12 @@ void MainWindow::start()
 {
     engine.start();
     // A start that failed changes no state: its lines show why at once (a
-    // running engine has refreshed them).
-    if (!engine.isRunning())
+    // running engine has refreshed them), the output line too, whatever its
+    // turn, so that it keeps nothing of an earlier run.
+    if (!engine.isRunning()) {
+        outputTurn = UdpOutputStatus;
         statusTimeout();
+    }
 }
 
 void MainWindow::stop()

@@ -19,7 +19,7 @@ int decimal(const QString& text, int digits, int max)
 }
 }
 
-QHostAddress parseMulticastGroup(const QString& text)
+QHostAddress parseIPv4Address(const QString& text)
 {
     const QStringList parts = text.split(QLatin1Char('.'));
     if (parts.size() != 4)
@@ -31,13 +31,28 @@ QHostAddress parseMulticastGroup(const QString& text)
             return QHostAddress();
         address = address << 8 | quint32(octet);
     }
-    const QHostAddress group(address);
+    return QHostAddress(address);
+}
+
+QHostAddress parseMulticastGroup(const QString& text)
+{
+    const QHostAddress group = parseIPv4Address(text);
     return isMulticastGroup(group) ? group : QHostAddress();
+}
+
+bool isIPv4Address(const QHostAddress& address)
+{
+    return address.protocol() == QAbstractSocket::IPv4Protocol;
 }
 
 bool isMulticastGroup(const QHostAddress& address)
 {
-    return address.protocol() == QAbstractSocket::IPv4Protocol && address.isMulticast();
+    return isIPv4Address(address) && address.isMulticast();
+}
+
+QString notIPv4Address(const QString& text)
+{
+    return QStringLiteral("\"%1\" is not an IPv4 address (0.0.0.0 to 255.255.255.255)").arg(text);
 }
 
 QString notMulticastGroup(const QString& text)

@@ -4,17 +4,28 @@
 #include <QHostAddress>
 #include <QString>
 
-// Multicast groups and ports as the dialogs take them, read strictly, and
-// the one check of a group that the inputs make. An address field with an
-// input mask pads octets with zeros or blanks, so every octet is read in
-// decimal ("239.001.010.001" is 239.1.10.1, never octal).
+// IPv4 addresses, multicast groups and ports as the dialogs take them, read
+// strictly, and the one check of a group that the inputs make. An address
+// field with an input mask pads octets with zeros or blanks, so every octet
+// is read in decimal ("239.001.010.001" is 239.1.10.1, never octal), and an
+// address has all four octets ("239.84.3" is no address, not 239.84.0.3).
 
 // A dotted IPv4 address of four decimal octets 0-255 (blanks around each
-// octet ignored) inside 224.0.0.0/4; a null address for anything else.
+// octet ignored); a null address for anything else.
+QHostAddress parseIPv4Address(const QString& text);
+
+// The same inside 224.0.0.0/4; a null address for anything else.
 QHostAddress parseMulticastGroup(const QString& text);
+
+// An IPv4 address (not an IPv6 one, nor the null address).
+bool isIPv4Address(const QHostAddress& address);
 
 // An IPv4 address inside 224.0.0.0/4 (not an IPv6 one).
 bool isMulticastGroup(const QHostAddress& address);
+
+// Why text is no address, as the dialogs and the logs say it:
+// "\"239.84.0.333\" is not an IPv4 address (0.0.0.0 to 255.255.255.255)".
+QString notIPv4Address(const QString& text);
 
 // Why text is no group, as the dialogs and the logs say it:
 // "\"10.1.2.3\" is not an IPv4 multicast address (224.0.0.0 to 239.255.255.255)".

@@ -719,10 +719,11 @@ private slots:
         }
     }
 
-    // An input that cannot take what it was set to receive, or a port
-    // that is no port, starts nothing: no output, no recording, no Running,
-    // and the input's status line tells why. A hand-edited .ioc is checked
-    // at start: its group as the dialog checks it, and every port used.
+    // An input that cannot take what it was set to receive, or a port or an
+    // address that is none, starts nothing: no output, no recording, no
+    // Running, and the input's status line tells why. A hand-edited .ioc is
+    // checked at start: its addresses and group as the dialog checks them,
+    // and every port used.
     void aUdpInputThatCannotOpenStartsNothing_data()
     {
         QTest::addColumn<QString>("holder");   // what holds the port, if anything
@@ -777,6 +778,29 @@ private slots:
                 << "" << plain + output.arg(QLatin1String(port))
                 << "Failed to start UDP multicast output: " + notPort.arg(QLatin1String(port))
                 << "[UDP] [From: *:%1] [Failed: UDP multicast output: " + notPort.arg(QLatin1String(port)) + "] " + counts;
+        // setAddress reads no address as the null one, to which a TCP client
+        // finds no host and datagrams go to the machine itself; "239.84.3"
+        // it reads as 239.84.0.3.
+        const QString notAddress = QStringLiteral("\"%1\" is not an IPv4 address (0.0.0.0 to 255.255.255.255)");
+        const QString tcp = QStringLiteral("[tcp_client_input]\nenable=true\naddress=%2\nport=%1\n");
+        QTest::newRow("TCP client without server")
+            << "" << tcp.arg(QStringLiteral("%1"), QString()) << "Failed to start TCP client input: no server address"
+            << "[TCP Client] [Server: :%1] [Failed: no server address] [Bytes: 0]";
+        QTest::newRow("TCP client server of three octets")
+            << "" << tcp.arg(QStringLiteral("%1"), QStringLiteral("239.84.3"))
+            << "Failed to start TCP client input: " + notAddress.arg("239.84.3")
+            << "[TCP Client] [Server: 239.84.3:%1] [Failed: " + notAddress.arg("239.84.3") + "] [Bytes: 0]";
+        const QString destination = QStringLiteral("[udp_mcast_output]\nenable=true\naddress=%1\nport=64003\n");
+        QTest::newRow("UDP output without destination")
+            << "" << plain + destination.arg(QString())
+            << "Failed to start UDP multicast output: no destination address"
+            << "[UDP] [From: *:%1] [Failed: UDP multicast output: no destination address] " + counts;
+        for (const char* address : {"239.84.0.333", "239.84.3"})
+            QTest::addRow("UDP output to %s", address)
+                << "" << plain + destination.arg(QLatin1String(address))
+                << "Failed to start UDP multicast output: " + notAddress.arg(QLatin1String(address))
+                << "[UDP] [From: *:%1] [Failed: UDP multicast output: " + notAddress.arg(QLatin1String(address)) + "] "
+                       + counts;
     }
 
     void aUdpInputThatCannotOpenStartsNothing()

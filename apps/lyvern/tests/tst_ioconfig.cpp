@@ -140,10 +140,10 @@ private slots:
             QCOMPARE(config.tcpClientInputAddr.toString(), tcpAddress);
     }
 
-    // A port or the multicast group reads as the dialog reads its field:
-    // what the dialog refuses reads as none (0, the null address), and a
-    // save writes what the dialog shows.
-    void portsAndTheGroupReadAsTheDialogReadsThem_data()
+    // A port or an address reads as the dialog reads its field: what the
+    // dialog refuses reads as none (0, the null address), and a save writes
+    // what the dialog shows.
+    void portsAndAddressesReadAsTheDialogReadsThem_data()
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");   // in the file
@@ -157,9 +157,18 @@ private slots:
         QTest::newRow("group as a number") << "udp_mcast_input/address" << "0xef480401" << "";  // not 239.72.4.1
         QTest::newRow("group with padded octets") << "udp_mcast_input/address" << "239.010.000.008" << "239.10.0.8";
         QTest::newRow("unicast address as group") << "udp_mcast_input/address" << "10.1.2.3" << "";
+        // setAddress would read 239.84.0.3, 10.0.0.1, 127.0.0.1 and 127.0.0.8 (octal).
+        QTest::newRow("server of three octets") << "tcp_client_input/address" << "239.84.3" << "";
+        QTest::newRow("IPv6 server") << "tcp_client_input/address" << "::1" << "";
+        QTest::newRow("destination of two numbers") << "udp_mcast_output/address" << "10.1" << "";
+        QTest::newRow("destination as a number") << "udp_mcast_output/address" << "0x7f000001" << "";
+        QTest::newRow("destination with padded octets") << "udp_mcast_output/address" << "127.000.000.010"
+                                                        << "127.0.0.10";
+        QTest::newRow("server") << "tcp_client_input/address" << "10.1.2.3" << "10.1.2.3";
+        QTest::newRow("broadcast destination") << "udp_mcast_output/address" << "255.255.255.255" << "255.255.255.255";
     }
 
-    void portsAndTheGroupReadAsTheDialogReadsThem()
+    void portsAndAddressesReadAsTheDialogReadsThem()
     {
         QFETCH(QString, key);
         QFETCH(QString, text);

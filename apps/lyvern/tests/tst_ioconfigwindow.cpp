@@ -139,7 +139,8 @@ private slots:
         QCOMPARE(box->currentIndex(), 1);
         QTest::mouseClick(child<QPushButton>(dialog, "btnLoadConfig"), Qt::LeftButton);
         QCOMPARE(box->currentIndex(), 0);
-        child<QLineEdit>(dialog, "edtTcpClientInputPort")->setText("15004");   // the file has none
+        child<QLineEdit>(dialog, "edtTcpClientInputAddr")->setText("192.168.14.25");   // the file has none
+        child<QLineEdit>(dialog, "edtTcpClientInputPort")->setText("15004");
         dialog.acceptConfig();
         QVERIFY(!dialog.config().udpMcastInputInterface.isValid());
     }
@@ -150,7 +151,8 @@ private slots:
         IOConfigWindow dialog;
         QCOMPARE(child<QComboBox>(dialog, "cboSerialInputBaudRate")->currentIndex(), -1);
         QCOMPARE(text(dialog, "edtUdpMcastInputPort"), QStringLiteral("0"));   // 70000 is no port
-        child<QLineEdit>(dialog, "edtTcpClientInputPort")->setText("15004");   // the file has none
+        child<QLineEdit>(dialog, "edtTcpClientInputAddr")->setText("192.168.14.25");   // the file has none
+        child<QLineEdit>(dialog, "edtTcpClientInputPort")->setText("15004");
         dialog.acceptConfig();
         QCOMPARE(dialog.config().serialInputBaudRate, 0);
     }
@@ -218,7 +220,8 @@ private slots:
             BoxCatcher box;
             QTest::mouseClick(child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
             QCOMPARE(box.title, QStringLiteral("Warning"));
-            QCOMPARE(box.text, QStringLiteral("\"%1\" is not an IPv4 multicast address (224.0.0.0 to 239.255.255.255).")
+            QCOMPARE(box.text, QStringLiteral("UDP Multicast input address: \"%1\" is not an IPv4 multicast address "
+                                              "(224.0.0.0 to 239.255.255.255).")
                                    .arg(typed));
             QVERIFY(dialog.isVisible());
             QCOMPARE(dialog.config().inputType, NoInput);
@@ -231,16 +234,17 @@ private slots:
             QCOMPARE(dialog.config().udpMcastInputAddr, QHostAddress(stored));
     }
 
-    // OK takes no port left empty or 0 for the chosen input or the enabled
-    // UDP output: the socket would sit on a port the kernel picked. As for
-    // the group, another input's port is not looked at, nor a disabled
-    // output's.
-    void okRefusesAMissingPort_data()
+    // OK and Save... take no port left empty or 0 and no address that reads
+    // as none for the chosen input or the enabled UDP output: the socket
+    // would sit on a port the kernel picked, or send to the machine itself.
+    // As for the group, another input's fields are not looked at, nor a
+    // disabled output's.
+    void okAndSaveRefuseAFieldTheyCannotRead_data()
     {
         QTest::addColumn<QString>("choice");   // the input's radio button or the output's check box
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("named");    // empty: accepted
+        QTest::addColumn<QString>("box");      // empty: accepted
         struct Port {
             const char* choice;
             const char* field;
@@ -254,36 +258,94 @@ private slots:
         };
         for (const Port& port : ports) {
             for (const char* typed : {"", "0"})
-                QTest::addRow("%s \"%s\"", port.field, typed) << port.choice << port.field << typed << port.named;
+                QTest::addRow("%s \"%s\"", port.field, typed)
+                    << port.choice << port.field << typed
+                    << QStringLiteral("%1: \"%2\" is not a port between 1 and 65535.").arg(port.named, typed);
         }
+        const QString notAddress = QStringLiteral("%1: \"%2\" is not an IPv4 address (0.0.0.0 to 255.255.255.255).");
+        const QString server = QStringLiteral("TCP Client input address");
+        const QString destination = QStringLiteral("UDP Unicast / Multicast / Broadcast output address");
+        // setAddress reads "10.1" as 10.0.0.1 and no address at all as the
+        // null one, to which datagrams go to the machine itself.
+        for (const char* typed : {"", "10.1", "radar.example", "::1"})
+            QTest::addRow("edtTcpClientInputAddr \"%s\"", typed)
+                << "rdoTcpClientInput" << "edtTcpClientInputAddr" << typed << notAddress.arg(server, typed);
+        for (const char* typed : {"", "239.84.0.333", "239.84.3"})
+            QTest::addRow("edtUdpMcastOutputAddr \"%s\"", typed)
+                << "chkUdpMcastOutput" << "edtUdpMcastOutputAddr" << typed << notAddress.arg(destination, typed);
+        QTest::newRow("group of three octets")
+            << "rdoUdpMcastInput" << "edtUdpMcastInputAddr" << "239.84.0"
+            << "UDP Multicast input address: \"239.84.0\" is not an IPv4 multicast address (224.0.0.0 to "
+               "239.255.255.255).";
         QTest::newRow("another input's port") << "rdoUdpInput" << "edtTcpClientInputPort" << "0" << "";
         QTest::newRow("a disabled output's port") << "rdoTcpClientInput" << "edtUdpMcastOutputPort" << "" << "";
+        QTest::newRow("another input's address") << "rdoUdpInput" << "edtTcpClientInputAddr" << "abc" << "";
+        QTest::newRow("a disabled output's address") << "rdoTcpClientInput" << "edtUdpMcastOutputAddr" << "" << "";
     }
 
-    void okRefusesAMissingPort()
+    void okAndSaveRefuseAFieldTheyCannotRead()
     {
         QFETCH(QString, choice);
         QFETCH(QString, field);
         QFETCH(QString, typed);
-        QFETCH(QString, named);
+        QFETCH(QString, box);
+        QTemporaryDir dir;
+        chosen = dir.filePath("saved.ioc");
+        for (const char* button : {"btnSaveConfig", "btnOK"}) {
+            const QString written = QLatin1String(button) == "btnOK" ? defaultConfigFilePath() : chosen;
+            IOConfigWindow dialog;
+            dialog.show();
+            child<QAbstractButton>(dialog, qPrintable(choice))->setChecked(true);
+            retype(child<QLineEdit>(dialog, qPrintable(field)), typed);
+            if (box.isEmpty()) {
+                QTest::mouseClick(child<QPushButton>(dialog, button), Qt::LeftButton);
+                QVERIFY2(QFile::exists(written), button);
+                continue;
+            }
+            BoxCatcher refusal;
+            QTest::mouseClick(child<QPushButton>(dialog, button), Qt::LeftButton);
+            QCOMPARE(refusal.title, QStringLiteral("Warning"));
+            QCOMPARE(refusal.text, box);
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(dialog.config().inputType, NoInput);
+            QVERIFY2(!QFile::exists(written), button);
+        }
+    }
+
+    // An address field that OK does not look at (another input's, a
+    // disabled output's) is read as the record and a .ioc read it: four
+    // decimal octets, or no address.
+    void addressFieldsAreReadByOneRule_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");   // as saved; empty: no address
+        // setAddress would read 239.84.0.3, 127.0.0.8 (octal), 127.0.0.1.
+        QTest::newRow("group of three octets") << "edtUdpMcastInputAddr" << "239.84.3" << "udp_mcast_input/address" << "";
+        QTest::newRow("server of three octets") << "edtTcpClientInputAddr" << "239.84.3" << "tcp_client_input/address"
+                                                << "";
+        QTest::newRow("IPv6 server") << "edtTcpClientInputAddr" << "::1" << "tcp_client_input/address" << "";
+        QTest::newRow("destination with padded octets")
+            << "edtUdpMcastOutputAddr" << "127.000.000.010" << "udp_mcast_output/address" << "127.0.0.10";
+        QTest::newRow("destination as a number") << "edtUdpMcastOutputAddr" << "0x7f000001" << "udp_mcast_output/address"
+                                                 << "";
+        QTest::newRow("server") << "edtTcpClientInputAddr" << "10.1.2.3" << "tcp_client_input/address" << "10.1.2.3";
+    }
+
+    void addressFieldsAreReadByOneRule()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
         IOConfigWindow dialog;
         dialog.show();
-        child<QAbstractButton>(dialog, qPrintable(choice))->setChecked(true);
-        auto* edit = child<QLineEdit>(dialog, qPrintable(field));
-        retype(edit, typed);
-        if (named.isEmpty()) {
-            QTest::mouseClick(child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
-            QVERIFY(!dialog.isVisible());
-            QVERIFY(QFile::exists(defaultConfigFilePath()));
-            return;
-        }
-        BoxCatcher box;
+        child<QRadioButton>(dialog, "rdoUdpInput")->setChecked(true);
+        retype(child<QLineEdit>(dialog, qPrintable(field)), typed);
         QTest::mouseClick(child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
-        QCOMPARE(box.title, QStringLiteral("Warning"));
-        QCOMPARE(box.text, QStringLiteral("%1: \"%2\" is not a port between 1 and 65535.").arg(named, typed));
-        QVERIFY(dialog.isVisible());
-        QCOMPARE(dialog.config().inputType, NoInput);
-        QVERIFY(!QFile::exists(defaultConfigFilePath()));
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(QSettings(defaultConfigFilePath(), QSettings::IniFormat).value(key).toString(), stored);
     }
 
     void aFileThatDoesNotLoadIsReported_data()

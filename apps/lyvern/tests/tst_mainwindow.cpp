@@ -218,56 +218,96 @@ private slots:
 
     // A start that fails shows why in the input's line at once, and only
     // that: not "No input selected" of a lyvern that had not run, nor an
-    // earlier run's name and counts.
+    // earlier run's name and counts, in the input's line or the outputs'.
     void aFailedStartShowsWhyAtOnce_data()
     {
-        QTest::addColumn<bool>("replayedBefore");
-        QTest::addColumn<bool>("portTaken");   // else the replay again, with its UDP output on port 0
+        QTest::addColumn<QString>("before");   // "": had not run; "replay", "replay with outputs"
+        QTest::addColumn<QString>("failing");  // what the failing start changes in the replay's configuration
         QTest::addColumn<QString>("status");   // %1: the taken port
+        QTest::addColumn<QString>("output");   // the output line, and the next one for the file output; %2: the UDP output's port
         const QString taken = QStringLiteral("[UDP] [From: *:%1] [Failed: Address already in use] [Datagrams: 0] [Bytes: 0]");
-        QTest::newRow("had not run") << false << true << taken;
-        QTest::newRow("after a replay, another input") << true << true << taken;
+        const QString none = QStringLiteral("No output selected");
+        const QString outputs = QStringLiteral("[UDP] [Dest: %1:%2] [Datagrams: 0] [Bytes: 0]\n"
+                                               "[File] [Name: ] [Datagrams: 0] [Bytes: 0]");
+        QTest::newRow("had not run") << "" << "port taken" << taken << none;
+        QTest::newRow("after a replay, another input") << "replay" << "port taken" << taken << none;
         QTest::newRow("after a replay, the same input")
-            << true << false
+            << "replay" << "output port 0"
             << "[File] [Name: two.rex] [Failed: UDP multicast output: \"0\" is not a port (1 to 65535)] "
-               "[Datagrams: 0] [Bytes: 0]";
+               "[Datagrams: 0] [Bytes: 0]"
+            << "[UDP] [Dest: 127.0.0.1:0] [Datagrams: 0] [Bytes: 0]";
+        QTest::newRow("after a replay with outputs, another input")
+            << "replay with outputs" << "port taken" << taken << outputs.arg("127.0.0.1");
+        // A .ioc's "239.84.0.333": no address, which sends to the machine itself.
+        QTest::newRow("after a replay with outputs, a destination nobody set")
+            << "replay with outputs" << "unread destination"
+            << "[File] [Name: two.rex] [Failed: UDP multicast output: \"239.84.0.333\" is not an IPv4 address "
+               "(0.0.0.0 to 255.255.255.255)] [Datagrams: 0] [Bytes: 0]"
+            << outputs.arg("239.84.0.333");
+        QTest::newRow("a server nobody set")
+            << "" << "no server" << "[TCP Client] [Server: :15004] [Failed: no server address] [Bytes: 0]" << none;
     }
 
     void aFailedStartShowsWhyAtOnce()
     {
-        QFETCH(bool, replayedBefore);
-        QFETCH(bool, portTaken);
+        QFETCH(QString, before);
+        QFETCH(QString, failing);
         QFETCH(QString, status);
+        QFETCH(QString, output);
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("two.rex"));
         const QDateTime now = QDateTime::currentDateTimeUtc();
         QVERIFY(writeRex(source, {packet("\x01", now), packet("\x02", now)}));
         QUdpSocket holder;
         QVERIFY(holder.bind(QHostAddress(QHostAddress::AnyIPv4), 0));
+        Receiver rx;
         IOConfig replay;
         replay.setFileInput();
         replay.fileInputPath = source;
-        IOConfig failing = replay;
-        if (portTaken) {
-            failing.setUdpInput();
-            failing.udpInputPort = holder.localPort();
-        } else {
-            failing.udpMcastOutputEnabled = true;
-            failing.udpMcastOutputAddr = QHostAddress(QHostAddress::LocalHost);
+        if (before == "replay with outputs") {
+            replay.udpMcastOutputEnabled = true;
+            replay.udpMcastOutputAddr = QHostAddress(QHostAddress::LocalHost);
+            replay.udpMcastOutputPort = rx.port();
+            replay.fileOutputEnabled = true;
+            replay.fileOutputPath = dir.path();
+            replay.fileOutputNamePattern = QStringLiteral("out");
+            replay.fileOutputDateTimeKeywords = false;
+            replay.fileOutputCompress = false;
+        }
+        IOConfig failed = replay;
+        if (failing == "port taken") {
+            failed.setUdpInput();
+            failed.udpInputPort = holder.localPort();
+        } else if (failing == "output port 0") {
+            failed.udpMcastOutputEnabled = true;
+            failed.udpMcastOutputAddr = QHostAddress(QHostAddress::LocalHost);
+        } else if (failing == "unread destination") {
+            failed.udpMcastOutputAddr = QHostAddress();
+            failed.unreadTexts.insert(QStringLiteral("udp_mcast_output/address"), QStringLiteral("239.84.0.333"));
+        } else if (failing == "no server") {
+            failed.setTcpClientInput();
+            failed.tcpClientInputPort = 15004;
         }
         MainWindow window;
         ForwardingEngine& engine = window.forwardingEngine();
-        if (replayedBefore) {
+        if (!before.isEmpty()) {
             engine.setConfigSource([replay] { return replay; });
             window.start();
             QVERIFY(waitUntil([&] { return !engine.isRunning(); }));
             QMetaObject::invokeMethod(&window, "statusTimeout");
             QCOMPARE(label(window, "lblInputStatus"), QStringLiteral("[File] [Name: two.rex] [Datagrams: 2] [Bytes: 2]"));
         }
-        engine.setConfigSource([failing] { return failing; });
+        engine.setConfigSource([failed] { return failed; });
         action(window, "actionStart")->trigger();
         QCOMPARE(label(window, "lblInputStatus"), status.replace(QStringLiteral("%1"), QString::number(holder.localPort())));
         QCOMPARE(label(window, "lblSystemStatus"), QStringLiteral("Stopped"));
+        // The output line takes turns: each output's line in one tick.
+        const QStringList lines = output.replace(QStringLiteral("%2"), QString::number(rx.port())).split('\n');
+        QCOMPARE(label(window, "lblOutputStatus"), lines.first());
+        if (lines.size() > 1) {
+            QMetaObject::invokeMethod(&window, "statusTimeout");
+            QCOMPARE(label(window, "lblOutputStatus"), lines.last());
+        }
     }
 
     void theDialogTheEngineAndTheAboutBoxMeet()

@@ -1,19 +1,27 @@
-// The multicast fields as the dialogs read them, and the group check.
+// The address and port fields as the dialogs read them, and the group check.
 #include "mcastaddress.h"
 
 #include <gtest/gtest.h>
 
 TEST(McastFields, AddressesAreDecimalMulticastAndPortsInRange)
 {
-    struct Case { const char* text; const char* group; };
+    // Each text as an address and as a group; empty: refused.
+    struct Case { const char* text; const char* address; const char* group; };
     const Case addresses[] = {
-        {"239.1.1.1", "239.1.1.1"}, {"239.001.010.001", "239.1.10.1"}, {"239.010.000.008", "239.10.0.8"},
-        {"224.0.0.1", "224.0.0.1"}, {"239. 1. 1. 1", "239.1.1.1"}, {"192.168.1.1", ""},
-        {"240.0.0.1", ""}, {"239.1.1", ""}, {"239.1.1.256", ""}, {"239.1.1.1.1", ""}, {"...", ""},
-        {"239.-1.1.1", ""}, {"0x1.1.1.1", ""}, {"", ""}, {"abc", ""}, {"ff02::1", ""},
+        {"239.1.1.1", "239.1.1.1", "239.1.1.1"}, {"239.001.010.001", "239.1.10.1", "239.1.10.1"},
+        {"239.010.000.008", "239.10.0.8", "239.10.0.8"}, {"224.0.0.1", "224.0.0.1", "224.0.0.1"},
+        {"239. 1. 1. 1", "239.1.1.1", "239.1.1.1"}, {"192.168.1.1", "192.168.1.1", ""},
+        {"240.0.0.1", "240.0.0.1", ""}, {"255.255.255.255", "255.255.255.255", ""}, {"0.0.0.0", "0.0.0.0", ""},
+        {"127.000.000.010", "127.0.0.10", ""}, {"239.1.1", "", ""}, {"239.84.0", "", ""}, {"10.1", "", ""},
+        {"239.84.0.333", "", ""}, {"239.1.1.256", "", ""}, {"239.1.1.1.1", "", ""}, {"...", "", ""},
+        {"239.-1.1.1", "", ""}, {"0x1.1.1.1", "", ""}, {"0x7f000001", "", ""}, {"", "", ""}, {"abc", "", ""},
+        {"localhost", "", ""}, {"ff02::1", "", ""}, {"::1", "", ""},
     };
-    for (const Case& c : addresses)
-        EXPECT_EQ(parseMulticastGroup(c.text), *c.group ? QHostAddress(c.group) : QHostAddress()) << c.text;
+    const auto address = [](const char* text) { return *text ? QHostAddress(QLatin1String(text)) : QHostAddress(); };
+    for (const Case& c : addresses) {
+        EXPECT_EQ(parseIPv4Address(c.text), address(c.address)) << c.text;
+        EXPECT_EQ(parseMulticastGroup(c.text), address(c.group)) << c.text;
+    }
     struct PortCase { const char* text; int port; };
     for (const PortCase& c : {PortCase{"40001", 40001}, PortCase{"00080", 80}, PortCase{"65535", 65535},
                               PortCase{"65536", 0}, PortCase{"70000", 0}, PortCase{"0", 0}, PortCase{"", 0},
@@ -29,4 +37,9 @@ TEST(McastFields, OnlyIPv4MulticastAddressesAreGroups)
                           Case{"ff02::1", false}, Case{"::ffff:239.1.1.1", false}})
         EXPECT_EQ(isMulticastGroup(QHostAddress(QString::fromLatin1(c.address))), c.group) << c.address;
     EXPECT_FALSE(isMulticastGroup(QHostAddress()));
+    for (const char* ipv4 : {"10.1.2.3", "239.1.1.1", "0.0.0.0"})
+        EXPECT_TRUE(isIPv4Address(QHostAddress(QLatin1String(ipv4)))) << ipv4;
+    for (const char* other : {"::1", "::ffff:10.1.2.3"})
+        EXPECT_FALSE(isIPv4Address(QHostAddress(QLatin1String(other)))) << other;
+    EXPECT_FALSE(isIPv4Address(QHostAddress()));
 }
