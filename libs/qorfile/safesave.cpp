@@ -79,12 +79,28 @@ bool mayReplace(const QString& file, QString* error)
     return true;
 }
 
+// Whether `file` may be made or replaced in its folder, as the save does
+// it: the new file is renamed onto its name there (after a hidden folder
+// is made there, when it is built elsewhere or the old file is kept aside),
+// so the folder must let this user add a name (write and search), on a file
+// system mounted for writing. Asked of "<folder>/.", so that a file in the
+// folder's place says "Not a directory", as making the file there would.
+bool mayMakeIn(const QString& file, QString* error)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    errno = 0;
+    if (::faccessat(AT_FDCWD, QFile::encodeName(folder + QStringLiteral("/.")).constData(), W_OK | X_OK,
+                    AT_EACCESS) != 0)
+        return failWith(error, systemReason(QStringLiteral("Cannot make a file in %1").arg(folder)));
+    return true;
+}
+
 // The target's rules, as the commit checks them and SafeSave::checkTarget
 // before anything is written: the file that a write to the absolute `path`
-// reaches, and whether it may be replaced.
+// reaches, whether it may be replaced, and whether its folder takes it.
 bool findTarget(const QString& path, QString* file, QString* error)
 {
-    return findFileBehind(path, file, error) && mayReplace(*file, error);
+    return findFileBehind(path, file, error) && mayReplace(*file, error) && mayMakeIn(*file, error);
 }
 
 bool renamed(const QString& from, const QString& to)
