@@ -169,6 +169,7 @@ bool synced(const QString& file, QString* error)
 
 // One staged file on its way to the place of the file it replaces.
 struct StagedFiles::Replacement {
+    QString name;         // as staged
     QString built;        // the new file, in a folder beside the target
     QString target;       // the file it replaces (behind any link)
     QString kept;         // where the old file waits until every file is in place
@@ -249,7 +250,9 @@ bool StagedFiles::prepare(std::vector<Replacement>* all)
     const QString home = QFileInfo(folder.path()).canonicalFilePath();
     const QStringList names = QDir(staging->path()).entryList(QDir::Files | QDir::Hidden);
     for (const QString& name : names) {
+        failed = name;   // until it is ready to take its place
         Replacement next;
+        next.name = name;
         next.built = filePath(name);
         if (!findTarget(folder.filePath(name), &next.target, &error))
             return false;
@@ -280,6 +283,7 @@ bool StagedFiles::prepare(std::vector<Replacement>* all)
             return false;
         all->push_back(next);
     }
+    failed.clear();
     return true;
 }
 
@@ -297,6 +301,7 @@ QTemporaryDir* StagedFiles::asideIn(const QString& there)
 bool StagedFiles::rollBack(std::vector<Replacement>* all, size_t count, const QString& reason)
 {
     error = reason;
+    failed = (*all)[count - 1].name;   // the last one tried was refused
     for (size_t i = count; i-- > 0;) {
         const Replacement& done = (*all)[i];
         errno = 0;
@@ -321,6 +326,11 @@ bool StagedFiles::targetsKept() const
 QString StagedFiles::errorString() const
 {
     return error;
+}
+
+QString StagedFiles::failedName() const
+{
+    return failed;
 }
 
 SafeSaveFile::SafeSaveFile(const QString& path, QObject* parent)

@@ -81,6 +81,10 @@ public:
     // again). False with errorString() set.
     bool commit();
     QString errorString() const;
+    // After a failed commit(), the name (as given to filePath()) of the file
+    // that could not take its place; empty otherwise, and when the staging
+    // folder was never made.
+    QString failedName() const;
     // False only after a failed commit() that could not put back every
     // existing file it had replaced; errorString() then names each and where
     // its old content is.
@@ -98,6 +102,7 @@ private:
     // brought there and the old ones set aside until every file is in place.
     std::map<QString, std::unique_ptr<QTemporaryDir>> aside;
     QString error;
+    QString failed;
     bool kept = true;
 };
 

@@ -218,6 +218,7 @@ TEST_F(SafeSaveTest, APairIsReplacedTogetherOrNotAtAll)
                 EXPECT_EQ(staged.errorString(),
                           QLatin1String(appendOnly ? "Operation not permitted" : "Is a directory"));
                 EXPECT_TRUE(staged.targetsKept());
+                EXPECT_EQ(staged.failedName(), QStringLiteral("day.idx"));
             }
             EXPECT_EQ(readFile(data), QByteArray(firstExisted ? "old data" : ""));
             if (appendOnly)
