@@ -79,12 +79,28 @@ bool mayReplace(const QString& file, QString* error)
     return true;
 }
 
+// Whether `file` may be made or replaced in its folder, as the save does
+// it: the new file is renamed onto its name there (after a hidden folder
+// is made there, when it is built elsewhere or the old file is kept aside),
+// so the folder must let this user add a name (write and search), on a file
+// system mounted for writing. Asked of "<folder>/.", so that a file in the
+// folder's place says "Not a directory", as making the file there would.
+bool mayMakeIn(const QString& file, QString* error)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    errno = 0;
+    if (::faccessat(AT_FDCWD, QFile::encodeName(folder + QStringLiteral("/.")).constData(), W_OK | X_OK,
+                    AT_EACCESS) != 0)
+        return failWith(error, systemReason(QStringLiteral("Cannot make a file in %1").arg(folder)));
+    return true;
+}
+
 // The target's rules, as the commit checks them and SafeSave::checkTarget
 // before anything is written: the file that a write to the absolute `path`
-// reaches, and whether it may be replaced.
+// reaches, whether it may be replaced, and whether its folder takes it.
 bool findTarget(const QString& path, QString* file, QString* error)
 {
-    return findFileBehind(path, file, error) && mayReplace(*file, error);
+    return findFileBehind(path, file, error) && mayReplace(*file, error) && mayMakeIn(*file, error);
 }
 
 bool renamed(const QString& from, const QString& to)
@@ -153,6 +169,7 @@ bool synced(const QString& file, QString* error)
 
 // One staged file on its way to the place of the file it replaces.
 struct StagedFiles::Replacement {
+    QString name;         // as staged
     QString built;        // the new file, in a folder beside the target
     QString target;       // the file it replaces (behind any link)
     QString kept;         // where the old file waits until every file is in place
@@ -233,7 +250,9 @@ bool StagedFiles::prepare(std::vector<Replacement>* all)
     const QString home = QFileInfo(folder.path()).canonicalFilePath();
     const QStringList names = QDir(staging->path()).entryList(QDir::Files | QDir::Hidden);
     for (const QString& name : names) {
+        failed = name;   // until it is ready to take its place
         Replacement next;
+        next.name = name;
         next.built = filePath(name);
         if (!findTarget(folder.filePath(name), &next.target, &error))
             return false;
@@ -264,6 +283,7 @@ bool StagedFiles::prepare(std::vector<Replacement>* all)
             return false;
         all->push_back(next);
     }
+    failed.clear();
     return true;
 }
 
@@ -281,6 +301,7 @@ QTemporaryDir* StagedFiles::asideIn(const QString& there)
 bool StagedFiles::rollBack(std::vector<Replacement>* all, size_t count, const QString& reason)
 {
     error = reason;
+    failed = (*all)[count - 1].name;   // the last one tried was refused
     for (size_t i = count; i-- > 0;) {
         const Replacement& done = (*all)[i];
         errno = 0;
@@ -305,6 +326,11 @@ bool StagedFiles::targetsKept() const
 QString StagedFiles::errorString() const
 {
     return error;
+}
+
+QString StagedFiles::failedName() const
+{
+    return failed;
 }
 
 SafeSaveFile::SafeSaveFile(const QString& path, QObject* parent)

@@ -27,7 +27,9 @@ namespace Qor {
 // points to is replaced (or made, when a dangling link's folder exists); a
 // file whose mode does not let this user write it is refused, and so, even
 // for root, is one that no one may write (0444); a folder in its place is
-// refused too. A target refused by these rules is refused before anything is
+// refused too, and so is a file whose folder cannot take a new one (a folder
+// this user may not write, a read-only mount: the new file is renamed into
+// it). A target refused by these rules is refused before anything is
 // written (SafeSaveFile::open, SafeSave::checkTarget), and checked again
 // when the file takes its place. On failure the target is as it was,
 // nothing is left beside it, and errorString() gives the system's reason
@@ -47,8 +49,10 @@ QORFILE_EXPORT bool save(const QString& path, const QByteArray& content, QString
 // Whether the target's rules let a save put a file at `path` (through any
 // links): false, with the reason the save would give in *error (which may be
 // null), for a file no one may write, a folder, a link into a missing folder
-// or a loop of links. For a caller that builds a long output itself (through
-// StagedFiles), so that it is refused before it is written.
+// or a loop of links, and for a file (behind any links) whose folder cannot
+// take a new one ("Permission denied", "Read-only file system"). For a
+// caller that builds a long output itself (through StagedFiles), so that it
+// is refused before it is written.
 QORFILE_EXPORT bool checkTarget(const QString& path, QString* error);
 
 } // namespace SafeSave
@@ -77,6 +81,10 @@ public:
     // again). False with errorString() set.
     bool commit();
     QString errorString() const;
+    // After a failed commit(), the name (as given to filePath()) of the file
+    // that could not take its place; empty otherwise, and when the staging
+    // folder was never made.
+    QString failedName() const;
     // False only after a failed commit() that could not put back every
     // existing file it had replaced; errorString() then names each and where
     // its old content is.
@@ -94,6 +102,7 @@ private:
     // brought there and the old ones set aside until every file is in place.
     std::map<QString, std::unique_ptr<QTemporaryDir>> aside;
     QString error;
+    QString failed;
     bool kept = true;
 };
 

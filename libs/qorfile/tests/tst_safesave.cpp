@@ -13,8 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <functional>
+#include <grp.h>
 #include <linux/fs.h>
+#include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using testutil::readFile;
@@ -213,6 +218,7 @@ TEST_F(SafeSaveTest, APairIsReplacedTogetherOrNotAtAll)
                 EXPECT_EQ(staged.errorString(),
                           QLatin1String(appendOnly ? "Operation not permitted" : "Is a directory"));
                 EXPECT_TRUE(staged.targetsKept());
+                EXPECT_EQ(staged.failedName(), QStringLiteral("day.idx"));
             }
             EXPECT_EQ(readFile(data), QByteArray(firstExisted ? "old data" : ""));
             if (appendOnly)
@@ -307,6 +313,113 @@ TEST_F(SafeSaveTest, ADanglingLinkHasItsFileMadeOrSaysWhy)
     EXPECT_EQ(readFile(path(QStringLiteral("made.txt"))), QByteArray("made"));
     expectOnly({QStringLiteral("loop.lnk"), QStringLiteral("lost.lnk"), QStringLiteral("made.txt"),
                 QStringLiteral("new.lnk")});
+}
+
+// What SafeSave::checkTarget said in a child process: why the child could
+// not be set up (the case is then skipped), else the reason it gave, empty
+// when it let the target pass.
+struct ChildCheck {
+    QString skipped;
+    QString error;
+};
+
+// Checks `target` in a child process, after `setUp` has changed what only
+// that process sees (a mount, its user); `setUp` returns why it could not.
+ChildCheck checkInChild(const std::function<QString()>& setUp, const QString& target)
+{
+    int answer[2];
+    if (::pipe(answer) != 0)
+        return {QStringLiteral("no pipe"), QString()};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(answer[0]);
+        const QString why = setUp();
+        QString error;
+        const QByteArray said = !why.isEmpty() ? "?" + why.toUtf8()
+            : Qor::SafeSave::checkTarget(target, &error) ? QByteArray("+")
+                                                         : "-" + error.toUtf8();
+        const bool sent = ::write(answer[1], said.constData(), size_t(said.size())) == said.size();
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(answer[1]);
+    QByteArray said;
+    char piece[256];
+    for (ssize_t got; (got = ::read(answer[0], piece, sizeof piece)) > 0;)
+        said.append(piece, int(got));
+    ::close(answer[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || said.isEmpty())
+        return {QStringLiteral("the child process did not answer"), QString()};
+    const QString text = QString::fromUtf8(said.mid(1));
+    return said.startsWith('?') ? ChildCheck{text, QString()} : ChildCheck{QString(), text};
+}
+
+// A dangling link whose file would be made in `folder`: the save makes its
+// file beside the target and renames it there, so a folder that cannot take
+// a new file is refused before anything is written, with the system's
+// reason.
+class FolderThatCannotTakeAFileTest : public SafeSaveTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QFile::link(folder + QStringLiteral("/out.rex"), link));
+    }
+
+    void expectRefused(const std::function<QString()>& setUp, const char* error)
+    {
+        const ChildCheck check = checkInChild(setUp, link);
+        if (!check.skipped.isEmpty())
+            GTEST_SKIP() << check.skipped.toStdString();
+        EXPECT_EQ(check.error.toStdString(), error);
+        expectOnly({QStringLiteral("folder"), QStringLiteral("out.rex")});
+        EXPECT_EQ(entries(folder), QStringList());
+    }
+
+    const QString folder = path(QStringLiteral("folder"));
+    const QString link = path(QStringLiteral("out.rex"));
+};
+
+// A read-only file system, mounted at `folder` where only the child sees
+// it (a mount namespace of its own; for a plain user inside a user
+// namespace). It holds for root too.
+TEST_F(FolderThatCannotTakeAFileTest, AReadOnlyMountIsRefused)
+{
+    QString error;
+    EXPECT_TRUE(Qor::SafeSave::checkTarget(link, &error)) << error.toStdString();   // writable as it is
+    const QByteArray mountPoint = QFile::encodeName(folder);
+    expectRefused(
+        [&mountPoint] {
+            if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+                return QStringLiteral("no mount namespace of its own here: ") + qt_error_string(errno);
+            if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                || ::mount("tmpfs", mountPoint.constData(), "tmpfs", MS_RDONLY, nullptr) != 0)
+                return QStringLiteral("no read-only mount here: ") + qt_error_string(errno);
+            return QString();
+        },
+        "Read-only file system");
+}
+
+// A folder this user may not write (another user's, as a plain user sees
+// it): root writes into any folder, so the child runs as "nobody" then.
+TEST_F(FolderThatCannotTakeAFileTest, AFolderThisUserMayNotWriteIsRefused)
+{
+    const auto readAndSearch = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+        | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(folder, readAndSearch));
+    ASSERT_TRUE(QFile::setPermissions(path(QString()), readAndSearch | QFile::WriteOwner));
+    const QByteArray reach = QFile::encodeName(path(QString()));
+    expectRefused(
+        [&reach] {
+            constexpr uid_t kNobody = 65534;
+            if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+                return QStringLiteral("cannot run as nobody: ") + qt_error_string(errno);
+            if (::access(reach.constData(), X_OK) != 0)
+                return QStringLiteral("the test folder is out of this user's reach: ") + qt_error_string(errno);
+            return QString();
+        },
+        "Permission denied");
 }
 
 // A pair whose index is a link onto another file system: old data here,

@@ -197,9 +197,8 @@ bool RdcuExtractWindow::extractFile(const QFileInfo& input, Run& run)
     std::unique_ptr<Qor::StagedFiles> staged;
     std::array<Qor::RexFileWriter, kRdcuSerialLines> writers;
     const RdcuProgress progressOf(reader.beginTime(), reader.endTime());
-    QStringList outputs;   // this input's, in the order they were begun
-    QString failed;        // the output that could not be written
-    QString reason;        // and why
+    QString failed;   // the output that could not be written
+    QString reason;   // and why
     const auto outputOf = [&run](const Qor::RexFileWriter& writer) {
         return run.outputDir.filePath(QFileInfo(writer.filePath()).fileName());
     };
@@ -216,14 +215,14 @@ bool RdcuExtractWindow::extractFile(const QFileInfo& input, Run& run)
                 if (!staged)
                     staged = std::make_unique<Qor::StagedFiles>(run.outputDir.absolutePath());
                 const QString name = rdcuSerialFileName(input, line);
+                const QString output = run.outputDir.filePath(name);
                 writer.setFilePath(staged->filePath(name));
-                outputs << run.outputDir.filePath(name);
                 if (!staged->isValid() || !writer.open()) {
-                    failed = outputs.last();
+                    failed = output;
                     reason = staged->isValid() ? writer.errorString() : staged->errorString();
                     break;
                 }
-                run.written[size_t(line)] << QFileInfo(outputs.last());
+                run.written[size_t(line)] << QFileInfo(output);
             }
             if (!writer.write(packet)) {
                 failed = outputOf(writer);
@@ -246,7 +245,7 @@ bool RdcuExtractWindow::extractFile(const QFileInfo& input, Run& run)
     }
     reader.close();
     if (failed.isEmpty() && staged && !staged->commit()) {
-        failed = outputs.join(QStringLiteral(", "));
+        failed = run.outputDir.filePath(staged->failedName());
         reason = staged->errorString();
     }
     if (!failed.isEmpty()) {
@@ -261,14 +260,14 @@ void RdcuExtractWindow::writeIndexes(const Run& run)
 {
     // One staged set: the run's indexes replace the earlier ones together,
     // or none does. A partial set would pass for the whole run.
-    Qor::StagedFiles staged(run.outputDir.absolutePath());
+    auto staged = std::make_unique<Qor::StagedFiles>(run.outputDir.absolutePath());
     QStringList paths;      // the run's indexes
     QStringList existing;   // those of them that were there before the run
     QString failed;         // what could not be written
     QString reason;         // and why
-    if (!staged.isValid()) {
+    if (!staged->isValid()) {
         failed = run.outputDir.absolutePath();
-        reason = staged.errorString();
+        reason = staged->errorString();
     }
     for (int line = 0; line < kRdcuSerialLines; ++line) {
         const QList<QFileInfo>& files = run.written[size_t(line)];
@@ -289,23 +288,24 @@ void RdcuExtractWindow::writeIndexes(const Run& run)
         // in the staging folder, it names them there, as it will find them.
         QList<QFileInfo> listed;
         for (const QFileInfo& file : files)
-            listed << QFileInfo(staged.filePath(file.fileName()));
+            listed << QFileInfo(staged->filePath(file.fileName()));
         Qor::IndexFile index;
         index.setDescription(rdcuIndexDescription(line));
         index.setFileList(listed);
-        if (!index.saveToFile(staged.filePath(name))) {
+        if (!index.saveToFile(staged->filePath(name))) {
             failed = paths.last();
             reason = index.errorString();
         }
     }
-    if (reason.isEmpty() && staged.commit())
+    if (reason.isEmpty() && staged->commit())
         return;
     if (failed.isEmpty()) {
-        failed = paths.join(QStringLiteral(", "));
-        reason = staged.errorString();
+        failed = run.outputDir.filePath(staged->failedName());
+        reason = staged->errorString();
     }
-    if (!existing.isEmpty() && staged.targetsKept())
+    if (!existing.isEmpty() && staged->targetsKept())
         reason += QStringLiteral("\nLeft as they were: ") + existing.join(QStringLiteral(", "));
+    staged.reset();   // the box may stay open until the program ends
     RdcuDialogs::warn(this, QStringLiteral("Failed to write file "), failed, reason);
 }
 

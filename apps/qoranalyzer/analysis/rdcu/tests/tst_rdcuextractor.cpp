@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -105,6 +106,9 @@ private:
     QByteArray savedPath;
     QStringList directoryAnswers;
     QList<Message> messages;
+    // What the output folder held hidden (a staging folder) as each box
+    // opened: a box may stay open until the program ends.
+    QStringList hiddenAtBox;
 };
 
 void TestRdcuExtractor::initTestCase()
@@ -123,11 +127,18 @@ void TestRdcuExtractor::initTestCase()
         return directoryAnswers.isEmpty() ? QString() : directoryAnswers.takeFirst();
     };
     recordMessages(messages);
+    const auto record = RdcuDialogs::message;
+    RdcuDialogs::message = [this, record](QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                          const QString& text) {
+        hiddenAtBox << entries(out->path()).filter(QRegularExpression("^\\."));
+        record(parent, icon, title, text);
+    };
 }
 
 void TestRdcuExtractor::init()
 {
     messages.clear();
+    hiddenAtBox.clear();
     in = std::make_unique<QTemporaryDir>(home.filePath("in-XXXXXX"));
     out = std::make_unique<QTemporaryDir>(home.filePath("out-XXXXXX"));
     QVERIFY(in->isValid() && out->isValid());
@@ -377,37 +388,52 @@ void TestRdcuExtractor::abandonedRun()
 void TestRdcuExtractor::unwritableIndexKeepsTheEarlierSet_data()
 {
     // F holds lines 0, 4 and 63: index_serial_01.rei goes in place before
-    // index_serial_05.rei, which cannot be replaced.
-    QTest::addColumn<bool>("folder");   // a folder of that name, else a write-protected index
-    QTest::addColumn<QString>("kept");  // the box's last line
-    QTest::newRow("a folder") << true << "Is a directory\nLeft as they were: index_serial_01.rei";
+    // index_serial_05.rei, which cannot be replaced. A folder or a
+    // write-protected index is refused before any index is written; an
+    // append-only one passes every check and only its replacement fails.
+    QTest::addColumn<QString>("blocker");   // what holds index_serial_05.rei
+    QTest::addColumn<QString>("kept");      // the box's last line
+    QTest::newRow("a folder") << "folder" << "Is a directory\nLeft as they were: index_serial_01.rei";
     QTest::newRow("a write-protected index")
-        << false << "Permission denied\nLeft as they were: index_serial_01.rei, index_serial_05.rei";
+        << "write-protected" << "Permission denied\nLeft as they were: index_serial_01.rei, index_serial_05.rei";
+    QTest::newRow("an append-only index")
+        << "append-only" << "Operation not permitted\nLeft as they were: index_serial_01.rei, index_serial_05.rei";
 }
 
 void TestRdcuExtractor::unwritableIndexKeepsTheEarlierSet()
 {
-    QFETCH(bool, folder);
+    QFETCH(QString, blocker);
     QFETCH(QString, kept);
     QVERIFY(RdcuTest::writeFile(in->filePath(RdcuTest::kFName), RdcuTest::fixtureF()));
     // An earlier run's indexes: neither may go, nor be half replaced.
     const QByteArray earlier = "<?xml version=\"1.0\"?>\n<index><version>1</version></index>\n";
     QVERIFY(RdcuTest::writeFile(out->filePath("index_serial_01.rei"), earlier));
     const QString blocked = out->filePath("index_serial_05.rei");
-    if (folder) {
+    // Setting the append-only mark takes CAP_LINUX_IMMUTABLE and a file
+    // system that has it.
+    const auto appendOnly = [&blocked](const char* mark) {
+        return QProcess::execute("chattr", {mark, blocked}) == 0;
+    };
+    if (blocker == "folder") {
         QVERIFY(QDir(out->path()).mkdir("index_serial_05.rei"));
     } else {
         QVERIFY(RdcuTest::writeFile(blocked, earlier));
-        QVERIFY(QFile::setPermissions(blocked, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        if (blocker == "write-protected")
+            QVERIFY(QFile::setPermissions(blocked, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        else if (!appendOnly("+a"))
+            QSKIP("no append-only files here");
     }
     const auto window = makeWindow(in->path(), out->path());
     start(*window);
     QFile::setPermissions(blocked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (blocker == "append-only")
+        QVERIFY(appendOnly("-a"));
 
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].icon, QMessageBox::Warning);
     QCOMPARE(messages[0].title, QString("Error"));
     QCOMPARE(messages[0].text, "Failed to write file " + blocked + ": " + kept);
+    QCOMPARE(hiddenAtBox, QStringList());
     const QString base = RdcuTest::kFName;
     QCOMPARE(entries(out->path()), (QStringList{base + "_serial_01.rex", base + "_serial_05.rex",
                                                 base + "_serial_64.rex", "index_serial_01.rei",
@@ -457,6 +483,7 @@ void TestRdcuExtractor::fullDiskKeepsTheEarlierIndex()
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].text, "Failed to write file " + out->filePath("index_serial_01.rei")
                                    + ": File too large\nLeft as they were: index_serial_01.rei");
+    QCOMPARE(hiddenAtBox, QStringList());
     QFile kept(out->filePath("index_serial_01.rei"));
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), earlier);
@@ -515,8 +542,8 @@ void TestRdcuExtractor::outputsOfAnInputReplacedTogether()
     start(*window);
 
     QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages[0].text.startsWith("Failed to write file ") && messages[0].text.endsWith(": Is a directory"),
-             qPrintable(messages[0].text));
+    QCOMPARE(messages[0].text, "Failed to write file " + out->filePath(base + "_serial_05.rex") + ": Is a directory");
+    QCOMPARE(hiddenAtBox, QStringList());
     QFile kept(out->filePath(base + "_serial_01.rex"));
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), earlier);
