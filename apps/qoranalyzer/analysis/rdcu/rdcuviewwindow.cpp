@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QRadioButton>
 
+#include <memory>
+
 namespace {
 
 constexpr quint32 kRefreshEvery = 1024;
@@ -297,12 +299,14 @@ void RdcuViewWindow::extract()
         RdcuDialogs::warn(this, QStringLiteral("Failed to write file "), path);
         return;
     }
-    Qor::StagedFiles staged(target.absolutePath());
+    // Gone before a box, which may stay open until the program ends.
+    auto staged = std::make_unique<Qor::StagedFiles>(target.absolutePath());
     Qor::RexFileWriter writer;
-    writer.setFilePath(staged.filePath(target.fileName()));
-    if (!staged.isValid() || !writer.open()) {
-        RdcuDialogs::warn(this, QStringLiteral("Failed to write file "), path,
-                          staged.isValid() ? writer.errorString() : staged.errorString());
+    writer.setFilePath(staged->filePath(target.fileName()));
+    if (!staged->isValid() || !writer.open()) {
+        const QString reason = staged->isValid() ? writer.errorString() : staged->errorString();
+        staged.reset();
+        RdcuDialogs::warn(this, QStringLiteral("Failed to write file "), path, reason);
         return;
     }
     const RdcuProgress progressOf(reader.beginTime(), reader.endTime());
@@ -325,10 +329,11 @@ void RdcuViewWindow::extract()
     // Closed in every case, so a failed write leaves no open file behind.
     written = writer.close() && written;
     QString reason = written ? QString() : writer.errorString();
-    if (written && !staged.commit()) {
+    if (written && !staged->commit()) {
         written = false;
-        reason = staged.errorString();
+        reason = staged->errorString();
     }
+    staged.reset();
     progress = 100;
     updateStatistics();
     if (!written)

@@ -636,12 +636,22 @@ void TestRdcuViewer::fullDiskKeepsOutput()
     RdcuViewWindow window(nullptr);
     open(window, input);
     static_cast<QRadioButton*>(child<QTableWidget>(&window, "tblChannels")->cellWidget(1, 0))->setChecked(true);
+    // The box may stay open until the program ends: nothing staged is left
+    // beside the output meanwhile.
+    QStringList atBox;
+    const auto record = RdcuDialogs::message;
+    RdcuDialogs::message = [&](QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
+        atBox = entries(folder);
+        record(parent, icon, title, text);
+    };
     {
         const FileSizeLimit full(static_cast<rlim_t>(limit));
         QVERIFY(full.isActive());
         child<QAction>(&window, "actExtract")->trigger();
     }
+    RdcuDialogs::message = record;
 
+    QCOMPARE(atBox, (QStringList{"20170620102017062011", "kept.rex"}));
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].title, QString("Error"));
     QCOMPARE(messages[0].text, "Failed to write file " + output + ": File too large");
