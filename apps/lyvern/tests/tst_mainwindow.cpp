@@ -242,7 +242,7 @@ private slots:
         QTest::newRow("after a replay with outputs, a destination nobody set")
             << "replay with outputs" << "unread destination"
             << "[File] [Name: two.rex] [Failed: UDP multicast output: \"239.84.0.333\" is not an IPv4 address "
-               "(0.0.0.0 to 255.255.255.255)] [Datagrams: 0] [Bytes: 0]"
+               "(0.0.0.0 to 255.255.255.255) or an IPv6 address] [Datagrams: 0] [Bytes: 0]"
             << outputs.arg("239.84.0.333");
         QTest::newRow("a server nobody set")
             << "" << "no server" << "[TCP Client] [Server: :15004] [Failed: no server address] [Bytes: 0]" << none;
