@@ -78,6 +78,12 @@ void FileConversionWindow::choosePath(const Prompts::FileName& prompt, QLineEdit
     lastPath = QFileInfo(path).absoluteFilePath();
 }
 
+void FileConversionWindow::reject()
+{
+    if (ui->btnClose->isEnabled())
+        QDialog::reject();
+}
+
 void FileConversionWindow::convert()
 {
     RecordingConverter::Job job;

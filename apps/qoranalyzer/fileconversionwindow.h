@@ -30,6 +30,9 @@ public slots:
     void openInputFile();
     void openOutputFile();
     void convert();
+    // Escape and the title bar's close do what Close does: nothing while a
+    // conversion runs, so the run never goes on behind a hidden window.
+    void reject() override;
 
 private:
     void initWindow();

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -263,6 +265,42 @@ TEST_F(DataExports, ConverterWindow)
         EXPECT_TRUE(probe.warnings[0].endsWith(c.output + "\n" + c.said)) << probe.warnings[0].toStdString();
     }
     EXPECT_EQ(readFile(locked), octets(kD48) + octets(kD02));
+}
+
+TEST_F(DataExports, ConverterEscapeDoesWhatCloseDoes)
+{
+    // 1,000 packets: the run lets the event loop work at 500 and 1,000.
+    QList<DataPacket> packets;
+    for (int i = 0; i < 1000; ++i)
+        packets << packetOf(octets(kD48), i);
+    const QString input = f.writeRex("input.rex", packets);
+    f.ui()->actFileConverter->trigger();
+    auto* w = f.window()->findChild<FileConversionWindow*>();
+    ASSERT_TRUE(w);
+    w->findChild<QLineEdit*>("edtInputFileName")->setText(input);
+    w->findChild<QLineEdit*>("edtOutputFileName")->setText(f.tempPath("output.ast"));
+    w->findChild<QComboBox*>("cboOutputFileType")->setCurrentIndex(1);  // raw ASTERIX
+    auto* close = w->findChild<QPushButton*>("btnClose");
+
+    // Escape and the title bar's close while the run goes on: the window
+    // stays, with the run's end in its log.
+    bool running = false;
+    QTimer::singleShot(0, w, [&] {
+        running = !close->isEnabled();
+        QTest::keyClick(w, Qt::Key_Escape);
+        w->close();
+    });
+    w->findChild<QPushButton*>("btnConvert")->click();
+    EXPECT_TRUE(running);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->findChild<QPlainTextEdit*>("txtLog")->toPlainText().contains("] Convertion finish."));
+
+    // Once it has ended, Escape hides the window as Close does, and Conv
+    // shows it again.
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+    f.ui()->actFileConverter->trigger();
+    EXPECT_TRUE(w->isVisible());
 }
 
 }  // namespace
