@@ -9,7 +9,7 @@ packages=(
   libqt5serialport5-dev libqt5svg5-dev qtpositioning5-dev qttools5-dev-tools
   liblua5.3-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  tshark
+  tshark iproute2
   xvfb xauth x11-utils
   xz-utils gzip
   iso-codes famfamfam-flag-png breeze-icon-theme librsvg2-bin

@@ -309,9 +309,9 @@ bool ForwardingEngine::addressesUsable()
     const AddressUse uses[] = {
         {ioConfig.isUdpMcastInput(), ioConfig.udpMcastInputAddr, isMulticastGroup, notMulticastGroup,
          "no multicast group address", "udp_mcast_input/address", "UDP multicast input", true},
-        {ioConfig.isTcpClientInput(), ioConfig.tcpClientInputAddr, isIPv4Address, notIPv4Address, "no server address",
+        {ioConfig.isTcpClientInput(), ioConfig.tcpClientInputAddr, isHostAddress, notHostAddress, "no server address",
          "tcp_client_input/address", "TCP client input", true},
-        {ioConfig.udpMcastOutputEnabled, ioConfig.udpMcastOutputAddr, isIPv4Address, notIPv4Address,
+        {ioConfig.udpMcastOutputEnabled, ioConfig.udpMcastOutputAddr, isDestination, notDestination,
          "no destination address", "udp_mcast_output/address", "UDP multicast output", false},
     };
     for (const AddressUse& use : uses) {

@@ -33,9 +33,10 @@ enum OutputStatusKey { UdpOutputStatus = 6, FileOutputStatus = 7 };
 // taken, no multicast group given) starts nothing: the engine stays stopped
 // and the input's status line tells why. So does a port or an address that
 // a start would use and that is none (0, or a hand-edited .ioc's "113279";
-// an address that is not four decimal octets, "239.84.3"): that of the
-// chosen input, or of the UDP output when it is on. The multicast input
-// takes a multicast group only.
+// an address that is neither four decimal octets nor IPv6, "239.84.3"):
+// that of the chosen input, or of the UDP output when it is on. The
+// multicast input takes a multicast group only, the UDP output no
+// unspecified address (0.0.0.0, ::), which sends to this machine only.
 //
 // Recordings are never overwritten: a name that exists (as .rex or .rex.xz)
 // or waits for compression gets a suffix "_1", "_2"...; finished recordings
@@ -131,8 +132,9 @@ private:
     // Every port this start uses is 1 to 65535; false, with the reason
     // logged and kept for the input's status line, when one is not.
     bool portsUsable();
-    // Every address this start uses is an IPv4 address, the multicast
-    // input's a group; false, as for the ports, when one is not.
+    // Every address this start uses is an IPv4 or IPv6 address, the
+    // multicast input's a group, the UDP output's one to send to; false, as
+    // for the ports, when one is not.
     bool addressesUsable();
     // Logs why the user (an input or output) cannot start, keeps it for the
     // input's status line (an output's reason named by it) and returns false.

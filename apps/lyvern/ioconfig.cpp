@@ -132,7 +132,7 @@ quint16 readPort(const BoundedSettings& ini, const QString& key, QHash<QString, 
 
 QHostAddress readAddress(const BoundedSettings& ini, const QString& key, QHash<QString, QString>& unread)
 {
-    return readStrictly(ini, key, parseIPv4Address, QHostAddress(), unread);
+    return readStrictly(ini, key, parseHostAddress, QHostAddress(), unread);
 }
 
 } // namespace
@@ -269,17 +269,22 @@ bool IOConfig::save(const QString& fileName, QString* error) const
     const QString folder = QFileInfo(fileName).absolutePath();
     if (!makeFolder(folder, error))
         return false;
+    // Behind a link, the file it names is the one kept and replaced (made,
+    // when the link dangles), and its folder the one that may refuse.
+    QString reason;
+    const QString target = Qor::SafeSave::fileBehind(fileName, &reason);
+    if (target.isEmpty())
+        return failedIn(error, folder, reason);
     const QTemporaryDir scratch;
     if (!scratch.isValid())
         return failedIn(error, QDir::tempPath(), scratch.errorString());
     const QString scratchFolder = QFileInfo(scratch.path()).absolutePath();
     const QString draft = scratch.filePath(QStringLiteral("draft.ini"));
     const QString check = scratch.filePath(QStringLiteral("check.ini"));
-    QFile old(fileName);
+    QFile old(target);
     if (old.exists()) {
         if (!old.open(QIODevice::ReadOnly))
             return failed(error, old.errorString());
-        QString reason;
         if (!Qor::SafeSave::save(draft, old.readAll(), &reason))
             return failedIn(error, scratchFolder, reason);
     }
@@ -342,8 +347,7 @@ bool IOConfig::save(const QString& fileName, QString* error) const
     QFile octets(check);
     if (!octets.open(QIODevice::ReadOnly))
         return failedIn(error, scratchFolder, octets.errorString());
-    QString reason;
     if (!Qor::SafeSave::save(fileName, octets.readAll(), &reason))
-        return failedIn(error, folder, reason);
+        return failedIn(error, QFileInfo(target).path(), reason);
     return true;
 }

@@ -44,11 +44,11 @@ public:
     // enabled it stays. A missing file loads as all defaults.
     //
     // Ports and addresses are read as the dialog reads its fields
-    // (parsePort, parseIPv4Address, parseMulticastGroup): a port that is not
-    // 1 to 65535 reads as 0, an address that is not four decimal octets
-    // ("239.84.3", "0x7f000001", "::1") as the null address, and so does a
-    // group outside 224.0.0.0/4; the file's text of each is kept in
-    // unreadTexts, and a start refuses them.
+    // (parsePort, parseHostAddress, parseMulticastGroup): a port that is not
+    // 1 to 65535 reads as 0, an address that is neither four decimal octets
+    // nor IPv6 ("239.84.3", "0x7f000001") as the null address, and so does a
+    // group that is not four decimal octets inside 224.0.0.0/4; the file's
+    // text of each is kept in unreadTexts, and a start refuses them.
     //
     // False when the file cannot be read: it cannot be opened, a group
     // header is cut ("[udp_inp"), a line of one of our groups is no
@@ -66,9 +66,11 @@ public:
     // INI at all) is replaced: what could be read of it stays. The file is
     // replaced only once the whole new content is on disk (Qor::SafeSave):
     // false, with the reason in *error, when it could not be, and the file
-    // stays as it was. The reason names the folder that refused: the file's,
-    // or the scratch folder (QDir::tempPath()) the settings are drafted in
-    // ("Cannot write in /tmp: No space left on device").
+    // stays as it was. A link stays a link: the file it names is saved (made,
+    // when the link dangles). The reason names the folder that refused: the
+    // file's (behind a link, that of the file it names), or the scratch
+    // folder (QDir::tempPath()) the settings are drafted in ("Cannot write in
+    // /tmp: No space left on device").
     bool save(const QString& fileName, QString* error = nullptr) const;
 
     bool isUdpMcastInput() const { return inputType == UdpMcastInput; }

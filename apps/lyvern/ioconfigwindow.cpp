@@ -218,7 +218,7 @@ void IOConfigWindow::updateConfigFromUi()
     ioConfig.udpInputPort = portFrom(ui->edtUdpInputPort);
     if (ui->rdoTcpClientInput->isChecked())
         ioConfig.setTcpClientInput();
-    ioConfig.tcpClientInputAddr = parseIPv4Address(ui->edtTcpClientInputAddr->text());
+    ioConfig.tcpClientInputAddr = parseHostAddress(ui->edtTcpClientInputAddr->text());
     ioConfig.tcpClientInputPort = portFrom(ui->edtTcpClientInputPort);
     if (ui->rdoFileInput->isChecked())
         ioConfig.setFileInput();
@@ -232,7 +232,7 @@ void IOConfigWindow::updateConfigFromUi()
     ioConfig.serialInputParity = currentData(ui->cboSerialInputParity);
     ioConfig.serialInputStopBits = currentData(ui->cboSerialInputStopBits);
     ioConfig.udpMcastOutputEnabled = ui->chkUdpMcastOutput->isChecked();
-    ioConfig.udpMcastOutputAddr = parseIPv4Address(ui->edtUdpMcastOutputAddr->text());
+    ioConfig.udpMcastOutputAddr = parseHostAddress(ui->edtUdpMcastOutputAddr->text());
     ioConfig.udpMcastOutputPort = portFrom(ui->edtUdpMcastOutputPort);
     ioConfig.fileOutputEnabled = ui->chkFileOutput->isChecked();
     ioConfig.fileOutputPath = ui->edtFileOutputPath->text();
@@ -276,9 +276,10 @@ void IOConfigWindow::updateUiFromConfig()
 bool IOConfigWindow::fieldsAccepted()
 {
     // Each field as the record and a .ioc read it: what reads as no address
-    // or no port is refused.
+    // or no port is refused, and so is a destination that names no host.
     const auto isGroup = [](const QString& text) { return !parseMulticastGroup(text).isNull(); };
-    const auto isAddress = [](const QString& text) { return !parseIPv4Address(text).isNull(); };
+    const auto isAddress = [](const QString& text) { return !parseHostAddress(text).isNull(); };
+    const auto isToSendTo = [](const QString& text) { return isDestination(parseHostAddress(text)); };
     const auto isPort = [](const QString& text) { return parsePort(text) != 0; };
     const auto notPort = [](const QString& text) {
         return QStringLiteral("\"%1\" is not a port between 1 and 65535").arg(text);
@@ -305,9 +306,9 @@ bool IOConfigWindow::fieldsAccepted()
         {ui->rdoUdpMcastInput, ui->edtUdpMcastInputAddr, "input address", isGroup, notMulticastGroup},
         {ui->rdoUdpMcastInput, ui->edtUdpMcastInputPort, "input port", isPort, notPort},
         {ui->rdoUdpInput, ui->edtUdpInputPort, "input port", isPort, notPort},
-        {ui->rdoTcpClientInput, ui->edtTcpClientInputAddr, "input address", isAddress, notIPv4Address},
+        {ui->rdoTcpClientInput, ui->edtTcpClientInputAddr, "input address", isAddress, notHostAddress},
         {ui->rdoTcpClientInput, ui->edtTcpClientInputPort, "input port", isPort, notPort},
-        {ui->chkUdpMcastOutput, ui->edtUdpMcastOutputAddr, "output address", isAddress, notIPv4Address},
+        {ui->chkUdpMcastOutput, ui->edtUdpMcastOutputAddr, "output address", isToSendTo, notDestination},
         {ui->chkUdpMcastOutput, ui->edtUdpMcastOutputPort, "output port", isPort, notPort},
         {ui->chkFileOutput, ui->edtFileOutputPath, "file path", isFolder, noFolder},
         {ui->chkFileOutput, ui->edtFileOutputNamePattern, "file name pattern", givesName, noName},

@@ -17,7 +17,8 @@ class IOConfigWindow;
 // files on request. The engine takes a copy at every start. A save that
 // fails says why in a box; OK then keeps the dialog open and the record as
 // it was, so Escape after it leaves the configuration unchanged. An address
-// field that is no IPv4 address of four decimal octets reads as no address.
+// field that is neither an IPv4 address of four decimal octets nor an IPv6
+// address reads as no address.
 class IOConfigWindow : public QDialog
 {
     Q_OBJECT
@@ -57,10 +58,12 @@ private:
     void updateUiFromConfig();
     // OK and Save... take the chosen input's and the enabled UDP output's
     // addresses and ports only as the record reads them: four decimal
-    // octets, a multicast group for the multicast input (without one it
-    // would take every datagram to its port), a port 1 to 65535 (not one
-    // the kernel picks). Another input's fields are not looked at. A box
-    // names the field otherwise.
+    // octets or IPv6, a multicast group of four decimal octets for the
+    // multicast input (without one it would take every datagram to its
+    // port), a port 1 to 65535 (not one the kernel picks). The destination
+    // is not the unspecified address (0.0.0.0, ::), to which datagrams stay
+    // on this machine. Another input's fields are not looked at. A box names
+    // the field otherwise.
     bool fieldsAccepted();
     // Loads the file into the record and logs each value it refused.
     bool loadFrom(const QString& path);

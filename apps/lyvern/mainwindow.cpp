@@ -35,6 +35,7 @@ constexpr int kStatusInterval = 3000;
 constexpr int kMaxLogLines = 1000;
 constexpr int kShownLogLines = 15;
 const QString kGeometryKey = QStringLiteral("mainwindow/geometry");
+const QString kQuitNowBox = QStringLiteral("quitNowBox");
 
 } // namespace
 
@@ -94,10 +95,14 @@ MainWindow::MainWindow(QWidget* parent)
     connect(&statusTimer, &QTimer::timeout, this, &MainWindow::statusTimeout);
     connect(encodings, &QActionGroup::triggered, this, &MainWindow::dataEncodingChange);
     connect(ioConfigWindow, &IOConfigWindow::logLine, this, &MainWindow::appendLog);
-    // The last compression done, a waiting close goes on.
+    // The last compression done, a waiting close goes on. One that still
+    // asks whether to quit now is under way: Qt would ignore a new close, and
+    // closing its question lets it go on.
     connect(&engine, &ForwardingEngine::compressionsDone, this, [this] {
         statusTimeout();
-        if (closeRequested)
+        if (auto* ask = findChild<QMessageBox*>(kQuitNowBox))
+            ask->reject();
+        else if (closeRequested)
             close();
     });
     statusTimer.start(kStatusInterval);
@@ -180,6 +185,14 @@ void MainWindow::showAbout()
     aboutWindow->show();
 }
 
+void MainWindow::closeOnQuitSignal()
+{
+    // Nobody may be there to answer the question that a close asks while
+    // another one waits for xz.
+    if (!closeRequested || !engine.isCompressing())
+        close();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (engine.isRunning())
@@ -203,10 +216,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
                                        "as .rex files, uncompressed.")
                             .arg(left),
                         QMessageBox::Yes | QMessageBox::No, this);
-        ask.setObjectName(QStringLiteral("quitNowBox"));
+        ask.setObjectName(kQuitNowBox);
         ask.setDefaultButton(QMessageBox::No);
-        // The compressions may end while the question is open.
-        if (engine.isCompressing() && ask.exec() != QMessageBox::Yes) {
+        // The compressions may end while the question is open, which closes it.
+        if (ask.exec() != QMessageBox::Yes && engine.isCompressing()) {
             event->ignore();
             return;
         }

@@ -51,6 +51,9 @@ public slots:
     void stop();
     void exit();
     void showAbout();
+    // A quit signal closes the window as Exit does, but never asks: one that
+    // comes while the window already waits for xz lets it wait on.
+    void closeOnQuitSignal();
 
 private slots:
     void dataEncodingChange();
@@ -60,7 +63,8 @@ private slots:
 
 protected:
     // Closing the window finishes the recording first and waits for the
-    // compressions still running; a second close asks whether to quit now.
+    // compressions still running; a second close asks whether to quit now,
+    // a question that the end of the last compression closes.
     // The size and position are kept for the next start.
     void closeEvent(QCloseEvent* event) override;
     // The first start grows the window until the log shows kShownLogLines lines.

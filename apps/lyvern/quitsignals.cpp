@@ -1,7 +1,7 @@
 #include "quitsignals.h"
+#include "mainwindow.h"
 
 #include <QSocketNotifier>
-#include <QWidget>
 
 #include <cerrno>
 #include <csignal>
@@ -25,7 +25,7 @@ void onQuitSignal(int)
 
 } // namespace
 
-void closeOnQuitSignals(QWidget& window)
+void closeOnQuitSignals(MainWindow& window)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, signalPair) != 0)
         return;
@@ -34,7 +34,7 @@ void closeOnQuitSignals(QWidget& window)
         char bytes[64];
         while (::read(signalPair[1], bytes, sizeof bytes) > 0) {
         }
-        window.close();
+        window.closeOnQuitSignal();
     });
     struct sigaction action = {};
     action.sa_handler = onQuitSignal;

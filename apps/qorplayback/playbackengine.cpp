@@ -56,6 +56,7 @@ PlaybackEngine::PlaybackEngine(QObject *parent)
     sliceTimer.setSingleShot(true);
     sliceTimer.setInterval(0);
     connect(&sliceTimer, &QTimer::timeout, this, &PlaybackEngine::sendSlice);
+    shown.start();
 }
 
 PlaybackEngine::~PlaybackEngine() = default;
@@ -183,7 +184,7 @@ void PlaybackEngine::tick()
 {
     clock = clock.addMSecs(TickMs);
     if (!(clock < to)) {
-        if (sliceTimer.isActive()) {
+        if (bursting()) {
             // What was due before To still goes out; the burst stops the
             // playback once it is sent.
             playbackTimer.stop();
@@ -196,7 +197,7 @@ void PlaybackEngine::tick()
     }
     dueUntil = clock;
     emit clockAdvanced(clock);
-    if (sliceTimer.isActive()) {
+    if (bursting()) {
         // The last burst is still going: it sweeps again with this clock.
         sweepAgain = true;
         return;
@@ -212,7 +213,8 @@ void PlaybackEngine::sendSlice()
     const int count = channelList.size();
     while (burstChannel < count) {
         if (!sendDuePackets(burstChannel, slice)) {
-            sliceTimer.start();
+            if (!waitingForSocket())
+                sliceTimer.start();
             break;
         }
         if (++burstChannel == count && sweepAgain) {
@@ -224,8 +226,13 @@ void PlaybackEngine::sendSlice()
             break;
         }
     }
-    emit channelStatesChanged();
-    if (stopWhenSent && !sliceTimer.isActive())
+    // The socket wakes a waiting burst many times a slice; the window is
+    // told once a slice, as in a burst that never waits.
+    if (!waitingForSocket() || shown.hasExpired(SliceMs)) {
+        shown.start();
+        emit channelStatesChanged();
+    }
+    if (stopWhenSent && !bursting())
         stopAtTo(rewind);
 }
 
@@ -251,6 +258,10 @@ bool PlaybackEngine::sendDuePackets(int channel, const QElapsedTimer &slice)
                 // Kept for the data views; the read-ahead below replaces them.
                 state.lastRead = std::move(data);
                 state.lastSent = std::move(datagram);
+            } else if (udpSocket.error() == QAbstractSocket::TemporaryError) {
+                // The buffer is full: this packet goes first once it has room.
+                waitForSocket();
+                return false;
             } else {
                 noteSendError(channel);
             }
@@ -258,6 +269,18 @@ bool PlaybackEngine::sendDuePackets(int channel, const QElapsedTimer &slice)
         more = readNext(state);
     }
     return true;
+}
+
+void PlaybackEngine::waitForSocket()
+{
+    if (!socketWritable) {
+        socketWritable.reset(new QSocketNotifier(udpSocket.socketDescriptor(), QSocketNotifier::Write));
+        connect(socketWritable.get(), &QSocketNotifier::activated, this, [this] {
+            socketWritable->setEnabled(false);
+            sendSlice();
+        });
+    }
+    socketWritable->setEnabled(true);
 }
 
 void PlaybackEngine::noteSendError(int channel)
@@ -290,6 +313,8 @@ void PlaybackEngine::finishStop()
 {
     playbackTimer.stop();
     sliceTimer.stop();
+    if (socketWritable)
+        socketWritable->setEnabled(false);
     sweepAgain = false;
     stopWhenSent = false;
     for (ChannelPlayState &state : states) {

@@ -7,10 +7,12 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QUdpSocket>
 #include <QVector>
 
+#include <memory>
 #include <vector>
 
 // Replays the channels of a playback master file over UDP on one clock. Each
@@ -24,7 +26,10 @@
 // A datagram counts as sent only when the system took it whole. One it
 // refused (no route, too large) is dropped: the socket's reason becomes the
 // channel's status until one goes out, and a warning names it once per run
-// of failures. The other channels go on.
+// of failures. The other channels go on. One that the socket cannot take
+// yet (its buffer is full: a burst larger than the link carries at once) is
+// no failure: the burst waits until the socket can take it and goes on from
+// that datagram, late but in order.
 //
 // A tick's burst is sent in slices of at most SliceMs, the event loop getting
 // its turn between them, so a burst of any size (thousands of channels, a
@@ -108,8 +113,13 @@ private:
 
     void openReaders();
     void skipBeforeStart();
-    // False when the slice's time ran out before the channel was done.
+    // False when the channel is not done: the slice's time ran out, or the
+    // socket is full and the burst waits for it.
     bool sendDuePackets(int channel, const QElapsedTimer &slice);
+    void waitForSocket();
+    bool waitingForSocket() const { return socketWritable && socketWritable->isEnabled(); }
+    // A burst is being sent: waiting for its next slice or for the socket.
+    bool bursting() const { return sliceTimer.isActive() || waitingForSocket(); }
     // A datagram the system did not take: its reason becomes the status.
     void noteSendError(int channel);
     // The stop at To, followed by a new start when `again`.
@@ -128,10 +138,14 @@ private:
     QDateTime dueUntil;   // the last clock below To: packets up to it are due
     QTimer playbackTimer;
     QTimer sliceTimer;    // continues a burst once the event loop had its turn
+    QElapsedTimer shown;  // since the channel states were last told during a burst
     int burstChannel = 0; // the channel the burst goes on with
     bool sweepAgain = false; // a tick came during the burst
     bool stopWhenSent = false; // the clock reached To during the burst
     QUdpSocket udpSocket; // never bound: it only sends
+    // Wakes a burst that waits for room in the socket; made at the first wait
+    // (the socket exists from the first datagram on).
+    std::unique_ptr<QSocketNotifier> socketWritable;
     Phase phase = Phase::Idle;
     bool stopRequested = false;
     bool firstTick = false;

@@ -103,6 +103,14 @@ bool findTarget(const QString& path, QString* file, QString* error)
     return findFileBehind(path, file, error) && mayReplace(*file, error) && mayMakeIn(*file, error);
 }
 
+// A finding for the caller: its reason goes to *error, when asked for.
+bool told(bool found, const QString& reason, QString* error)
+{
+    if (!found && error)
+        *error = reason;
+    return found;
+}
+
 bool renamed(const QString& from, const QString& to)
 {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
@@ -192,11 +200,14 @@ bool SafeSave::checkTarget(const QString& path, QString* error)
 {
     QString file;
     QString reason;
-    if (findTarget(QFileInfo(path).absoluteFilePath(), &file, &reason))
-        return true;
-    if (error)
-        *error = reason;
-    return false;
+    return told(findTarget(QFileInfo(path).absoluteFilePath(), &file, &reason), reason, error);
+}
+
+QString SafeSave::fileBehind(const QString& path, QString* error)
+{
+    QString file;
+    QString reason;
+    return told(findFileBehind(QFileInfo(path).absoluteFilePath(), &file, &reason), reason, error) ? file : QString();
 }
 
 StagedFiles::StagedFiles(const QString& folder)

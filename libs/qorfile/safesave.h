@@ -55,6 +55,13 @@ QORFILE_EXPORT bool save(const QString& path, const QByteArray& content, QString
 // is refused before it is written.
 QORFILE_EXPORT bool checkTarget(const QString& path, QString* error);
 
+// The file that a save to `path` writes: through every link, the file the
+// last one names (which may not exist yet), in its folder's canonical path.
+// Empty, with the reason in *error (which may be null), when no file can be
+// made there (a link into a missing folder, a loop of links). For a caller
+// that reads the old file first, or names the folder that refused a save.
+QORFILE_EXPORT QString fileBehind(const QString& path, QString* error);
+
 } // namespace SafeSave
 
 // Files built under their final names in a hidden folder beside `folder`'s

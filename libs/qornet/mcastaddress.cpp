@@ -40,6 +40,16 @@ QHostAddress parseMulticastGroup(const QString& text)
     return isMulticastGroup(group) ? group : QHostAddress();
 }
 
+QHostAddress parseHostAddress(const QString& text)
+{
+    // Only an IPv6 address has a colon: what has none is read as IPv4, so
+    // that "10.1" is refused here too.
+    if (!text.contains(QLatin1Char(':')))
+        return parseIPv4Address(text);
+    const QHostAddress address(text);
+    return address.protocol() == QAbstractSocket::IPv6Protocol ? address : QHostAddress();
+}
+
 bool isIPv4Address(const QHostAddress& address)
 {
     return address.protocol() == QAbstractSocket::IPv4Protocol;
@@ -50,9 +60,29 @@ bool isMulticastGroup(const QHostAddress& address)
     return isIPv4Address(address) && address.isMulticast();
 }
 
-QString notIPv4Address(const QString& text)
+bool isHostAddress(const QHostAddress& address)
 {
-    return QStringLiteral("\"%1\" is not an IPv4 address (0.0.0.0 to 255.255.255.255)").arg(text);
+    return isIPv4Address(address) || address.protocol() == QAbstractSocket::IPv6Protocol;
+}
+
+bool isDestination(const QHostAddress& address)
+{
+    // Qt reads both unspecified addresses, and 0.0.0.0 mapped into IPv6, as
+    // the IPv4 address 0.
+    bool ipv4 = false;
+    return isHostAddress(address) && !(address.toIPv4Address(&ipv4) == 0 && ipv4);
+}
+
+QString notHostAddress(const QString& text)
+{
+    return QStringLiteral("\"%1\" is not an IPv4 address (0.0.0.0 to 255.255.255.255) or an IPv6 address").arg(text);
+}
+
+QString notDestination(const QString& text)
+{
+    if (!isHostAddress(parseHostAddress(text)))
+        return notHostAddress(text);
+    return QStringLiteral("\"%1\" is the unspecified address, not one to send to").arg(text);
 }
 
 QString notMulticastGroup(const QString& text)

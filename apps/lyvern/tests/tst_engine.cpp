@@ -132,6 +132,36 @@ private slots:
         QVERIFY(waitUntil([&] { return log->has(QStringLiteral("TCP client disconnected from ") + at); }));
     }
 
+    // A server and a destination on IPv6, as a .ioc gives them: the client
+    // connects and every chunk reaches the destination.
+    void ipv6ServerAndDestination()
+    {
+        const QHostAddress local6(QHostAddress::LocalHostIPv6);
+        QTcpServer server;
+        Receiver rx6{local6};
+        if (!server.listen(local6) || rx6.port() == 0)
+            QSKIP("no IPv6 loopback here");
+        const QString path = dir->filePath(QStringLiteral("ipv6.ioc"));
+        writeFile(path, QStringLiteral("[tcp_client_input]\nenable=true\naddress=::1\nport=%1\n"
+                                       "[udp_mcast_output]\nenable=true\naddress=::1\nport=%2\n")
+                            .arg(server.serverPort())
+                            .arg(rx6.port())
+                            .toUtf8());
+        QVERIFY(config.load(path));
+        engine->start();
+        QVERIFY2(engine->isRunning(), qPrintable(log->lines.join('\n')));
+        QVERIFY(server.waitForNewConnection(30000));
+        QTcpSocket* peer = server.nextPendingConnection();
+        peer->write("ABC");
+        peer->flush();
+        QVERIFY(waitUntil([&] { return rx6.datagrams.size() == 1; }));
+        QCOMPARE(rx6.datagrams.first(), QByteArray("ABC"));
+        QCOMPARE(engine->statusText(TcpClientInput),
+                 QStringLiteral("[TCP Client] [Server: ::1:%1] [Bytes: 3]").arg(server.serverPort()));
+        QCOMPARE(engine->statusText(UdpOutputStatus),
+                 QStringLiteral("[UDP] [Dest: ::1:%1] [Datagrams: 1] [Bytes: 3]").arg(rx6.port()));
+    }
+
     // A fast feed hands the client far more than one datagram carries: every
     // octet still reaches the UDP output and the recording, in order, in
     // datagrams that the system takes, also what waits when the server closes.
@@ -903,7 +933,8 @@ private slots:
         // setAddress reads no address as the null one, to which a TCP client
         // finds no host and datagrams go to the machine itself; "239.84.3"
         // it reads as 239.84.0.3.
-        const QString notAddress = QStringLiteral("\"%1\" is not an IPv4 address (0.0.0.0 to 255.255.255.255)");
+        const QString notAddress =
+            QStringLiteral("\"%1\" is not an IPv4 address (0.0.0.0 to 255.255.255.255) or an IPv6 address");
         const QString tcp = QStringLiteral("[tcp_client_input]\nenable=true\naddress=%2\nport=%1\n");
         QTest::newRow("TCP client without server")
             << "" << tcp.arg(QStringLiteral("%1"), QString()) << "Failed to start TCP client input: no server address"
@@ -917,12 +948,17 @@ private slots:
             << "" << plain + destination.arg(QString())
             << "Failed to start UDP multicast output: no destination address"
             << "[UDP] [From: *:%1] [Failed: UDP multicast output: no destination address] " + counts;
-        for (const char* address : {"239.84.0.333", "239.84.3"})
-            QTest::addRow("UDP output to %s", address)
-                << "" << plain + destination.arg(QLatin1String(address))
-                << "Failed to start UDP multicast output: " + notAddress.arg(QLatin1String(address))
-                << "[UDP] [From: *:%1] [Failed: UDP multicast output: " + notAddress.arg(QLatin1String(address)) + "] "
-                       + counts;
+        // The unspecified address sends to this machine only.
+        const QString unspecified = QStringLiteral("\"%1\" is the unspecified address, not one to send to");
+        const QPair<const char*, QString> refused[] = {
+            {"239.84.0.333", notAddress}, {"239.84.3", notAddress}, {"0.0.0.0", unspecified}, {"::", unspecified}};
+        for (const auto& address : refused) {
+            const QString why = address.second.arg(QLatin1String(address.first));
+            QTest::addRow("UDP output to %s", address.first)
+                << "" << plain + destination.arg(QLatin1String(address.first))
+                << "Failed to start UDP multicast output: " + why
+                << "[UDP] [From: *:%1] [Failed: UDP multicast output: " + why + "] " + counts;
+        }
     }
 
     void aUdpInputThatCannotOpenStartsNothing()

@@ -1,10 +1,11 @@
 // IOConfig and its .ioc file: every field through a save and a load, the
 // load rules on hand-written files, the failures QSettings reports, and the
-// saves that must still succeed (a new account, a file that does not parse)
-// or must name the folder that refused.
+// saves that must still succeed (a new account, a file that does not parse,
+// a dangling link) or must name the folder that refused.
 
 #include "ioconfig.h"
 #include "lyverntest.h"
+#include "childcheck.h"
 #include "filesizelimit.h"
 #include "freshhome.h"
 
@@ -159,13 +160,14 @@ private slots:
         QTest::newRow("unicast address as group") << "udp_mcast_input/address" << "10.1.2.3" << "";
         // setAddress would read 239.84.0.3, 10.0.0.1, 127.0.0.1 and 127.0.0.8 (octal).
         QTest::newRow("server of three octets") << "tcp_client_input/address" << "239.84.3" << "";
-        QTest::newRow("IPv6 server") << "tcp_client_input/address" << "::1" << "";
         QTest::newRow("destination of two numbers") << "udp_mcast_output/address" << "10.1" << "";
         QTest::newRow("destination as a number") << "udp_mcast_output/address" << "0x7f000001" << "";
         QTest::newRow("destination with padded octets") << "udp_mcast_output/address" << "127.000.000.010"
                                                         << "127.0.0.10";
         QTest::newRow("server") << "tcp_client_input/address" << "10.1.2.3" << "10.1.2.3";
         QTest::newRow("broadcast destination") << "udp_mcast_output/address" << "255.255.255.255" << "255.255.255.255";
+        QTest::newRow("IPv6 server") << "tcp_client_input/address" << "::1" << "::1";
+        QTest::newRow("IPv6 destination") << "udp_mcast_output/address" << "2001:db8::5" << "2001:db8::5";
     }
 
     void portsAndAddressesReadAsTheDialogReadsThem()
@@ -372,6 +374,43 @@ private slots:
         QString reason;
         QVERIFY(!IOConfig().save(here.filePath(target), &reason));
         QCOMPARE(reason, error.replace(QStringLiteral("<dir>"), here.path()));
+    }
+
+    // A link stays a link: the file it names is made, or the save says why
+    // the folder of that file refused it, and writes nothing. Saved in a
+    // child process, which alone sees the folder mounted read-only.
+    void aSaveGoesThroughADanglingLink_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("error");   // with <folder> for the link's target's folder; empty: saved
+        QTest::newRow("writable folder") << false << "";
+        QTest::newRow("read-only mount") << true << "Cannot write in <folder>: Read-only file system";
+    }
+
+    void aSaveGoesThroughADanglingLink()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(QString, error);
+        QTemporaryDir here;
+        const QString folder = here.filePath(QStringLiteral("folder"));
+        const QString link = here.filePath(QStringLiteral("link.ioc"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::link(QStringLiteral("folder/target.ioc"), link));
+        const ChildCheck saved = checkInChild([&] { return readOnly ? mountReadOnly(folder) : QString(); },
+                                              [&](QString* why) { return everyFieldSet().save(link, why); });
+        if (!saved.skipped.isEmpty())
+            QSKIP(qPrintable(saved.skipped));
+        QCOMPARE(saved.error, error.replace(QStringLiteral("<folder>"), QFileInfo(folder).canonicalFilePath()));
+        QVERIFY(QFileInfo(link).isSymLink());
+        // System: a dangling link too.
+        const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        QCOMPARE(QDir(here.path()).entryList(all), (QStringList{"folder", "link.ioc"}));
+        QCOMPARE(QDir(folder).entryList(all), error.isEmpty() ? QStringList{"target.ioc"} : QStringList());
+        if (error.isEmpty()) {
+            IOConfig loaded;
+            QVERIFY(loaded.load(link));
+            QCOMPARE(loaded.inputType, SerialInput);
+        }
     }
 
     // A file cut by an old writer, or not INI at all, is no reason to refuse

@@ -262,17 +262,27 @@ private slots:
                     << port.choice << port.field << typed
                     << QStringLiteral("%1: \"%2\" is not a port between 1 and 65535.").arg(port.named, typed);
         }
-        const QString notAddress = QStringLiteral("%1: \"%2\" is not an IPv4 address (0.0.0.0 to 255.255.255.255).");
+        const QString notAddress =
+            QStringLiteral("%1: \"%2\" is not an IPv4 address (0.0.0.0 to 255.255.255.255) or an IPv6 address.");
         const QString server = QStringLiteral("TCP Client input address");
         const QString destination = QStringLiteral("UDP Unicast / Multicast / Broadcast output address");
         // setAddress reads "10.1" as 10.0.0.1 and no address at all as the
         // null one, to which datagrams go to the machine itself.
-        for (const char* typed : {"", "10.1", "radar.example", "::1"})
+        for (const char* typed : {"", "10.1", "radar.example"})
             QTest::addRow("edtTcpClientInputAddr \"%s\"", typed)
                 << "rdoTcpClientInput" << "edtTcpClientInputAddr" << typed << notAddress.arg(server, typed);
         for (const char* typed : {"", "239.84.0.333", "239.84.3"})
             QTest::addRow("edtUdpMcastOutputAddr \"%s\"", typed)
                 << "chkUdpMcastOutput" << "edtUdpMcastOutputAddr" << typed << notAddress.arg(destination, typed);
+        // Sent to the unspecified address, datagrams stay on this machine; a
+        // server there is this machine's.
+        for (const char* typed : {"0.0.0.0", "::"})
+            QTest::addRow("edtUdpMcastOutputAddr \"%s\"", typed)
+                << "chkUdpMcastOutput" << "edtUdpMcastOutputAddr" << typed
+                << QStringLiteral("%1: \"%2\" is the unspecified address, not one to send to.").arg(destination, typed);
+        QTest::newRow("IPv6 server") << "rdoTcpClientInput" << "edtTcpClientInputAddr" << "::1" << "";
+        QTest::newRow("unspecified IPv6 server") << "rdoTcpClientInput" << "edtTcpClientInputAddr" << "::" << "";
+        QTest::newRow("IPv6 destination") << "chkUdpMcastOutput" << "edtUdpMcastOutputAddr" << "ff02::1" << "";
         QTest::newRow("group of three octets")
             << "rdoUdpMcastInput" << "edtUdpMcastInputAddr" << "239.84.0"
             << "UDP Multicast input address: \"239.84.0\" is not an IPv4 multicast address (224.0.0.0 to "
@@ -355,7 +365,7 @@ private slots:
 
     // An address field that OK does not look at (another input's, a
     // disabled output's) is read as the record and a .ioc read it: four
-    // decimal octets, or no address.
+    // decimal octets or IPv6, or no address.
     void addressFieldsAreReadByOneRule_data()
     {
         QTest::addColumn<QString>("field");
@@ -366,7 +376,9 @@ private slots:
         QTest::newRow("group of three octets") << "edtUdpMcastInputAddr" << "239.84.3" << "udp_mcast_input/address" << "";
         QTest::newRow("server of three octets") << "edtTcpClientInputAddr" << "239.84.3" << "tcp_client_input/address"
                                                 << "";
-        QTest::newRow("IPv6 server") << "edtTcpClientInputAddr" << "::1" << "tcp_client_input/address" << "";
+        QTest::newRow("IPv6 server") << "edtTcpClientInputAddr" << "::1" << "tcp_client_input/address" << "::1";
+        QTest::newRow("IPv6 destination") << "edtUdpMcastOutputAddr" << "2001:DB8::5" << "udp_mcast_output/address"
+                                          << "2001:db8::5";
         QTest::newRow("destination with padded octets")
             << "edtUdpMcastOutputAddr" << "127.000.000.010" << "udp_mcast_output/address" << "127.0.0.10";
         QTest::newRow("destination as a number") << "edtUdpMcastOutputAddr" << "0x7f000001" << "udp_mcast_output/address"
@@ -632,7 +644,17 @@ private:
     static void press(IOConfigWindow& dialog, const char* button, const QString& written, const QString& box)
     {
         if (box.isEmpty()) {
+            // A refusal is answered, so that it fails the row rather than
+            // waiting for a click; the timer goes with the dialog.
+            QString refused;
+            QTimer::singleShot(0, &dialog, [&refused] {
+                if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    refused = shown->text();
+                    shown->done(QMessageBox::Ok);
+                }
+            });
             QTest::mouseClick(child<QPushButton>(dialog, button), Qt::LeftButton);
+            QCOMPARE(refused, QString());
             QVERIFY2(QFile::exists(written), button);
             return;
         }

@@ -243,7 +243,7 @@ private slots:
         QTest::newRow("after a replay with outputs, a destination nobody set")
             << "replay with outputs" << "unread destination"
             << "[File] [Name: two.rex] [Failed: UDP multicast output: \"239.84.0.333\" is not an IPv4 address "
-               "(0.0.0.0 to 255.255.255.255)] [Datagrams: 0] [Bytes: 0]"
+               "(0.0.0.0 to 255.255.255.255) or an IPv6 address] [Datagrams: 0] [Bytes: 0]"
             << outputs.arg("239.84.0.333");
         QTest::newRow("a server nobody set")
             << "" << "no server" << "[TCP Client] [Server: :15004] [Failed: no server address] [Bytes: 0]" << none;
@@ -403,16 +403,9 @@ private slots:
     {
         if (QStandardPaths::findExecutable("xz").isEmpty())
             QSKIP("xz not installed");
-        const quint16 port = freeUdpPort();
         QTemporaryDir dir;
-        auto window = recordingWindow(port, dir.path(), "slow");
-        // Random octets, which take xz a few seconds.
-        for (int i = 0; i < 40; ++i) {
-            QByteArray data(60000, Qt::Uninitialized);
-            QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(data.data()), data.size() / 4);
-            sendTo(port, data);
-        }
-        QVERIFY(waitUntil([&] { return window->forwardingEngine().statusText(FileOutputStatus).contains("Datagrams: 40"); }));
+        auto window = hardToCompressRecording(dir.path(), "slow");
+        QVERIFY(window);
 
         action(*window, "actionExit")->trigger();
         QVERIFY(window->isVisible());
@@ -433,6 +426,43 @@ private slots:
         window.reset();   // the program ends: xz with it
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"slow.rex"});
         QCOMPARE(readRex(dir.filePath("slow.rex")).size(), 40);
+    }
+
+    // Nobody answers the question to quit now: the end of xz closes it, and
+    // the window with it.
+    void theLastCompressionEndsAWaitingCloseWhateverItAsks()
+    {
+        if (QStandardPaths::findExecutable("xz").isEmpty())
+            QSKIP("xz not installed");
+        QTemporaryDir dir;
+        const auto window = hardToCompressRecording(dir.path(), "asked");
+        QVERIFY(window);
+        action(*window, "actionExit")->trigger();
+
+        // Still open once xz has ended, the question is answered No, so that a
+        // window left waiting on it shows.
+        bool leftOpen = false;
+        connect(&window->forwardingEngine(), &ForwardingEngine::compressionsDone, window.get(), [&] {
+            QTimer::singleShot(0, window.get(), [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    leftOpen = true;
+                    box->done(QMessageBox::No);
+                }
+            });
+        });
+        bool asked = false;
+        QTimer::singleShot(0, window.get(), [&] {
+            asked = window->forwardingEngine().isCompressing();
+            action(*window, "actionExit")->trigger();
+        });
+        QVERIFY(waitUntil([&] { return !window->isVisible() || leftOpen; }, 60000));
+        QVERIFY2(asked, "xz finished before the second Exit: nothing was tested");
+        QVERIFY2(!leftOpen, "the question stayed open after xz ended");
+        QVERIFY(!window->isVisible());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"asked.rex.xz"});
+        const QByteArray xml = xzDecompress(dir.filePath("asked.rex.xz"));
+        QVERIFY(wellFormed(xml));
+        QCOMPARE(xml.count("<datagram>"), 40);
     }
 
     // The value is refused and the line cut, so the window never lays out
@@ -517,6 +547,23 @@ private:
         auto window = std::make_unique<MainWindow>();
         window->show();
         window->start();
+        return window;
+    }
+
+    // A running window as recordingWindow gives, that has recorded 40
+    // datagrams of random octets, which take xz a few seconds; null when
+    // they did not all arrive.
+    static std::unique_ptr<MainWindow> hardToCompressRecording(const QString& dir, const char* name)
+    {
+        const quint16 port = freeUdpPort();
+        auto window = recordingWindow(port, dir, name);
+        for (int i = 0; i < 40; ++i) {
+            QByteArray data(60000, Qt::Uninitialized);
+            QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(data.data()), data.size() / 4);
+            sendTo(port, data);
+        }
+        if (!waitUntil([&] { return window->forwardingEngine().statusText(FileOutputStatus).contains("Datagrams: 40"); }))
+            window.reset();
         return window;
     }
 

@@ -32,22 +32,29 @@ private slots:
             std::signal(signal, SIG_DFL);
     }
 
+    // A second signal while xz runs (a logout may send SIGTERM and SIGHUP)
+    // asks nothing: the program goes on waiting and ends with xz.
     void aSignalFinishesAndCompressesTheRecording_data()
     {
         QTest::addColumn<int>("signal");
-        QTest::newRow("SIGTERM") << int(SIGTERM);
-        QTest::newRow("SIGINT") << int(SIGINT);
-        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::addColumn<int>("second");
+        QTest::newRow("SIGTERM") << int(SIGTERM) << 0;
+        QTest::newRow("SIGINT") << int(SIGINT) << 0;
+        QTest::newRow("SIGHUP") << int(SIGHUP) << 0;
+        QTest::newRow("SIGTERM, SIGTERM") << int(SIGTERM) << int(SIGTERM);
+        QTest::newRow("SIGTERM, SIGHUP") << int(SIGTERM) << int(SIGHUP);
     }
 
     void aSignalFinishesAndCompressesTheRecording()
     {
         QFETCH(int, signal);
+        QFETCH(int, second);
         QTemporaryDir home;
         QVERIFY(home.isValid());
         const QString config = home.filePath(QStringLiteral("config"));
         const QString recordings = home.filePath(QStringLiteral("recordings"));
-        QVERIFY(QDir().mkpath(config) && QDir().mkpath(recordings));
+        const QString bin = home.filePath(QStringLiteral("bin"));
+        QVERIFY(QDir().mkpath(config) && QDir().mkpath(recordings) && QDir().mkpath(bin));
         const quint16 port = freeUdpPort();
         Receiver rx;
         writeFile(config + QStringLiteral("/default.ioc"),
@@ -59,9 +66,19 @@ private slots:
                       .arg(rx.port())
                       .arg(recordings)
                       .toUtf8());
+        // The program's xz is the real one, held until the test lets it go
+        // (or the program is gone).
+        const QString xz = bin + QStringLiteral("/xz");
+        writeFile(xz, QStringLiteral("#!/bin/sh\n: > \"$0.started\"\n"
+                                     "while [ ! -e \"$0.go\" ] && kill -0 $PPID; do sleep 0.05; done\n"
+                                     "exec '%1' \"$@\"\n")
+                          .arg(QStandardPaths::findExecutable(QStringLiteral("xz")))
+                          .toUtf8());
+        QVERIFY(QFile::setPermissions(xz, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
         QProcess lyvern;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
         env.insert(QStringLiteral("HOME"), home.path());
@@ -85,6 +102,16 @@ private slots:
         QVERIFY(waitUntil([&] { return rx.datagrams.size() == sent.size(); }));
 
         QCOMPARE(::kill(pid_t(lyvern.processId()), signal), 0);
+        if (second) {
+            // Once xz has started, the first signal has been taken.
+            QVERIFY(waitUntil([&] { return QFileInfo::exists(xz + QStringLiteral(".started")); }));
+            QCOMPARE(::kill(pid_t(lyvern.processId()), second), 0);
+            // Time to take the second signal while xz is held: taken after
+            // xz, it would find nothing to wait for.
+            QTest::qWait(1000);
+            QCOMPARE(lyvern.state(), QProcess::Running);
+        }
+        writeFile(xz + QStringLiteral(".go"), QByteArray());
         QVERIFY(lyvern.waitForFinished(60000));
         const QByteArray output = lyvern.readAll();
         const bool killed = lyvern.exitStatus() != QProcess::NormalExit;

@@ -10,8 +10,13 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <cstring>
 
+#include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace playbacktest;
 
@@ -51,6 +56,41 @@ void keepWarnings(QtMsgType type, const QMessageLogContext &, const QString &tex
     if (type == QtWarningMsg)
         warnings().append(text);
 }
+
+// A network of the test's own while it lives, whose loopback is a 20 Mbit/s
+// line that queues what it cannot carry yet: a burst then fills the sending
+// socket's buffer, as a slow link does. The process's own network comes back
+// when it goes. `why` says what failed, empty when the line is there.
+class SlowLoopback
+{
+public:
+    SlowLoopback()
+    {
+        home = ::open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
+        if (home < 0 || ::unshare(CLONE_NEWNET) != 0) {
+            why = QStringLiteral("no network namespace can be made here: %1").arg(qt_error_string(errno));
+            return;
+        }
+        // Sockets made from here on, and the tools run below, are in it.
+        if (QProcess::execute(QStringLiteral("sh"),
+                              {QStringLiteral("-c"),
+                               QStringLiteral("ip link set lo up && "
+                                              "tc qdisc add dev lo root tbf rate 20mbit burst 32kb limit 64mb")})
+            != 0)
+            why = QStringLiteral("no slow loopback can be made here (ip and tc, the tbf queue)");
+    }
+    ~SlowLoopback()
+    {
+        if (home >= 0) {
+            ::setns(home, CLONE_NEWNET);
+            ::close(home);
+        }
+    }
+    QString why;
+
+private:
+    int home = -1;
+};
 
 } // namespace
 
@@ -258,6 +298,97 @@ private slots:
                               QStringLiteral("Channel #1: cannot send to 127.0.0.1:%1: %2")
                                   .arg(rx.port())
                                   .arg(tooLargeReason)}));
+    }
+
+    // A burst of 2 MB due at once on a slow line: the socket takes it a
+    // little at a time. Every datagram arrives, in order, the second
+    // channel's after the first's, also when the clock reaches To meanwhile;
+    // a full buffer is no failure, so it writes no warning and the status
+    // goes on saying "Sending...". A stop while the burst waits for the
+    // socket ends it at once: nothing more goes out, and all that was
+    // counted arrives.
+    void burstWaitsForTheSocket()
+    {
+        SlowLoopback line;
+        if (!line.why.isEmpty())
+            QSKIP(qPrintable(line.why));
+        QUdpSocket rx;
+        QVERIFY(rx.bind(QHostAddress(QHostAddress::LocalHost), 0));
+        // Room for all of it: the receiver loses nothing, however late it reads.
+        const int room = 64 << 20;
+        QVERIFY2(::setsockopt(int(rx.socketDescriptor()), SOL_SOCKET, SO_RCVBUFFORCE, &room, sizeof room) == 0,
+                 std::strerror(errno));
+        QVector<QByteArray> received;
+        const auto receive = [&] {
+            while (rx.hasPendingDatagrams())
+                received.append(rx.receiveDatagram().data());
+            return received.size();
+        };
+
+        // Channel, then number, in the first three octets of 1000.
+        constexpr int kFirst = 2000;
+        constexpr int kSecond = 10;
+        QVector<QByteArray> expected;
+        QVector<Entry> first;
+        QVector<Entry> second;
+        for (int i = 0; i < kFirst + kSecond; ++i) {
+            const int channel = i < kFirst ? 1 : 2;
+            const int number = i < kFirst ? i : i - kFirst;
+            QByteArray data(1000, '\x55');
+            data[0] = char(channel);
+            data[1] = char(number >> 8);
+            data[2] = char(number);
+            expected.append(data);
+            (channel == 1 ? first : second).append({"2024-01-01 10:00:00.100", data});
+        }
+        QVERIFY(writeRex(path("first.rex"), first));
+        QVERIFY(writeRex(path("second.rex"), second));
+        // The clock reaches To (half a second on) while the burst still waits:
+        // at least 0.8 s on this line.
+        QVERIFY(writeMcp(path("slow.mcp"), kBegin, "2024-01-01 10:00:01",
+                         {{"first.rex", rx.localPort(), {}}, {"second.rex", rx.localPort(), {}}}));
+
+        PlaybackEngine engine;
+        engine.setRewind(false);
+        engine.setModifyAsterix(false);
+        QVERIFY(engine.loadMasterFile(path("slow.mcp")));
+        const auto sent = [&] { return engine.channelStates()[0].msgSent + engine.channelStates()[1].msgSent; };
+        QStringList shown;
+        connect(&engine, &PlaybackEngine::channelStatesChanged, this, [&] {
+            if (shown.isEmpty() || shown.last() != status(engine, 0))
+                shown.append(status(engine, 0));
+        });
+        warnings().clear();
+        const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+        const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+
+        QVERIFY(playOnce(engine));
+        QCOMPARE(sent(), kFirst + kSecond);
+        QTRY_COMPARE_WITH_TIMEOUT(receive(), kFirst + kSecond, kWaitMs);
+        QCOMPARE(received, expected);
+        QCOMPARE(shown, (QStringList{"Data file loaded", "Sending...", "Reach end of data file", "Stopped"}));
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
+
+        // Again, stopped from the event loop two slices into the burst, while
+        // it waits for the socket.
+        received.clear();
+        int slices = 0;
+        bool stoppedAtOnce = false;
+        connect(&engine, &PlaybackEngine::channelStatesChanged, this, [&] {
+            if (engine.isPlaying() && ++slices == 3) {
+                engine.stop();
+                stoppedAtOnce = !engine.isBusy();
+            }
+        });
+        QVERIFY(playOnce(engine));
+        QVERIFY(stoppedAtOnce);
+        const qint64 sentInAll = sent();
+        QVERIFY2(sentInAll < 2 * (kFirst + kSecond), QByteArray::number(sentInAll));
+        QTest::qWait(300);
+        QCOMPARE(sent(), sentInAll);
+        QTRY_COMPARE_WITH_TIMEOUT(receive(), int(sentInAll) - (kFirst + kSecond), kWaitMs);
+        QCOMPARE(received, expected.mid(0, received.size()));
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
     }
 
     void emptyEntryInTheMiddleIsSkipped()

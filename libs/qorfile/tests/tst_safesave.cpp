@@ -3,6 +3,7 @@
 #include "safesave.h"
 #include "testutil.h"
 
+#include <childcheck.h>
 #include <filesizelimit.h>
 #include <otherfilesystem.h>
 
@@ -16,10 +17,7 @@
 #include <functional>
 #include <grp.h>
 #include <linux/fs.h>
-#include <sched.h>
 #include <sys/ioctl.h>
-#include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using testutil::readFile;
@@ -315,45 +313,6 @@ TEST_F(SafeSaveTest, ADanglingLinkHasItsFileMadeOrSaysWhy)
                 QStringLiteral("new.lnk")});
 }
 
-// What SafeSave::checkTarget said in a child process: why the child could
-// not be set up (the case is then skipped), else the reason it gave, empty
-// when it let the target pass.
-struct ChildCheck {
-    QString skipped;
-    QString error;
-};
-
-// Checks `target` in a child process, after `setUp` has changed what only
-// that process sees (a mount, its user); `setUp` returns why it could not.
-ChildCheck checkInChild(const std::function<QString()>& setUp, const QString& target)
-{
-    int answer[2];
-    if (::pipe(answer) != 0)
-        return {QStringLiteral("no pipe"), QString()};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(answer[0]);
-        const QString why = setUp();
-        QString error;
-        const QByteArray said = !why.isEmpty() ? "?" + why.toUtf8()
-            : Qor::SafeSave::checkTarget(target, &error) ? QByteArray("+")
-                                                         : "-" + error.toUtf8();
-        const bool sent = ::write(answer[1], said.constData(), size_t(said.size())) == said.size();
-        ::_exit(sent ? 0 : 1);
-    }
-    ::close(answer[1]);
-    QByteArray said;
-    char piece[256];
-    for (ssize_t got; (got = ::read(answer[0], piece, sizeof piece)) > 0;)
-        said.append(piece, int(got));
-    ::close(answer[0]);
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || said.isEmpty())
-        return {QStringLiteral("the child process did not answer"), QString()};
-    const QString text = QString::fromUtf8(said.mid(1));
-    return said.startsWith('?') ? ChildCheck{text, QString()} : ChildCheck{QString(), text};
-}
-
 // A dangling link whose file would be made in `folder`: the save makes its
 // file beside the target and renames it there, so a folder that cannot take
 // a new file is refused before anything is written, with the system's
@@ -369,7 +328,8 @@ protected:
 
     void expectRefused(const std::function<QString()>& setUp, const char* error)
     {
-        const ChildCheck check = checkInChild(setUp, link);
+        const ChildCheck check =
+            checkInChild(setUp, [this](QString* error) { return Qor::SafeSave::checkTarget(link, error); });
         if (!check.skipped.isEmpty())
             GTEST_SKIP() << check.skipped.toStdString();
         EXPECT_EQ(check.error.toStdString(), error);
@@ -388,17 +348,7 @@ TEST_F(FolderThatCannotTakeAFileTest, AReadOnlyMountIsRefused)
 {
     QString error;
     EXPECT_TRUE(Qor::SafeSave::checkTarget(link, &error)) << error.toStdString();   // writable as it is
-    const QByteArray mountPoint = QFile::encodeName(folder);
-    expectRefused(
-        [&mountPoint] {
-            if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-                return QStringLiteral("no mount namespace of its own here: ") + qt_error_string(errno);
-            if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-                || ::mount("tmpfs", mountPoint.constData(), "tmpfs", MS_RDONLY, nullptr) != 0)
-                return QStringLiteral("no read-only mount here: ") + qt_error_string(errno);
-            return QString();
-        },
-        "Read-only file system");
+    expectRefused([this] { return mountReadOnly(folder); }, "Read-only file system");
 }
 
 // A folder this user may not write (another user's, as a plain user sees

@@ -43,3 +43,33 @@ TEST(McastFields, OnlyIPv4MulticastAddressesAreGroups)
         EXPECT_FALSE(isIPv4Address(QHostAddress(QLatin1String(other)))) << other;
     EXPECT_FALSE(isIPv4Address(QHostAddress()));
 }
+
+TEST(McastFields, PeersAreIPv4ByTheGroupsRuleOrIPv6AndDestinationsNameAHost)
+{
+    // Each text as a server or destination (empty: no address), and why it
+    // is no destination (empty: it is one).
+    struct Case { const char* text; const char* address; const char* notDestination; };
+    const char* const unspecified = "is the unspecified address, not one to send to";
+    const char* const notAddress = "is not an IPv4 address (0.0.0.0 to 255.255.255.255) or an IPv6 address";
+    const Case cases[] = {
+        {"::1", "::1", ""}, {"2001:db8::5", "2001:db8::5", ""}, {"fe80::1%lo", "fe80::1%lo", ""},
+        {"ff02::1", "ff02::1", ""}, {"::ffff:10.1.2.3", "::ffff:10.1.2.3", ""},
+        {"127.000.000.010", "127.0.0.10", ""}, {"255.255.255.255", "255.255.255.255", ""},
+        {"0.0.0.0", "0.0.0.0", unspecified}, {"::", "::", unspecified}, {"0:0::0", "::", unspecified},
+        {"::ffff:0.0.0.0", "::ffff:0.0.0.0", unspecified},
+        // QHostAddress would read 239.84.0.3, 10.0.0.1 and 127.0.0.1.
+        {"239.84.3", "", notAddress}, {"10.1", "", notAddress}, {"0x7f000001", "", notAddress},
+        {"239.84.0.333", "", notAddress}, {"::ffff:239.1.1", "", notAddress}, {"[::1]", "", notAddress},
+        {"1:2:3:4:5:6:7:8:9", "", notAddress}, {"localhost", "", notAddress}, {"", "", notAddress},
+    };
+    for (const Case& c : cases) {
+        const QHostAddress address = parseHostAddress(QLatin1String(c.text));
+        EXPECT_EQ(address, *c.address ? QHostAddress(QLatin1String(c.address)) : QHostAddress()) << c.text;
+        EXPECT_EQ(isHostAddress(address), *c.address != 0) << c.text;
+        EXPECT_EQ(isDestination(address), !*c.notDestination) << c.text;
+        if (*c.notDestination) {
+            EXPECT_EQ(notDestination(QLatin1String(c.text)),
+                      QStringLiteral("\"%1\" %2").arg(QLatin1String(c.text), QLatin1String(c.notDestination)));
+        }
+    }
+}
