@@ -59,21 +59,6 @@ const std::pair<QSerialPort::StopBits, const char*> kStopBitsTexts[] = {
     {QSerialPort::OneStop, "1"}, {QSerialPort::OneAndHalfStop, "1.5"}, {QSerialPort::TwoStop, "2"},
 };
 
-// Why a recording cannot be written under this directory and base name;
-// empty when it can. The name comes from a pattern that a handed-over
-// configuration may hold: it must not lead out of the directory.
-QString recordingNameProblem(const QString& dir, const QString& baseName)
-{
-    if (dir.isEmpty())
-        return QStringLiteral("no recording directory is set");
-    if (baseName.isEmpty())
-        return QStringLiteral("the file name pattern gives an empty name");
-    if (baseName.contains(QLatin1Char('/')) || baseName.contains(QChar(0)) || baseName == QLatin1String(".")
-        || baseName == QLatin1String(".."))
-        return QStringLiteral("the file name \"%1\" is not a plain file name").arg(baseName);
-    return QString();
-}
-
 // The end of a UDP input's status line: the datagrams the kernel dropped on
 // its socket, once there are any. After a start that failed the socket
 // holds an earlier run's count: none is shown.
@@ -113,6 +98,13 @@ QString writerProblem(const Qor::FileWriter& writer)
 {
     const QString why = writer.errorString();
     return why.isEmpty() ? QStringLiteral("the file cannot be created") : why;
+}
+
+// Something is at the path, a link to nothing too: an exclusive open fails there.
+bool pathTaken(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
 }
 
 } // namespace
@@ -221,10 +213,11 @@ void ForwardingEngine::start()
     udpMcastOutputDatagrams = udpMcastOutputBytes = fileOutputDatagrams = fileOutputBytes = 0;
     fileOutputFileName.clear();
     fileOutputFailure.clear();
-    // The ports and addresses are checked and a UDP input opens first: when
-    // it cannot take what it was set to receive, nothing starts.
+    // The ports and addresses are checked, then the input and the recording
+    // open: when one cannot, nothing starts.
     inputFailure.clear();
-    if (!portsUsable() || !addressesUsable() || !openUdpInput()) {
+    if (!portsUsable() || !addressesUsable() || !openInput() || !openFileOutput()) {
+        closeInput();
         builtStatus |= 1 << ioConfig.inputType;
         if (ioConfig.udpMcastOutputEnabled)
             builtStatus |= 1 << UdpOutputStatus;
@@ -258,16 +251,20 @@ void ForwardingEngine::startUdpOutput()
     builtStatus |= 1 << UdpOutputStatus;
 }
 
-void ForwardingEngine::startFileOutput()
+bool ForwardingEngine::openFileOutput()
 {
+    if (!ioConfig.fileOutputEnabled)
+        return true;
     fileOutputPendingDatagrams = 0;
     fileOutputPendingBytes = 0;
     fileOutputNameMsecs = -1;
-    fileOutputActive = true;
-    if (openRecording(formattedBaseName())) {
-        emit logLine(QStringLiteral("Recording files saved to: %1").arg(ioConfig.fileOutputPath));
-        emit logLine(QStringLiteral("Recording file name: %1").arg(fileOutputFileName));
-    }
+    return openRecording(formattedBaseName());
+}
+
+void ForwardingEngine::startFileOutput()
+{
+    emit logLine(QStringLiteral("Recording files saved to: %1").arg(ioConfig.fileOutputPath));
+    emit logLine(QStringLiteral("Recording file name: %1").arg(fileOutputFileName));
     builtStatus |= 1 << FileOutputStatus;
 }
 
@@ -334,8 +331,12 @@ bool ForwardingEngine::refuseStart(const char* user, bool input, const QString& 
     return false;
 }
 
-bool ForwardingEngine::openUdpInput()
+bool ForwardingEngine::openInput()
 {
+    if (ioConfig.isFileInput())
+        return openReplay();
+    if (ioConfig.isSerialInput())
+        return openSerialInput();
     if (ioConfig.isUdpInput()) {
         if (udpInputSocket.open(QHostAddress(), ioConfig.udpInputPort))
             return true;
@@ -400,54 +401,66 @@ void ForwardingEngine::startTcpClientInput()
     connect(&tcpClientInputSocket, &QTcpSocket::readyRead, this, &ForwardingEngine::procTcpClientInput);
 }
 
-void ForwardingEngine::startFileInput()
+bool ForwardingEngine::openReplay()
 {
-    const QString& path = ioConfig.fileInputPath;
-    emit logLine(QStringLiteral("Replay from recording file: ") + path);
-    if (fileInputReader.open(path, Qor::RecFile::Rex)) {
-        fileInputPacket = readReplayPacket();
-        fileInputClock.start();
-        fileInputPassStart = 0;
-        fileInputDue = 0;
-        scheduleReplayStep();
-    } else {
-        emit logLine(QStringLiteral("Failed to open recording file: ") + path);
-    }
-    builtStatus |= 1 << FileInput;
+    if (fileInputReader.open(ioConfig.fileInputPath, Qor::RecFile::Rex))
+        return true;
+    inputFailure = fileInputReader.errorString();
+    emit logLine(QStringLiteral("Failed to open recording file: %1: %2").arg(ioConfig.fileInputPath, inputFailure));
+    return false;
 }
 
-void ForwardingEngine::startSerialInput()
+bool ForwardingEngine::openSerialInput()
 {
     const QString& name = ioConfig.serialInputPortName;
     const QList<SerialPortEntry> ports = availableSerialPorts();
     const auto found = std::find_if(ports.begin(), ports.end(),
                                     [&name](const SerialPortEntry& port) { return port.portName == name; });
     if (found == ports.end()) {
+        serialInputPort.setPortName(name);
+        inputFailure = QStringLiteral("port not found");
         emit logLine(QStringLiteral("Input serial port not found: %1").arg(name));
-    } else {
-        const SerialPortEntry& port = *found;
-        const QString none = QStringLiteral("Not exist");
-        emit logLine(QStringLiteral("Open input async serial port: %1").arg(port.portName));
-        emit logLine(QStringLiteral("Device path: %1").arg(port.systemLocation));
-        emit logLine(QStringLiteral("Description: %1").arg(port.description));
-        emit logLine(QStringLiteral("Manufacturer: %1").arg(port.manufacturer));
-        emit logLine(QStringLiteral("Vendor Identifier: %1")
-                         .arg(port.hasVendorIdentifier ? QString::number(port.vendorIdentifier, 16) : none));
-        emit logLine(QStringLiteral("Product Identifier: %1")
-                         .arg(port.hasProductIdentifier ? QString::number(port.productIdentifier, 16) : none));
-        emit logLine(QStringLiteral("Device busy: %1").arg(port.busy ? QStringLiteral("Yes") : QStringLiteral("No")));
-        serialInputPort.setPortName(port.systemLocation);
-        builtStatus |= 1 << SerialInput;
-        if (serialInputPort.open(QIODevice::ReadOnly)) {
-            serialInputPort.setBaudRate(ioConfig.serialInputBaudRate);
-            serialInputPort.setDataBits(static_cast<QSerialPort::DataBits>(ioConfig.serialInputDataBits));
-            serialInputPort.setParity(static_cast<QSerialPort::Parity>(ioConfig.serialInputParity));
-            serialInputPort.setStopBits(static_cast<QSerialPort::StopBits>(ioConfig.serialInputStopBits));
-            serialInputPort.setFlowControl(QSerialPort::NoFlowControl);
-        } else {
-            emit logLine(QStringLiteral("Open serial input failed: %1").arg(static_cast<int>(serialInputPort.error())));
-        }
+        return false;
     }
+    const SerialPortEntry& port = *found;
+    const QString none = QStringLiteral("Not exist");
+    emit logLine(QStringLiteral("Open input async serial port: %1").arg(port.portName));
+    emit logLine(QStringLiteral("Device path: %1").arg(port.systemLocation));
+    emit logLine(QStringLiteral("Description: %1").arg(port.description));
+    emit logLine(QStringLiteral("Manufacturer: %1").arg(port.manufacturer));
+    emit logLine(QStringLiteral("Vendor Identifier: %1")
+                     .arg(port.hasVendorIdentifier ? QString::number(port.vendorIdentifier, 16) : none));
+    emit logLine(QStringLiteral("Product Identifier: %1")
+                     .arg(port.hasProductIdentifier ? QString::number(port.productIdentifier, 16) : none));
+    emit logLine(QStringLiteral("Device busy: %1").arg(port.busy ? QStringLiteral("Yes") : QStringLiteral("No")));
+    serialInputPort.setPortName(port.systemLocation);
+    if (!serialInputPort.open(QIODevice::ReadOnly)) {
+        inputFailure = serialInputPort.errorString();
+        emit logLine(QStringLiteral("Open serial input failed: %1").arg(static_cast<int>(serialInputPort.error())));
+        return false;
+    }
+    serialInputPort.setBaudRate(ioConfig.serialInputBaudRate);
+    serialInputPort.setDataBits(static_cast<QSerialPort::DataBits>(ioConfig.serialInputDataBits));
+    serialInputPort.setParity(static_cast<QSerialPort::Parity>(ioConfig.serialInputParity));
+    serialInputPort.setStopBits(static_cast<QSerialPort::StopBits>(ioConfig.serialInputStopBits));
+    serialInputPort.setFlowControl(QSerialPort::NoFlowControl);
+    return true;
+}
+
+void ForwardingEngine::startFileInput()
+{
+    emit logLine(QStringLiteral("Replay from recording file: ") + ioConfig.fileInputPath);
+    fileInputPacket = readReplayPacket();
+    fileInputClock.start();
+    fileInputPassStart = 0;
+    fileInputDue = 0;
+    scheduleReplayStep();
+    builtStatus |= 1 << FileInput;
+}
+
+void ForwardingEngine::startSerialInput()
+{
+    builtStatus |= 1 << SerialInput;
     connect(&serialInputPort, &QSerialPort::readyRead, this, &ForwardingEngine::procSerialInput);
 }
 
@@ -473,22 +486,17 @@ void ForwardingEngine::stop()
 
 void ForwardingEngine::stopInput()
 {
-    // Which socket and how it closes, its stop line and the line when
-    // nothing was connected.
+    // Which socket, its stop line and the line when nothing was connected.
     struct SocketInput {
         InputType type;
         QObject* socket;
-        void (*close)(ForwardingEngine&);
         const char* stopText;
         const char* notConnectedText;
     };
     const SocketInput sockets[] = {
-        {UdpMcastInput, &udpMcastInputSocket, [](ForwardingEngine& e) { e.udpMcastInputSocket.close(); },
-         "Stop UDP multicast input", "Failed to disconnect UDP multicast input socket"},
-        {UdpInput, &udpInputSocket, [](ForwardingEngine& e) { e.udpInputSocket.close(); },
-         "Stop UDP boardcast/unicast input", "Failed to disconnect UDP input socket"},
-        {TcpClientInput, &tcpClientInputSocket, [](ForwardingEngine& e) { e.tcpClientInputSocket.close(); },
-         "Stop TCP client input", "Failed to disconnect TCP client input socket"},
+        {UdpMcastInput, &udpMcastInputSocket, "Stop UDP multicast input", "Failed to disconnect UDP multicast input socket"},
+        {UdpInput, &udpInputSocket, "Stop UDP boardcast/unicast input", "Failed to disconnect UDP input socket"},
+        {TcpClientInput, &tcpClientInputSocket, "Stop TCP client input", "Failed to disconnect TCP client input socket"},
     };
     for (const SocketInput& input : sockets) {
         if (ioConfig.inputType != input.type)
@@ -496,17 +504,24 @@ void ForwardingEngine::stopInput()
         emit logLine(QLatin1String(input.stopText));
         if (!input.socket->disconnect(this))
             emit logLine(QLatin1String(input.notConnectedText));
-        input.close(*this);
     }
     if (ioConfig.isFileInput()) {
         emit logLine(QStringLiteral("Stop playback"));
         fileInputTimer.stop();
-        fileInputReader.close();
     } else if (ioConfig.isSerialInput()) {
         emit logLine(QStringLiteral("Stop async serial input"));
-        serialInputPort.close();
         serialInputPort.disconnect(this);
     }
+    closeInput();
+}
+
+void ForwardingEngine::closeInput()
+{
+    udpMcastInputSocket.close();
+    udpInputSocket.close();
+    tcpClientInputSocket.close();
+    fileInputReader.close();
+    serialInputPort.close();
 }
 
 void ForwardingEngine::procOutput(const DataPacket& packet)
@@ -525,7 +540,7 @@ void ForwardingEngine::procOutput(const DataPacket& packet)
                              .arg(udpMcastOutputSocket.errorString()));
         }
     }
-    if (ioConfig.fileOutputEnabled && fileOutputActive) {
+    if (ioConfig.fileOutputEnabled) {
         // A recording that failed is tried again only with the next name.
         if (ioConfig.fileOutputDateTimeKeywords) {
             const QString baseName = formattedBaseName();
@@ -587,36 +602,43 @@ QString ForwardingEngine::formattedBaseName()
 bool ForwardingEngine::openRecording(const QString& baseName)
 {
     fileOutputPeriodName = baseName;
-    const QString problem = recordingNameProblem(ioConfig.fileOutputPath, baseName);
-    if (!problem.isEmpty()) {
-        fileOutputActive = false;
-        emit logLine(QStringLiteral("File output stays closed: %1").arg(problem));
+    fileOutputFailure = ioConfig.fileOutputPath.isEmpty() ? QStringLiteral("no recording directory is set")
+                                                          : recordingNameProblem(baseName);
+    if (!fileOutputFailure.isEmpty()) {
+        emit logLine(QStringLiteral("File output stays closed: %1").arg(fileOutputFailure));
         return false;
     }
     // Never truncate: an existing recording of the same period, compressed or
     // waiting for xz, keeps its name and this one takes the next free one.
+    // The file is made only where nothing is, so a name that another
+    // recorder made after it was found free (or a link to nothing, which
+    // looks free) is passed over the same way.
     const QDir dir(ioConfig.fileOutputPath);
-    QString name = baseName + kRexSuffix;
-    for (int n = 1; QFileInfo::exists(dir.filePath(name)) || QFileInfo::exists(dir.filePath(name) + QStringLiteral(".xz"))
-                    || compressQueue.contains(dir.filePath(name));
-         ++n)
-        name = baseName + QLatin1Char('_') + QString::number(n) + kRexSuffix;
-    fileOutputFileName = name;
-    fileOutputFileDatagrams = 0;
-    const QString path = dir.filePath(name);
-    fileOutputWriter.setFilePath(path);
-    // The header is flushed at once: a disk that is full fails here, not later.
-    if (!fileOutputWriter.open() || !fileOutputWriter.flush()) {
+    for (int n = 0;; ++n) {
+        const QString name = n == 0 ? baseName + kRexSuffix
+                                    : baseName + QLatin1Char('_') + QString::number(n) + kRexSuffix;
+        const QString path = dir.filePath(name);
+        if (QFileInfo::exists(path) || QFileInfo::exists(path + QStringLiteral(".xz")) || compressQueue.contains(path))
+            continue;
+        fileOutputFileName = name;
+        fileOutputFileDatagrams = 0;
+        fileOutputWriter.setFilePath(path);
+        // The header is flushed at once: a disk that is full fails here, not later.
+        if (fileOutputWriter.open(Qor::FileWriter::Creation::NewOnly) && fileOutputWriter.flush()) {
+            fileOutputFlushedSize = fileOutputWriter.size();
+            return true;
+        }
+        if (!fileOutputWriter.isOpen() && pathTaken(path))
+            continue;
         fileOutputFailure = writerProblem(fileOutputWriter);
-        fileOutputWriter.close();
-        // The name was free: whatever the failed open left there is its own.
-        QFile::remove(path);
+        // Only a file that this open made is removed.
+        if (fileOutputWriter.isOpen()) {
+            fileOutputWriter.close();
+            QFile::remove(path);
+        }
         emit logLine(QStringLiteral("Failed to open recording file for writing: %1: %2").arg(path, fileOutputFailure));
         return false;
     }
-    fileOutputFailure.clear();
-    fileOutputFlushedSize = fileOutputWriter.size();
-    return true;
 }
 
 void ForwardingEngine::closeRecording()
@@ -810,8 +832,7 @@ void ForwardingEngine::procFileInputFileEndReached(const QString& currentFileNam
     }
     // The outputs stay as they are: the recording goes on in the same file.
     emit logLine(QStringLiteral("Rewind"));
-    if (!fileInputReader.open(ioConfig.fileInputPath, Qor::RecFile::Rex)) {
-        emit logLine(QStringLiteral("Failed to open recording file: ") + ioConfig.fileInputPath);
+    if (!openReplay()) {
         stop();
         return;
     }

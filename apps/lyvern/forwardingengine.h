@@ -40,13 +40,21 @@ enum OutputStatusKey { UdpOutputStatus = 6, FileOutputStatus = 7 };
 //
 // Recordings are never overwritten: a name that exists (as .rex or .rex.xz)
 // or waits for compression gets a suffix "_1", "_2"...; finished recordings
-// are compressed one after the other.
+// are compressed one after the other. A recording's file is made
+// exclusively, so two recorders into one folder never share one: the one
+// that comes second takes the next free name.
+//
+// A replay file or a serial port that cannot be opened, and a recording
+// that cannot be named or made, start nothing either: the line of each
+// tells why (the file output's line for the recording: "[Failed: no
+// recording directory is set]").
 //
 // A datagram counts as recorded once it has been written and flushed to the
 // file (the outputs flush after every batch of input). A write that fails
 // closes the recording, cut back to its last flushed datagram, and the log
-// tells how many were lost; a recording that cannot be opened or written is
-// tried again only when the rotation asks for a new file.
+// tells how many were lost; a recording that cannot be opened or written
+// while running is tried again only when the rotation asks for a new file,
+// and the file output's line tells why meanwhile.
 //
 // The TCP client and the serial input read at most what one UDP datagram
 // carries (65,507 octets) at a time, so that each chunk goes out as one
@@ -85,7 +93,8 @@ public:
     // that failed, the input's line tells why ("[Failed: Address already in
     // use]", "[Failed: UDP multicast output: \"0\" is not a port (1 to
     // 65535)]") with every count at 0, and the enabled outputs' lines count
-    // 0 too. An address that a .ioc gave and that could not be read shows as
+    // 0 too; a recording that could not be made tells why in the file
+    // output's line instead. An address that a .ioc gave and that could not be read shows as
     // the file's text ("[Server: 239.84.3:15004]"). A UDP input's line ends
     // with the datagrams the kernel dropped on its socket, once there are
     // any ("[Datagrams lost: N]").
@@ -130,10 +139,18 @@ private:
     // Logs why the user (an input or output) cannot start, keeps it for the
     // input's status line (an output's reason named by it) and returns false.
     bool refuseStart(const char* user, bool input, const QString& why);
-    // Opens the socket of a UDP input, before anything else starts; false,
-    // with the reason logged and kept for its status line, when it cannot.
-    // Other inputs open when they start.
-    bool openUdpInput();
+    // Opens the input, before anything else starts: the socket of a UDP
+    // input, the replay file, the serial port; false, with the reason logged
+    // and kept for its status line, when it cannot. The TCP client connects
+    // when it starts.
+    bool openInput();
+    bool openReplay();
+    bool openSerialInput();
+    // Closes every input quietly: what stopInput() and a refused start end with.
+    void closeInput();
+    // Opens the recording when the file output is on; false, with the reason
+    // logged and kept for its status line, when it cannot.
+    bool openFileOutput();
     void startUdpOutput();
     void startFileOutput();
     void startUdpMcastInput();
@@ -157,7 +174,8 @@ private:
     // announced again), then flushes the recording once.
     void drainDatagrams(McastReceiver& socket, qint64& datagrams, qint64& bytes);
     // Opens the recording for the formatted base name, under a free name;
-    // false (and the file output off for this run) when the name is unusable.
+    // false, with the reason logged and kept for the status line, when the
+    // name is unusable or the file cannot be made.
     bool openRecording(const QString& baseName);
     QString formattedBaseName();
     // Closes the recording, cut back to what was flushed when it failed, and
@@ -210,7 +228,6 @@ private:
     qint64 fileOutputFlushedSize = 0;   // of the file at its last flush
     qint64 fileOutputFileDatagrams = 0; // flushed into the current file
     QString fileOutputFailure;          // why the recording stopped; empty while it works
-    bool fileOutputActive = false;      // usable names this run
     QString fileOutputFileName;         // being written, with ".rex"
     QString fileOutputPeriodName;       // formatted, compared for rotation
     QString fileOutputNameFormatted;    // the pattern formatted at fileOutputNameMsecs

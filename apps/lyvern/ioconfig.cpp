@@ -21,6 +21,16 @@ QString defaultConfigFilePath()
         .absoluteFilePath(defaultConfigFileName);
 }
 
+QString recordingNameProblem(const QString& baseName)
+{
+    if (baseName.isEmpty())
+        return QStringLiteral("the file name pattern gives an empty name");
+    if (baseName.contains(QLatin1Char('/')) || baseName.contains(QChar(0)) || baseName == QLatin1String(".")
+        || baseName == QLatin1String(".."))
+        return QStringLiteral("the file name \"%1\" is not a plain file name").arg(baseName);
+    return QString();
+}
+
 namespace {
 
 const QString kDefaultPattern = QStringLiteral("yyyyMMdd_hh");

@@ -24,6 +24,11 @@ extern const QString defaultConfigFileName;
 // Full path of the default configuration file.
 QString defaultConfigFilePath();
 
+// Why no recording can be named after `baseName` (the name pattern as a
+// start formats it, without ".rex"); empty when one can. The pattern may
+// come from a hand-edited file: a name must not lead out of the folder.
+QString recordingNameProblem(const QString& baseName);
+
 // The recorder's whole input and output set-up as one value, stored in INI
 // files (".ioc"). The settings of every input are kept while another input is
 // active; the input kind is the one input group whose "enable" is true.

@@ -10,6 +10,7 @@
 #include <fieldwidth.h>
 #include <userfolders.h>
 
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -283,12 +284,24 @@ bool IOConfigWindow::fieldsAccepted()
     const auto notPort = [](const QString& text) {
         return QStringLiteral("\"%1\" is not a port between 1 and 65535").arg(text);
     };
+    // A recording needs a folder, and a name that a start would make of
+    // the pattern now.
+    const auto isFolder = [](const QString& text) { return !text.isEmpty(); };
+    const auto noFolder = [](const QString&) { return QStringLiteral("no folder is chosen"); };
+    const auto nameProblem = [this] {
+        const QString pattern = ui->edtFileOutputNamePattern->text();
+        return recordingNameProblem(ui->chkFileOutputDateTimeKeywords->isChecked()
+                                        ? QDateTime::currentDateTimeUtc().toString(pattern)
+                                        : pattern);
+    };
+    const auto givesName = [&](const QString&) { return nameProblem().isEmpty(); };
+    const auto noName = [&](const QString&) { return elideMiddle(nameProblem()); };
     const struct {
         const QAbstractButton* choice;   // the input's radio button or the output's check box
         const QLineEdit* field;
         const char* name;                // after the choice's text
-        bool (*readable)(const QString&);
-        QString (*why)(const QString&);
+        std::function<bool(const QString&)> readable;
+        std::function<QString(const QString&)> why;
     } fields[] = {
         {ui->rdoUdpMcastInput, ui->edtUdpMcastInputAddr, "input address", isGroup, notMulticastGroup},
         {ui->rdoUdpMcastInput, ui->edtUdpMcastInputPort, "input port", isPort, notPort},
@@ -297,6 +310,8 @@ bool IOConfigWindow::fieldsAccepted()
         {ui->rdoTcpClientInput, ui->edtTcpClientInputPort, "input port", isPort, notPort},
         {ui->chkUdpMcastOutput, ui->edtUdpMcastOutputAddr, "output address", isToSendTo, notDestination},
         {ui->chkUdpMcastOutput, ui->edtUdpMcastOutputPort, "output port", isPort, notPort},
+        {ui->chkFileOutput, ui->edtFileOutputPath, "file path", isFolder, noFolder},
+        {ui->chkFileOutput, ui->edtFileOutputNamePattern, "file name pattern", givesName, noName},
     };
     for (const auto& field : fields) {
         const QString text = field.field->text();

@@ -156,9 +156,10 @@ void MainWindow::start()
     engine.start();
     // A start that failed changes no state: its lines show why at once (a
     // running engine has refreshed them), the output line too, whatever its
-    // turn, so that it keeps nothing of an earlier run.
+    // turn, so that it keeps nothing of an earlier run; the recording's
+    // first, which tells when it could not be made.
     if (!engine.isRunning()) {
-        outputTurn = UdpOutputStatus;
+        outputTurn = engine.config().fileOutputEnabled ? FileOutputStatus : UdpOutputStatus;
         statusTimeout();
     }
 }

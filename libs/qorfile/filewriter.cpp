@@ -71,7 +71,7 @@ bool FileWriter::open(const QString& path, const Format& format)
     return open();
 }
 
-bool FileWriter::open()
+bool FileWriter::open(Creation creation)
 {
     if (file.isOpen())
         close();
@@ -88,7 +88,8 @@ bool FileWriter::open()
     if (!checkFile())
         return false;
     file.setFileName(info.absoluteFilePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly
+                   | (creation == Creation::NewOnly ? QIODevice::NewOnly : QIODevice::Truncate)))
         return false;
     return openFile();
 }

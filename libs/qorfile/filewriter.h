@@ -32,12 +32,23 @@ public:
     void setFileType(const Format& format);
     QString filePath() const;
 
+    // How open() makes the file.
+    enum class Creation {
+        // Creates the file, or empties the one at the path.
+        Replace,
+        // Creates the file only where nothing is: anything at the path (a
+        // file, a folder, a link, also one to nothing) fails the open and
+        // stays as it is, so two writers that chose one name at once never
+        // share a file.
+        NewOnly,
+    };
+
     bool open(const QString& path, const Format& format);
     // False for the format Unknown, a directory that is not writable, a format
     // the writer does not write, or a file that cannot be opened. Everything
     // that can be checked is checked before the file is created or truncated,
     // so a refused open leaves an existing file as it was.
-    bool open();
+    bool open(Creation creation = Creation::Replace);
     // Appends one record; false when the writer is not open or the record
     // could not be written (full disk, lost file).
     bool write(const DataPacket& packet);

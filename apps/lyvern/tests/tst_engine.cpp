@@ -493,22 +493,15 @@ private slots:
             QCOMPARE(recorded[i].data, sent[i]);
     }
 
-    void failedOpensFollowTheRotation_data()
-    {
-        QTest::addColumn<QString>("pattern");
-        QTest::addColumn<bool>("keywords");
-        QTest::newRow("one name") << "rec" << false;
-        QTest::newRow("a name each second") << "'rec'_hhmmss" << true;
-    }
-
+    // A later period whose file cannot be made is tried once, and the file
+    // output's line says why; the start that made the first file ran.
     void failedOpensFollowTheRotation()
     {
-        QFETCH(QString, pattern);
-        QFETCH(bool, keywords);
         const quint16 port = udpInputOnFreePort();
-        recordTo(pattern, keywords);
-        const FileSizeLimit limit(64);   // less than the header
+        recordTo(QStringLiteral("'rec'_hhmmss"), true);
         engine->start();
+        QVERIFY(engine->isRunning());
+        const FileSizeLimit limit(64);   // less than the header
         for (int i = 1; i <= 12; ++i) {
             sendTo(port, "x");
             QVERIFY(waitUntil([&] { return rx->datagrams.size() == i; }));
@@ -655,17 +648,22 @@ private slots:
         QCOMPARE(log->lines, before);
     }
 
+    // A recording that a start cannot name starts nothing: the file output's
+    // line says why, and nothing is forwarded, recorded or written.
     void unsafeRecordingNamesAreRefused_data()
     {
         QTest::addColumn<QString>("directory");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<bool>("keywords");
-        QTest::newRow("parent directory") << "sub" << "../x" << false;
-        QTest::newRow("subdirectory") << "sub" << "a/b" << false;
-        QTest::newRow("separator from the date") << "sub" << "yyyy/MM" << true;
-        QTest::newRow("dot dot") << "sub" << ".." << false;
-        QTest::newRow("empty pattern") << "sub" << "" << false;
-        QTest::newRow("no directory") << "" << "x" << false;
+        QTest::addColumn<QString>("why");   // its start, for a name made of the date
+        const QString notPlain = QStringLiteral("the file name \"%1\" is not a plain file name");
+        QTest::newRow("parent directory") << "sub" << "../x" << false << notPlain.arg("../x");
+        QTest::newRow("subdirectory") << "sub" << "a/b" << false << notPlain.arg("a/b");
+        QTest::newRow("separator from the date") << "sub" << "yyyy/MM" << true << "the file name \"";
+        QTest::newRow("dot dot") << "sub" << ".." << false << notPlain.arg("..");
+        QTest::newRow("dot dot from the pattern") << "sub" << "'..'" << true << notPlain.arg("..");
+        QTest::newRow("empty pattern") << "sub" << "" << false << "the file name pattern gives an empty name";
+        QTest::newRow("no directory") << "" << "x" << false << "no recording directory is set";
     }
 
     void unsafeRecordingNamesAreRefused()
@@ -673,23 +671,161 @@ private slots:
         QFETCH(QString, directory);
         QFETCH(QString, pattern);
         QFETCH(bool, keywords);
+        QFETCH(QString, why);
         QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("sub/a")));
         const quint16 port = udpInputOnFreePort();
         recordTo(pattern, keywords);
         config.fileOutputPath = directory.isEmpty() ? QString() : dir->filePath(directory);
         engine->start();
-        QVERIFY(log->hasPrefix(QStringLiteral("File output stays closed: ")));
+        QVERIFY2(log->hasPrefix(QStringLiteral("File output stays closed: ") + why), qPrintable(log->lines.join('\n')));
+        QVERIFY(!engine->isRunning());
+        QVERIFY(!log->has(QStringLiteral("Lyvern is running")));
         QVERIFY(!log->hasPrefix(QStringLiteral("Recording file name: ")));
+        const QString status = engine->statusText(FileOutputStatus);
+        QVERIFY2(status.startsWith(QStringLiteral("[File] [Name: ] [Failed: ") + why)
+                     && status.endsWith(QStringLiteral("] [Datagrams: 0] [Bytes: 0]")),
+                 qPrintable(status));
         sendTo(port, "data");
-        QVERIFY(waitUntil([&] { return rx->datagrams.size() == 1; }));   // the UDP output still runs
-        engine->stop();
-        QVERIFY(!log->hasPrefix(QStringLiteral("Compressing file")));
+        QTest::qWait(100);
+        QVERIFY(rx->datagrams.isEmpty());
         QStringList written;
         QDirIterator it(dir->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext())
             written << it.next();
         QVERIFY2(written.isEmpty(), qPrintable(written.join(' ')));
-        QCOMPARE(engine->statusText(FileOutputStatus), QStringLiteral("[File] [Name: ] [Datagrams: 0] [Bytes: 0]"));
+    }
+
+    // A replay file, a serial port or a recording file that cannot be
+    // opened starts nothing either: no Running, no output, no file, the
+    // input closed again, and the line of what failed says why.
+    void anInputOrARecordingThatCannotOpenStartsNothing_data()
+    {
+        QTest::addColumn<int>("key");          // the status line that says why
+        QTest::addColumn<QString>("line");     // logged; %1: the test's folder
+        QTest::addColumn<QString>("status");
+        const QString counts = QStringLiteral("[Datagrams: 0] [Bytes: 0]");
+        QTest::newRow("replay file missing")
+            << int(FileInput) << "Failed to open recording file: %1/gone.rex: No such file or directory"
+            << "[File] [Name: gone.rex] [Failed: No such file or directory] " + counts;
+        // The recorder's own recordings end compressed; the replay takes them unpacked.
+        QTest::newRow("compressed recording")
+            << int(FileInput) << "Failed to open recording file: %1/old.rex.xz: Not a readable *.rex recording"
+            << "[File] [Name: old.rex.xz] [Failed: Not a readable *.rex recording] " + counts;
+        QTest::newRow("serial port absent")
+            << int(SerialInput) << "Input serial port not found: ttyFAKE"
+            << "[Async Serial] [Port: ttyFAKE] [9600-8-N-1] [Failed: port not found] [Bytes: 0]";
+        QTest::newRow("serial port that cannot open")
+            << int(SerialInput) << "Open serial input failed: 1"
+            << "[Async Serial] [Port: lyvern-gone] [9600-8-N-1] [Failed: No such file or directory] [Bytes: 0]";
+        QTest::newRow("recording folder that is a file")
+            << int(FileOutputStatus) << "Failed to open recording file for writing: %1/plain/rec.rex: the file cannot be created"
+            << "[File] [Name: rec.rex] [Failed: the file cannot be created] " + counts;
+        QTest::newRow("full disk") << int(FileOutputStatus)
+                                   << "Failed to open recording file for writing: %1/rec.rex: File too large"
+                                   << "[File] [Name: rec.rex] [Failed: File too large] " + counts;
+    }
+
+    void anInputOrARecordingThatCannotOpenStartsNothing()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, line);
+        QFETCH(QString, status);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        const quint16 port = udpInputOnFreePort();
+        recordTo(QStringLiteral("rec"), false);
+        testPorts = {};
+        setSerialPortLister(listTestPorts);
+        std::unique_ptr<FileSizeLimit> limit;
+        if (tag == "replay file missing") {
+            config.setFileInput();
+            config.fileInputPath = dir->filePath(QStringLiteral("gone.rex"));
+        } else if (tag == "compressed recording") {
+            const QString rex = dir->filePath(QStringLiteral("old.rex"));
+            QVERIFY(writeRex(rex, {packet("\x01", kT0)}));
+            QCOMPARE(QProcess::execute(QStringLiteral("xz"), {rex}), 0);
+            config.setFileInput();
+            config.fileInputPath = rex + ".xz";
+        } else if (tag == "serial port absent") {
+            config.setSerialInput();
+            config.serialInputPortName = QStringLiteral("ttyFAKE");
+        } else if (tag == "serial port that cannot open") {
+            SerialPortEntry entry;
+            entry.portName = QStringLiteral("ttyGONE");
+            entry.systemLocation = QStringLiteral("/dev/lyvern-gone");
+            testPorts = {entry};
+            config.setSerialInput();
+            config.serialInputPortName = entry.portName;
+        } else if (tag == "recording folder that is a file") {
+            writeFile(dir->filePath(QStringLiteral("plain")), "x");
+            config.fileOutputPath = dir->filePath(QStringLiteral("plain"));
+        } else if (tag == "full disk") {
+            limit.reset(new FileSizeLimit(64));   // less than the header
+        }
+        const QStringList before = QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        engine->start();
+        limit.reset();
+        QVERIFY2(log->has(line.replace(QStringLiteral("%1"), dir->path())), qPrintable(log->lines.join('\n')));
+        QVERIFY(!engine->isRunning());
+        QVERIFY(!log->has(QStringLiteral("Lyvern is running")));
+        for (const char* started : {"Start ", "Replay from", "Recording file"})
+            QVERIFY2(!log->hasPrefix(QLatin1String(started)), qPrintable(log->lines.join('\n')));
+        QCOMPARE(engine->statusText(key), status);
+        QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        if (config.isUdpInput()) {
+            // Its line has nothing to tell, and its port is free again.
+            QCOMPARE(engine->statusText(UdpInput), QStringLiteral("[UDP] [From: *:%1] ").arg(port) + "[Datagrams: 0] [Bytes: 0]");
+            sendTo(port, "not for this input");
+            QTest::qWait(100);
+            QUdpSocket other;
+            QVERIFY(other.bind(QHostAddress(QHostAddress::AnyIPv4), port, QUdpSocket::DontShareAddress));
+        }
+        QVERIFY(rx->datagrams.isEmpty());
+    }
+
+    // A name that another recorder makes after it was found free is not
+    // written into: the file is made only where nothing is. Links to
+    // nothing stand in for that recorder, as they look free too: the
+    // recording takes the next free name, at the start and at the turn of
+    // the second, and nothing is written where the links lead.
+    void aNameTakenAfterItLookedFreeIsPassedOver()
+    {
+        const QString pattern = QStringLiteral("'rec'_hhmmss");
+        const auto period = [&] { return QDateTime::currentDateTimeUtc().toString(pattern); };
+        const quint16 port = udpInputOnFreePort();
+        recordTo(pattern, true);
+        const QDir folder(dir->path());
+        QVERIFY(folder.mkdir(QStringLiteral("elsewhere")));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (int s = 0; s < 600; ++s) {
+            const QString name = now.addSecs(s).toString(pattern) + ".rex";
+            QVERIFY(QFile::link(folder.filePath("elsewhere/" + name), folder.filePath(name)));
+        }
+        engine->start();
+        // The second datagram comes in a later second than the first was
+        // recorded in: it begins a new file.
+        for (const char* data : {"A", "B"}) {
+            sendTo(port, data);
+            QVERIFY(waitUntil([&] { return rx->datagrams.size() == (data[0] == 'A' ? 1 : 2); }));
+            const QString recorded = period();
+            QVERIFY(waitUntil([&] { return period() != recorded; }));
+        }
+        engine->stop();
+        QStringList names;
+        for (const QString& line : qAsConst(log->lines)) {
+            for (const QString& opened : {QStringLiteral("Recording file name: "), QStringLiteral("New recording file created: ")})
+                if (line.startsWith(opened))
+                    names << line.mid(opened.size());
+        }
+        QVERIFY2(names.size() >= 2, qPrintable(log->lines.join('\n')));
+        QList<QByteArray> recorded;
+        for (const QString& name : qAsConst(names)) {
+            QVERIFY2(name.endsWith(QStringLiteral("_1.rex")), qPrintable(name));
+            QVERIFY(!QFileInfo(folder.filePath(name)).isSymLink());
+            for (const DataPacket& p : readRex(folder.filePath(name)))
+                recorded << p.data;
+        }
+        QCOMPARE(recorded, (QList<QByteArray>{"A", "B"}));
+        QCOMPARE(QDir(folder.filePath(QStringLiteral("elsewhere"))).entryList(QDir::Files), QStringList());
     }
 
     void stateGuardsAndFailuresAreLogged_data()
@@ -697,10 +833,7 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("start twice") << "Lyvern is running, stop it first";
         QTest::newRow("no input") << "No any input selected";
-        QTest::newRow("serial port absent") << "Input serial port not found: ttyFAKE";
-        QTest::newRow("replay file missing") << "Failed to open recording file: /nonexistent/x.rex";
         QTest::newRow("nobody listening") << "TCP client error: Connection refused";
-        QTest::newRow("recording not writable") << "Failed to open recording file for writing: ";
         QTest::newRow("datagram not sent") << "Failed to send UDP datagram to 127.0.0.1:";
     }
 
@@ -712,21 +845,10 @@ private slots:
         QVERIFY(log->has(QStringLiteral("Lyvern is not running, run it first")));
         QTcpServer closed;
         config.udpMcastOutputEnabled = false;
-        if (tag == "serial port absent") {
-            config.setSerialInput();
-            config.serialInputPortName = QStringLiteral("ttyFAKE");
-        } else if (tag == "replay file missing") {
-            config.setFileInput();
-            config.fileInputPath = QStringLiteral("/nonexistent/x.rex");
-        } else if (tag == "nobody listening") {
+        if (tag == "nobody listening") {
             QVERIFY(closed.listen(kLocal));
             tcpClientInputTo(closed);
             closed.close();
-        } else if (tag == "recording not writable") {
-            const QString plain = dir->filePath(QStringLiteral("plain"));
-            QVERIFY(QFile(plain).open(QIODevice::WriteOnly));
-            recordTo(QStringLiteral("x"), false);
-            config.fileOutputPath = plain;
         } else if (tag == "datagram not sent") {
             config.setFileInput();
             const QString source = dir->filePath(QStringLiteral("two.rex"));

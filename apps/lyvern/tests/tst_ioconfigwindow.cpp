@@ -307,28 +307,59 @@ private slots:
             dialog.show();
             child<QAbstractButton>(dialog, qPrintable(choice))->setChecked(true);
             retype(child<QLineEdit>(dialog, qPrintable(field)), typed);
-            if (box.isEmpty()) {
-                // A refusal is answered, so that it fails the row rather than
-                // waiting for a click; the timer goes with the dialog.
-                QString refused;
-                QTimer::singleShot(0, &dialog, [&refused] {
-                    if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                        refused = shown->text();
-                        shown->done(QMessageBox::Ok);
-                    }
-                });
-                QTest::mouseClick(child<QPushButton>(dialog, button), Qt::LeftButton);
-                QCOMPARE(refused, QString());
-                QVERIFY2(QFile::exists(written), button);
-                continue;
+            press(dialog, button, written, box);
+            if (QTest::currentTestFailed())
+                return;
+            if (!box.isEmpty())
+                QCOMPARE(dialog.config().inputType, NoInput);
+        }
+    }
+
+    // OK and Save... take an enabled recording output only with a folder
+    // and a pattern that gives a name a start can use, as the date/time
+    // keywords make it: the form as it first shows itself has neither.
+    void okAndSaveRefuseARecordingWithoutFolderOrName_data()
+    {
+        QTest::addColumn<bool>("folder");     // one chosen with "..."
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("keywords");
+        QTest::addColumn<QString>("box");     // empty: accepted
+        const QString named = QStringLiteral("Recording Files file name pattern: ");
+        QTest::newRow("as first shown") << false << "" << false << "Recording Files file path: no folder is chosen.";
+        QTest::newRow("folder chosen, no pattern")
+            << true << "" << false << named + "the file name pattern gives an empty name.";
+        QTest::newRow("no folder, a pattern") << false << "rec" << false << "Recording Files file path: no folder is chosen.";
+        QTest::newRow("a folder in the name")
+            << true << "a/b" << false << named + "the file name \"a/b\" is not a plain file name.";
+        QTest::newRow("quoted dots made a name")
+            << true << "'..'" << true << named + "the file name \"..\" is not a plain file name.";
+        QTest::newRow("quoted dots as they are") << true << "'..'" << false << "";
+        QTest::newRow("the default pattern") << true << "yyyyMMdd_hh" << true << "";
+    }
+
+    void okAndSaveRefuseARecordingWithoutFolderOrName()
+    {
+        QFETCH(bool, folder);
+        QFETCH(QString, pattern);
+        QFETCH(bool, keywords);
+        QFETCH(QString, box);
+        QTemporaryDir dir;
+        for (const char* button : {"btnSaveConfig", "btnOK"}) {
+            const QString written = QLatin1String(button) == "btnOK" ? defaultConfigFilePath() : dir.filePath("saved.ioc");
+            IOConfigWindow dialog;
+            dialog.show();
+            child<QCheckBox>(dialog, "chkFileOutput")->setChecked(true);
+            if (folder) {
+                chosen = dir.path();
+                QTest::mouseClick(child<QToolButton>(dialog, "btnFileOutputPath"), Qt::LeftButton);
             }
-            BoxCatcher refusal;
-            QTest::mouseClick(child<QPushButton>(dialog, button), Qt::LeftButton);
-            QCOMPARE(refusal.title, QStringLiteral("Warning"));
-            QCOMPARE(refusal.text, box);
-            QVERIFY(dialog.isVisible());
-            QCOMPARE(dialog.config().inputType, NoInput);
-            QVERIFY2(!QFile::exists(written), button);
+            retype(child<QLineEdit>(dialog, "edtFileOutputNamePattern"), pattern);
+            child<QCheckBox>(dialog, "chkFileOutputDateTimeKeywords")->setChecked(keywords);
+            chosen = written;
+            press(dialog, button, written, box);
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(dialog.config().fileOutputEnabled, box.isEmpty());
         }
     }
 
@@ -606,6 +637,34 @@ private:
     }
 
     static QString text(QWidget& parent, const char* name) { return child<QLineEdit>(parent, name)->text(); }
+
+    // Presses OK or Save... (which the chooser answers with `written`): with
+    // a box expected, it refuses, the dialog stays and nothing is written;
+    // otherwise the file is written.
+    static void press(IOConfigWindow& dialog, const char* button, const QString& written, const QString& box)
+    {
+        if (box.isEmpty()) {
+            // A refusal is answered, so that it fails the row rather than
+            // waiting for a click; the timer goes with the dialog.
+            QString refused;
+            QTimer::singleShot(0, &dialog, [&refused] {
+                if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    refused = shown->text();
+                    shown->done(QMessageBox::Ok);
+                }
+            });
+            QTest::mouseClick(child<QPushButton>(dialog, button), Qt::LeftButton);
+            QCOMPARE(refused, QString());
+            QVERIFY2(QFile::exists(written), button);
+            return;
+        }
+        BoxCatcher refusal;
+        QTest::mouseClick(child<QPushButton>(dialog, button), Qt::LeftButton);
+        QCOMPARE(refusal.title, QStringLiteral("Warning"));
+        QCOMPARE(refusal.text, box);
+        QVERIFY(dialog.isVisible());
+        QVERIFY2(!QFile::exists(written), button);
+    }
 
     // Clears the field and types into it, as a user does: through its
     // validator and input mask.

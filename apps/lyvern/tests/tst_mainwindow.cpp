@@ -216,19 +216,20 @@ private slots:
         QCOMPARE(logLines(window).count(QStringLiteral("Lyvern is stopped")), 2);
     }
 
-    // A start that fails shows why in the input's line at once, and only
-    // that: not "No input selected" of a lyvern that had not run, nor an
-    // earlier run's name and counts, in the input's line or the outputs'.
+    // A start that fails shows why in the input's line at once, or in the
+    // recording's, and only that: not "No input selected" of a lyvern that
+    // had not run, nor an earlier run's name and counts, in the input's line
+    // or the outputs'.
     void aFailedStartShowsWhyAtOnce_data()
     {
         QTest::addColumn<QString>("before");   // "": had not run; "replay", "replay with outputs"
         QTest::addColumn<QString>("failing");  // what the failing start changes in the replay's configuration
         QTest::addColumn<QString>("status");   // %1: the taken port
-        QTest::addColumn<QString>("output");   // the output line, and the next one for the file output; %2: the UDP output's port
+        QTest::addColumn<QString>("output");   // the output line, and the next one for the UDP output; %2: its port
         const QString taken = QStringLiteral("[UDP] [From: *:%1] [Failed: Address already in use] [Datagrams: 0] [Bytes: 0]");
         const QString none = QStringLiteral("No output selected");
-        const QString outputs = QStringLiteral("[UDP] [Dest: %1:%2] [Datagrams: 0] [Bytes: 0]\n"
-                                               "[File] [Name: ] [Datagrams: 0] [Bytes: 0]");
+        const QString outputs = QStringLiteral("[File] [Name: ] [Datagrams: 0] [Bytes: 0]\n"
+                                               "[UDP] [Dest: %1:%2] [Datagrams: 0] [Bytes: 0]");
         QTest::newRow("had not run") << "" << "port taken" << taken << none;
         QTest::newRow("after a replay, another input") << "replay" << "port taken" << taken << none;
         QTest::newRow("after a replay, the same input")
@@ -246,6 +247,14 @@ private slots:
             << outputs.arg("239.84.0.333");
         QTest::newRow("a server nobody set")
             << "" << "no server" << "[TCP Client] [Server: :15004] [Failed: no server address] [Bytes: 0]" << none;
+        QTest::newRow("a replay file gone") << "" << "replay gone"
+                                            << "[File] [Name: gone.rex] [Failed: No such file or directory] "
+                                               "[Datagrams: 0] [Bytes: 0]"
+                                            << none;
+        QTest::newRow("after a replay with outputs, a recording folder nobody chose")
+            << "replay with outputs" << "no recording folder" << "[File] [Name: two.rex] [Datagrams: 0] [Bytes: 0]"
+            << "[File] [Name: ] [Failed: no recording directory is set] [Datagrams: 0] [Bytes: 0]\n"
+               "[UDP] [Dest: 127.0.0.1:%2] [Datagrams: 0] [Bytes: 0]";
     }
 
     void aFailedStartShowsWhyAtOnce()
@@ -287,6 +296,10 @@ private slots:
         } else if (failing == "no server") {
             failed.setTcpClientInput();
             failed.tcpClientInputPort = 15004;
+        } else if (failing == "replay gone") {
+            failed.fileInputPath = dir.filePath(QStringLiteral("gone.rex"));
+        } else if (failing == "no recording folder") {
+            failed.fileOutputPath.clear();
         }
         MainWindow window;
         ForwardingEngine& engine = window.forwardingEngine();
@@ -467,7 +480,7 @@ private slots:
         qInfo("start and a 10 MiB log line: %lld ms", clock.elapsed());
         const QStringList lines = logLines(window);
         QVERIFY(lines.contains("Configuration value too long, ignored: file_input/file in " + defaultConfigFilePath()));
-        QVERIFY(lines.contains("Replay from recording file: "));
+        QVERIFY(lines.contains("Failed to open recording file: : No such file or directory"));
         QCOMPARE(lines.filter(QString(MainWindow::maxLogLineLength / 2 - 1, 'b') + QChar(0x2026)
                               + QString(MainWindow::maxLogLineLength / 2, 'b'))
                      .size(),
@@ -492,12 +505,11 @@ private slots:
         const QString status = label(window, "lblInputStatus");
         QCOMPARE(status.size(), 200);
         QVERIFY(status.startsWith("[File] [Name: aaa"));
-        QVERIFY(status.endsWith("aaa.rex] [Datagrams: 0] [Bytes: 0]"));
-        const QStringList replay = logLines(window).filter("Replay from recording file: /data/aaa");
+        QVERIFY(status.endsWith("aaa.rex] [Failed: No such file or directory] [Datagrams: 0] [Bytes: 0]"));
+        const QStringList replay = logLines(window).filter("Failed to open recording file: /data/aaa");
         QCOMPARE(replay.size(), 1);
-        QVERIFY(replay.first().endsWith("aaa.rex"));
+        QVERIFY(replay.first().endsWith("aaa.rex: No such file or directory"));
         QVERIFY(replay.first().size() <= MainWindow::maxLogLineLength);
-        window.stop();
     }
 
     void opensBigEnoughForTheLogAndKeepsItsPlace()

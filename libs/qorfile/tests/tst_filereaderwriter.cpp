@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -151,4 +152,37 @@ TEST_F(Framework, WriterOpenRefusalsTouchNothing)
         EXPECT_FALSE(writer.open(locked + QStringLiteral("/a.rex"), RecFile::Rex));
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
+}
+
+// A writer that makes a new file only opens where nothing is: a file, a
+// folder or a link, one to nothing too, stays as it was, and nothing is
+// written where the link leads.
+TEST_F(Framework, WriterMakingANewFileLeavesWhatIsThere)
+{
+    const QString file = write(QStringLiteral("file.rex"), "earlier");
+    const QString folder = path(QStringLiteral("folder.rex"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.rex")));
+    const QString link = path(QStringLiteral("link.rex"));
+    const QString target = path(QStringLiteral("target.rex"));
+    ASSERT_TRUE(QFile::link(target, link));
+
+    Qor::RexFileWriter writer;
+    for (const QString& taken : {file, folder, link}) {
+        writer.setFilePath(taken);
+        EXPECT_FALSE(writer.open(FileWriter::Creation::NewOnly)) << qPrintable(taken);
+        EXPECT_FALSE(writer.isOpen());
+    }
+    EXPECT_EQ(testutil::readFile(file), QByteArray("earlier"));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(target));
+
+    const QString fresh = path(QStringLiteral("fresh.rex"));
+    writer.setFilePath(fresh);
+    ASSERT_TRUE(writer.open(FileWriter::Creation::NewOnly));
+    EXPECT_TRUE(writer.write(DataPacket(QByteArray("\x30", 1))));
+    EXPECT_TRUE(writer.close());
+    Qor::RexFileReader reader;
+    ASSERT_TRUE(reader.open(fresh, RecFile::Rex));
+    EXPECT_EQ(testutil::readAll(reader).packets.size(), 1u);
 }
