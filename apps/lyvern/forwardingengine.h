@@ -94,10 +94,10 @@ public:
     // use]", "[Failed: UDP multicast output: \"0\" is not a port (1 to
     // 65535)]") with every count at 0, and the enabled outputs' lines count
     // 0 too; a recording that could not be made tells why in the file
-    // output's line instead. An address that a .ioc gave and that could not be read shows as
-    // the file's text ("[Server: 239.84.3:15004]"). A UDP input's line ends
-    // with the datagrams the kernel dropped on its socket, once there are
-    // any ("[Datagrams lost: N]").
+    // output's line instead. An address that a .ioc gave and that could not
+    // be read shows as the file's text ("[Server: 239.84.3:15004]"). A UDP
+    // input's line ends with the datagrams the kernel dropped on its socket,
+    // once there are any ("[Datagrams lost: N]").
     QString statusText(int key) const;
     // Name of the recording being written, without directory.
     QString recordingFileName() const { return fileOutputFileName; }

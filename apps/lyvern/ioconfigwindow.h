@@ -62,8 +62,10 @@ private:
     // multicast input (without one it would take every datagram to its
     // port), a port 1 to 65535 (not one the kernel picks). The destination
     // is not the unspecified address (0.0.0.0, ::), to which datagrams stay
-    // on this machine. Another input's fields are not looked at. A box names
-    // the field otherwise.
+    // on this machine. An enabled recording needs a folder, and a name
+    // pattern that gives a plain file name as a start formats it now.
+    // Another input's fields are not looked at. A box names the field
+    // otherwise.
     bool fieldsAccepted();
     // Loads the file into the record and logs each value it refused.
     bool loadFrom(const QString& path);
