@@ -270,11 +270,12 @@ bool IOConfig::save(const QString& fileName, QString* error) const
     if (!makeFolder(folder, error))
         return false;
     // Behind a link, the file it names is the one kept and replaced (made,
-    // when the link dangles), and its folder the one that may refuse.
+    // when the link dangles), and its folder the one that may refuse. A link
+    // that leads to no folder has none to name: the system's reason alone.
     QString reason;
     const QString target = Qor::SafeSave::fileBehind(fileName, &reason);
     if (target.isEmpty())
-        return failedIn(error, folder, reason);
+        return failed(error, reason);
     const QTemporaryDir scratch;
     if (!scratch.isValid())
         return failedIn(error, QDir::tempPath(), scratch.errorString());

@@ -70,7 +70,8 @@ public:
     // when the link dangles). The reason names the folder that refused: the
     // file's (behind a link, that of the file it names), or the scratch
     // folder (QDir::tempPath()) the settings are drafted in ("Cannot write in
-    // /tmp: No space left on device").
+    // /tmp: No space left on device"); a link into a folder that is missing,
+    // or a loop of links, gives the system's reason alone.
     bool save(const QString& fileName, QString* error = nullptr) const;
 
     bool isUdpMcastInput() const { return inputType == UdpMcastInput; }

@@ -381,20 +381,25 @@ private slots:
     // child process, which alone sees the folder mounted read-only.
     void aSaveGoesThroughADanglingLink_data()
     {
+        QTest::addColumn<bool>("made");       // the target's folder exists
         QTest::addColumn<bool>("readOnly");
         QTest::addColumn<QString>("error");   // with <folder> for the link's target's folder; empty: saved
-        QTest::newRow("writable folder") << false << "";
-        QTest::newRow("read-only mount") << true << "Cannot write in <folder>: Read-only file system";
+        QTest::newRow("writable folder") << true << false << "";
+        QTest::newRow("read-only mount") << true << true << "Cannot write in <folder>: Read-only file system";
+        // The link's own folder is there: naming it would send the user
+        // looking in the wrong place.
+        QTest::newRow("missing folder") << false << false << "No such file or directory";
     }
 
     void aSaveGoesThroughADanglingLink()
     {
+        QFETCH(bool, made);
         QFETCH(bool, readOnly);
         QFETCH(QString, error);
         QTemporaryDir here;
         const QString folder = here.filePath(QStringLiteral("folder"));
         const QString link = here.filePath(QStringLiteral("link.ioc"));
-        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(!made || QDir().mkpath(folder));
         QVERIFY(QFile::link(QStringLiteral("folder/target.ioc"), link));
         const ChildCheck saved = checkInChild([&] { return readOnly ? mountReadOnly(folder) : QString(); },
                                               [&](QString* why) { return everyFieldSet().save(link, why); });
@@ -404,7 +409,7 @@ private slots:
         QVERIFY(QFileInfo(link).isSymLink());
         // System: a dangling link too.
         const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-        QCOMPARE(QDir(here.path()).entryList(all), (QStringList{"folder", "link.ioc"}));
+        QCOMPARE(QDir(here.path()).entryList(all), made ? QStringList({"folder", "link.ioc"}) : QStringList({"link.ioc"}));
         QCOMPARE(QDir(folder).entryList(all), error.isEmpty() ? QStringList{"target.ioc"} : QStringList());
         if (error.isEmpty()) {
             IOConfig loaded;
