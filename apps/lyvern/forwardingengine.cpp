@@ -5,6 +5,7 @@
 #include "mcastaddress.h"
 
 #include "qxz.h"
+#include "safesave.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -93,10 +94,14 @@ QString failedPart(const QString& why)
     return why.isEmpty() ? QString() : QStringLiteral("[Failed: %1] ").arg(why);
 }
 
-// Why the writer failed, as the status line and the log tell it.
+// Why the writer failed, as the status line and the log tell it. The
+// writer refuses a folder it cannot write in without a reason: the system's
+// is asked as a save there would get it ("Read-only file system").
 QString writerProblem(const Qor::FileWriter& writer)
 {
-    const QString why = writer.errorString();
+    QString why = writer.errorString();
+    if (why.isEmpty())
+        Qor::SafeSave::checkTarget(writer.filePath(), &why);
     return why.isEmpty() ? QStringLiteral("the file cannot be created") : why;
 }
 

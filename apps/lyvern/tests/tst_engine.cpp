@@ -718,8 +718,12 @@ private slots:
             << int(SerialInput) << "Open serial input failed: 1"
             << "[Async Serial] [Port: lyvern-gone] [9600-8-N-1] [Failed: No such file or directory] [Bytes: 0]";
         QTest::newRow("recording folder that is a file")
-            << int(FileOutputStatus) << "Failed to open recording file for writing: %1/plain/rec.rex: the file cannot be created"
-            << "[File] [Name: rec.rex] [Failed: the file cannot be created] " + counts;
+            << int(FileOutputStatus) << "Failed to open recording file for writing: %1/plain/rec.rex: Not a directory"
+            << "[File] [Name: rec.rex] [Failed: Not a directory] " + counts;
+        QTest::newRow("recording folder gone")
+            << int(FileOutputStatus)
+            << "Failed to open recording file for writing: %1/gone/rec.rex: No such file or directory"
+            << "[File] [Name: rec.rex] [Failed: No such file or directory] " + counts;
         QTest::newRow("full disk") << int(FileOutputStatus)
                                    << "Failed to open recording file for writing: %1/rec.rex: File too large"
                                    << "[File] [Name: rec.rex] [Failed: File too large] " + counts;
@@ -758,6 +762,8 @@ private slots:
         } else if (tag == "recording folder that is a file") {
             writeFile(dir->filePath(QStringLiteral("plain")), "x");
             config.fileOutputPath = dir->filePath(QStringLiteral("plain"));
+        } else if (tag == "recording folder gone") {
+            config.fileOutputPath = dir->filePath(QStringLiteral("gone"));
         } else if (tag == "full disk") {
             limit.reset(new FileSizeLimit(64));   // less than the header
         }
