@@ -66,6 +66,15 @@ class SlowLoopback
 public:
     SlowLoopback()
     {
+        // The loopback hands each datagram to a queue of the processor that
+        // sent it (or that the line's timer woke on): a sender that moves
+        // between processors may see two datagrams pass each other, which a
+        // real line does not do. On one processor they keep their order.
+        pinned = ::sched_getaffinity(0, sizeof everywhere, &everywhere) == 0;
+        cpu_set_t here;
+        CPU_ZERO(&here);
+        CPU_SET(::sched_getcpu(), &here);
+        pinned = pinned && ::sched_setaffinity(0, sizeof here, &here) == 0;
         home = ::open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
         if (home < 0 || ::unshare(CLONE_NEWNET) != 0) {
             why = QStringLiteral("no network namespace can be made here: %1").arg(qt_error_string(errno));
@@ -85,11 +94,15 @@ public:
             ::setns(home, CLONE_NEWNET);
             ::close(home);
         }
+        if (pinned)
+            ::sched_setaffinity(0, sizeof everywhere, &everywhere);
     }
     QString why;
 
 private:
     int home = -1;
+    cpu_set_t everywhere;
+    bool pinned = false;
 };
 
 } // namespace
