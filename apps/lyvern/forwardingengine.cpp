@@ -7,7 +7,6 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
 
@@ -184,6 +183,7 @@ void ForwardingEngine::start()
     udpMcastInputDatagrams = udpMcastInputBytes = udpInputDatagrams = udpInputBytes = 0;
     tcpClientInputBytes = fileInputDatagrams = fileInputBytes = serialInputBytes = 0;
     udpMcastOutputDatagrams = udpMcastOutputBytes = 0;
+    recording.reset();
     // The ports and addresses are checked, then the input and the recording
     // open: when one cannot, nothing starts.
     inputFailure.clear();

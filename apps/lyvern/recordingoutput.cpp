@@ -52,17 +52,26 @@ RecordingOutput::~RecordingOutput()
     xz.reset();
     if (!unfinished.isEmpty() && QFileInfo::exists(unfinished))
         QFile::remove(unfinished + kXzSuffix);
+    // A last chance for a file cut by a failure to end as a recording should.
+    if (!cutPath.isEmpty())
+        Qor::RexFileWriter::finishCut(cutPath);
+}
+
+void RecordingOutput::reset()
+{
+    datagrams = bytes = pendingDatagrams = pendingBytes = 0;
+    notRecorded = notRecordedSinceFailure = 0;
+    currentFileName.clear();
+    failure.clear();
 }
 
 bool RecordingOutput::open(const IOConfig& config)
 {
+    reset();
     dir = config.fileOutputPath;
     pattern = config.fileOutputNamePattern;
     dateTimeKeywords = config.fileOutputDateTimeKeywords;
     compress = config.fileOutputCompress;
-    datagrams = bytes = pendingDatagrams = pendingBytes = 0;
-    notRecorded = notRecordedSinceFailure = 0;
-    currentFileName.clear();
     nameMsecs = -1;
     active = openFile(formattedBaseName(), false);
     return active;
@@ -229,7 +238,9 @@ void RecordingOutput::failed()
     emit logLine(QStringLiteral("Failed to write recording file: %1: %2; %3 datagrams lost, the recording is closed")
                      .arg(currentFileName, failure, QString::number(lost)));
     closeFile();
-    retryTimer.start();
+    // A flush that fails while the recording closes is not tried again.
+    if (active)
+        retryTimer.start();
 }
 
 void RecordingOutput::retry()

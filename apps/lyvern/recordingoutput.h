@@ -45,13 +45,17 @@ public:
     static constexpr int kRetryMs = 2000;
 
     explicit RecordingOutput(QObject* parent = nullptr);
-    // Does not close the recording through open() and close(): the open file
-    // is ended by its writer. A compression still running is ended and its
-    // partial output removed: the complete .rex stays.
+    // Does not close the recording through close(): the open file is ended
+    // by its writer, a cut one gets its closing tags if it can. A compression
+    // still running is ended and its partial output removed: the complete
+    // .rex stays.
     ~RecordingOutput() override;
 
-    // Opens the first file of the recording that config describes, every
-    // count at 0; false, with the reason logged and kept for the status
+    // Every count at 0, no name and no failure: the file line of a start
+    // that failed before the recording was opened.
+    void reset();
+    // Opens the first file of the recording that config describes, after a
+    // reset(); false, with the reason logged and kept for the status
     // line, when the name is unusable or the file cannot be made.
     bool open(const IOConfig& config);
     // The packet to the file of the current name, rotated first when a

@@ -502,6 +502,13 @@ private slots:
         QCOMPARE(statusDatagrams(status), inFiles);
         for (int i = 0; i < recorded.size(); ++i)
             QCOMPARE(recorded[i].data, sent[i]);
+        // Every other datagram is counted as not recorded, on the line and,
+        // when the recording ends failed, in the log.
+        QCOMPARE(statusCount(status, "Not recorded"), sent.size() - inFiles);
+        if (!log->hasPrefix(QStringLiteral("Recording resumed: ")))
+            QVERIFY2(log->has(QStringLiteral("Recording not resumed: %1 datagrams not recorded since it failed")
+                                  .arg(sent.size() - inFiles)),
+                     qPrintable(log->lines.join('\n')));
     }
 
     // The folder stops taking the recording (a full disk), and the cause
