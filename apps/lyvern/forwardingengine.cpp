@@ -4,12 +4,9 @@
 
 #include "mcastaddress.h"
 
-#include "qxz.h"
-#include "safesave.h"
 
 #include <QDateTime>
 #include <QDebug>
-#include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
 
@@ -34,8 +31,6 @@ constexpr qint64 kMaxDatagram = 65535 - 20 - 8;
 // A UDP input forwards for at most this long before the window gets its
 // turn, so that a feed faster than forwarding still lets it paint and stop.
 constexpr qint64 kReadBudgetMs = 50;
-
-const QString kRexSuffix = QStringLiteral(".rex");
 
 QString serialNumber(qint32 value)
 {
@@ -94,30 +89,11 @@ QString failedPart(const QString& why)
     return why.isEmpty() ? QString() : QStringLiteral("[Failed: %1] ").arg(why);
 }
 
-// Why the writer failed, as the status line and the log tell it. The
-// writer refuses a folder it cannot write in without a reason: the system's
-// is asked as a save there would get it ("Read-only file system").
-QString writerProblem(const Qor::FileWriter& writer)
-{
-    QString why = writer.errorString();
-    if (why.isEmpty())
-        Qor::SafeSave::checkTarget(writer.filePath(), &why);
-    return why.isEmpty() ? QStringLiteral("the file cannot be created") : why;
-}
-
-// Something is at the path, a link to nothing too: an exclusive open fails there.
-bool pathTaken(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
 } // namespace
 
 ForwardingEngine::ForwardingEngine(QObject* parent)
     : QObject(parent)
     , configSource([] { return IOConfig(); })
-    , fileOutputXz(new QXz)
 {
     fileInputTimer.setSingleShot(true);
     // The default coarse timer may be 5 % off: a 1 s gap would be 50 ms wrong.
@@ -127,7 +103,8 @@ ForwardingEngine::ForwardingEngine(QObject* parent)
     // and announces itself again once this chunk has been read.
     tcpClientInputSocket.setReadBufferSize(kMaxDatagram);
     serialInputPort.setReadBufferSize(kMaxDatagram);
-    connect(fileOutputXz.get(), &QXz::finished, this, &ForwardingEngine::compressionFinished);
+    connect(&recording, &RecordingOutput::logLine, this, &ForwardingEngine::logLine);
+    connect(&recording, &RecordingOutput::compressionsDone, this, &ForwardingEngine::compressionsDone);
 }
 
 ForwardingEngine::~ForwardingEngine()
@@ -137,11 +114,6 @@ ForwardingEngine::~ForwardingEngine()
     for (QObject* input : std::initializer_list<QObject*>{&udpMcastInputSocket, &udpInputSocket,
                                                           &tcpClientInputSocket, &serialInputPort})
         input->disconnect(this);
-    // Ending xz leaves a partial .xz beside the complete recording.
-    const QString unfinished = compressing ? compressQueue.first() : QString();
-    fileOutputXz.reset();
-    if (!unfinished.isEmpty() && QFileInfo::exists(unfinished))
-        QFile::remove(unfinished + QStringLiteral(".xz"));
 }
 
 void ForwardingEngine::setConfigSource(std::function<IOConfig()> source)
@@ -193,12 +165,7 @@ QString ForwardingEngine::statusText(int key) const
             .arg(udpMcastOutputDatagrams)
             .arg(udpMcastOutputBytes);
     case FileOutputStatus:
-        if (!fileOutputFailure.isEmpty())
-            return QStringLiteral("[File] [Name: %1] [Failed: %2] [Datagrams: %3] [Bytes: %4]")
-                .arg(fileOutputFileName, fileOutputFailure, QString::number(fileOutputDatagrams),
-                     QString::number(fileOutputBytes));
-        return QStringLiteral("[File] [Name: %1] [Datagrams: %3] [Bytes: %4]")
-            .arg(fileOutputFileName, QString::number(fileOutputDatagrams), QString::number(fileOutputBytes));
+        return recording.statusText();
     default:
         return QString();
     }
@@ -215,9 +182,8 @@ void ForwardingEngine::start()
     // no line then shows an earlier run's counts.
     udpMcastInputDatagrams = udpMcastInputBytes = udpInputDatagrams = udpInputBytes = 0;
     tcpClientInputBytes = fileInputDatagrams = fileInputBytes = serialInputBytes = 0;
-    udpMcastOutputDatagrams = udpMcastOutputBytes = fileOutputDatagrams = fileOutputBytes = 0;
-    fileOutputFileName.clear();
-    fileOutputFailure.clear();
+    udpMcastOutputDatagrams = udpMcastOutputBytes = 0;
+    recording.reset();
     // The ports and addresses are checked, then the input and the recording
     // open: when one cannot, nothing starts.
     inputFailure.clear();
@@ -258,18 +224,13 @@ void ForwardingEngine::startUdpOutput()
 
 bool ForwardingEngine::openFileOutput()
 {
-    if (!ioConfig.fileOutputEnabled)
-        return true;
-    fileOutputPendingDatagrams = 0;
-    fileOutputPendingBytes = 0;
-    fileOutputNameMsecs = -1;
-    return openRecording(formattedBaseName());
+    return !ioConfig.fileOutputEnabled || recording.open(ioConfig);
 }
 
 void ForwardingEngine::startFileOutput()
 {
     emit logLine(QStringLiteral("Recording files saved to: %1").arg(ioConfig.fileOutputPath));
-    emit logLine(QStringLiteral("Recording file name: %1").arg(fileOutputFileName));
+    emit logLine(QStringLiteral("Recording file name: %1").arg(recording.fileName()));
     builtStatus |= 1 << FileOutputStatus;
 }
 
@@ -482,7 +443,7 @@ void ForwardingEngine::stop()
     }
     if (ioConfig.fileOutputEnabled) {
         emit logLine(QStringLiteral("Stop file output"));
-        closeRecording();
+        recording.close();
     }
     running = false;
     emit logLine(QStringLiteral("Lyvern is stopped"));
@@ -545,162 +506,13 @@ void ForwardingEngine::procOutput(const DataPacket& packet)
                              .arg(udpMcastOutputSocket.errorString()));
         }
     }
-    if (ioConfig.fileOutputEnabled) {
-        // A recording that failed is tried again only with the next name.
-        if (ioConfig.fileOutputDateTimeKeywords) {
-            const QString baseName = formattedBaseName();
-            if (baseName != fileOutputPeriodName) {
-                closeRecording();
-                if (openRecording(baseName))
-                    emit logLine(QStringLiteral("New recording file created: %1").arg(fileOutputFileName));
-            }
-        }
-        if (fileOutputWriter.isOpen()) {
-            ++fileOutputPendingDatagrams;
-            fileOutputPendingBytes += packet.data.size();
-            if (!fileOutputWriter.write(packet))
-                recordingFailed();
-        }
-    }
+    if (ioConfig.fileOutputEnabled)
+        recording.write(packet);
 }
 
 void ForwardingEngine::commitRecording()
 {
-    if (!fileOutputWriter.isOpen() || fileOutputPendingDatagrams == 0)
-        return;
-    if (!fileOutputWriter.flush()) {
-        recordingFailed();
-        return;
-    }
-    fileOutputFlushedSize = fileOutputWriter.size();
-    fileOutputDatagrams += fileOutputPendingDatagrams;
-    fileOutputBytes += fileOutputPendingBytes;
-    fileOutputFileDatagrams += fileOutputPendingDatagrams;
-    fileOutputPendingDatagrams = 0;
-    fileOutputPendingBytes = 0;
-}
-
-void ForwardingEngine::recordingFailed()
-{
-    const qint64 lost = fileOutputPendingDatagrams;
-    fileOutputPendingDatagrams = 0;
-    fileOutputPendingBytes = 0;
-    fileOutputFailure = writerProblem(fileOutputWriter);
-    emit logLine(QStringLiteral("Failed to write recording file: %1: %2; %3 datagrams lost, the recording is closed")
-                     .arg(fileOutputFileName, fileOutputFailure, QString::number(lost)));
-    closeRecording();
-}
-
-QString ForwardingEngine::formattedBaseName()
-{
-    if (!ioConfig.fileOutputDateTimeKeywords)
-        return ioConfig.fileOutputNamePattern;
-    // Formatting costs more than a packet: once per millisecond is enough.
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (now != fileOutputNameMsecs) {
-        fileOutputNameMsecs = now;
-        fileOutputNameFormatted = QDateTime::fromMSecsSinceEpoch(now, Qt::UTC).toString(ioConfig.fileOutputNamePattern);
-    }
-    return fileOutputNameFormatted;
-}
-
-bool ForwardingEngine::openRecording(const QString& baseName)
-{
-    fileOutputPeriodName = baseName;
-    fileOutputFailure = ioConfig.fileOutputPath.isEmpty() ? QStringLiteral("no recording directory is set")
-                                                          : recordingNameProblem(baseName);
-    if (!fileOutputFailure.isEmpty()) {
-        emit logLine(QStringLiteral("File output stays closed: %1").arg(fileOutputFailure));
-        return false;
-    }
-    // Never truncate: an existing recording of the same period, compressed or
-    // waiting for xz, keeps its name and this one takes the next free one.
-    // The file is made only where nothing is, so a name that another
-    // recorder made after it was found free (or a link to nothing, which
-    // looks free) is passed over the same way.
-    const QDir dir(ioConfig.fileOutputPath);
-    for (int n = 0;; ++n) {
-        const QString name = n == 0 ? baseName + kRexSuffix
-                                    : baseName + QLatin1Char('_') + QString::number(n) + kRexSuffix;
-        const QString path = dir.filePath(name);
-        if (QFileInfo::exists(path) || QFileInfo::exists(path + QStringLiteral(".xz")) || compressQueue.contains(path))
-            continue;
-        fileOutputFileName = name;
-        fileOutputFileDatagrams = 0;
-        fileOutputWriter.setFilePath(path);
-        // The header is flushed at once: a disk that is full fails here, not later.
-        if (fileOutputWriter.open(Qor::FileWriter::Creation::NewOnly) && fileOutputWriter.flush()) {
-            fileOutputFlushedSize = fileOutputWriter.size();
-            return true;
-        }
-        if (!fileOutputWriter.isOpen() && pathTaken(path))
-            continue;
-        fileOutputFailure = writerProblem(fileOutputWriter);
-        // Only a file that this open made is removed.
-        if (fileOutputWriter.isOpen()) {
-            fileOutputWriter.close();
-            QFile::remove(path);
-        }
-        emit logLine(QStringLiteral("Failed to open recording file for writing: %1: %2").arg(path, fileOutputFailure));
-        return false;
-    }
-}
-
-void ForwardingEngine::closeRecording()
-{
-    if (!fileOutputWriter.isOpen())
-        return;
-    // A failing flush comes back here through recordingFailed, and closes.
-    commitRecording();
-    if (!fileOutputWriter.isOpen())
-        return;
-    const QString path = QDir(ioConfig.fileOutputPath).filePath(fileOutputFileName);
-    const bool closed = fileOutputWriter.close();
-    if (!fileOutputFailure.isEmpty() || !closed) {
-        // Cut off whatever came after the last flush: the file then ends
-        // after a whole datagram and holds exactly those counted.
-        if (fileOutputFileDatagrams == 0) {
-            QFile::remove(path);
-            return;
-        }
-        QFile::resize(path, fileOutputFlushedSize);
-        if (fileOutputFailure.isEmpty())
-            emit logLine(QStringLiteral("Failed to finish recording file: %1").arg(fileOutputFileName));
-    }
-    if (ioConfig.fileOutputCompress)
-        compressLater(path);
-}
-
-void ForwardingEngine::compressLater(const QString& path)
-{
-    emit logLine(QStringLiteral("Compressing file: %1").arg(QFileInfo(path).fileName()));
-    compressQueue << path;
-    if (!compressing)
-        compressNext();
-}
-
-void ForwardingEngine::compressNext()
-{
-    while (!compressQueue.isEmpty()) {
-        if (fileOutputXz->compressFile(compressQueue.first(), false)) {
-            compressing = true;
-            return;
-        }
-        emit logLine(QStringLiteral("Failed to start xz on %1").arg(compressQueue.takeFirst()));
-    }
-    compressing = false;
-    emit compressionsDone();
-}
-
-void ForwardingEngine::compressionFinished(bool ok)
-{
-    if (!compressing)
-        return;
-    const QString path = compressQueue.takeFirst();
-    compressing = false;
-    if (!ok)
-        emit logLine(QStringLiteral("Compression failed, recording kept uncompressed: %1").arg(path));
-    compressNext();
+    recording.commit();
 }
 
 void ForwardingEngine::forwardChunk(const DataPacket& packet, qint64* datagrams, qint64& bytes)

@@ -2,6 +2,7 @@
 #define LYVERN_FORWARDINGENGINE_H
 
 #include "ioconfig.h"
+#include "recordingoutput.h"
 
 #include "datapacket.h"
 #include "mcastreceiver.h"
@@ -16,9 +17,6 @@
 #include <QUdpSocket>
 
 #include <functional>
-#include <memory>
-
-class QXz;
 
 // Keys of the status texts beside the input kinds (InputType 0 to 4).
 enum OutputStatusKey { UdpOutputStatus = 6, FileOutputStatus = 7 };
@@ -38,23 +36,16 @@ enum OutputStatusKey { UdpOutputStatus = 6, FileOutputStatus = 7 };
 // multicast input takes a multicast group only, the UDP output no
 // unspecified address (0.0.0.0, ::), which sends to this machine only.
 //
-// Recordings are never overwritten: a name that exists (as .rex or .rex.xz)
-// or waits for compression gets a suffix "_1", "_2"...; finished recordings
-// are compressed one after the other. A recording's file is made
-// exclusively, so two recorders into one folder never share one: the one
-// that comes second takes the next free name.
+// The recording, its names, its failures and their retries, and the
+// compression of its files are RecordingOutput's (see there).
 //
 // A replay file or a serial port that cannot be opened, and a recording
 // that cannot be named or made, start nothing either: the line of each
 // tells why (the file output's line for the recording: "[Failed: no
 // recording directory is set]").
 //
-// A datagram counts as recorded once it has been written and flushed to the
-// file (the outputs flush after every batch of input). A write that fails
-// closes the recording, cut back to its last flushed datagram, and the log
-// tells how many were lost; a recording that cannot be opened or written
-// while running is tried again only when the rotation asks for a new file,
-// and the file output's line tells why meanwhile.
+// The outputs flush after every batch of input: a datagram counts as
+// recorded once that flush has taken it.
 //
 // The TCP client and the serial input read at most what one UDP datagram
 // carries (65,507 octets) at a time, so that each chunk goes out as one
@@ -73,8 +64,9 @@ class ForwardingEngine : public QObject
 public:
     explicit ForwardingEngine(QObject* parent = nullptr);
     // Does not stop a running engine (the open recording is closed properly
-    // by its writer) and reports nothing of its inputs' ends. A compression still running is ended and its partial
-    // output removed: the complete .rex stays.
+    // by its writer) and reports nothing of its inputs' ends. A compression
+    // still running is ended and its partial output removed: the complete
+    // .rex stays.
     ~ForwardingEngine() override;
 
     // Where start() takes the configuration from; a default record (no input,
@@ -83,9 +75,9 @@ public:
 
     bool isRunning() const { return running; }
     // A finished recording is being compressed or waits for it.
-    bool isCompressing() const { return compressing; }
+    bool isCompressing() const { return recording.isCompressing(); }
     // Finished recordings being compressed or waiting for it.
-    int compressionsLeft() const { return compressQueue.size(); }
+    int compressionsLeft() const { return recording.compressionsLeft(); }
     // The configuration in effect since the last start.
     const IOConfig& config() const { return ioConfig; }
     // The status line of an input (its InputType) or output (OutputStatusKey)
@@ -100,7 +92,7 @@ public:
     // once there are any ("[Datagrams lost: N]").
     QString statusText(int key) const;
     // Name of the recording being written, without directory.
-    QString recordingFileName() const { return fileOutputFileName; }
+    QString recordingFileName() const { return recording.fileName(); }
 
 public slots:
     void start();
@@ -126,7 +118,6 @@ private slots:
     void scheduleReplayStep();
     void procFileInput();
     void procSerialInput();
-    void compressionFinished(bool ok);
 
 private:
     // Every port this start uses is 1 to 65535; false, with the reason
@@ -168,21 +159,9 @@ private:
     void takeChunk(const DataPacket& packet, qint64* datagrams, qint64& bytes);
     // Flushes the datagrams written since the last flush; on success they count.
     void commitRecording();
-    // After a failed write or flush: the recording closed, the loss logged.
-    void recordingFailed();
     // Forwards the datagrams waiting, for a while at most (what is left is
     // announced again), then flushes the recording once.
     void drainDatagrams(McastReceiver& socket, qint64& datagrams, qint64& bytes);
-    // Opens the recording for the formatted base name, under a free name;
-    // false, with the reason logged and kept for the status line, when the
-    // name is unusable or the file cannot be made.
-    bool openRecording(const QString& baseName);
-    QString formattedBaseName();
-    // Closes the recording, cut back to what was flushed when it failed, and
-    // hands it to xz; a failed recording without any datagram is removed.
-    void closeRecording();
-    void compressLater(const QString& path);
-    void compressNext();
     // The next replay packet with data; an empty packet at the end.
     DataPacket readReplayPacket();
 
@@ -220,22 +199,7 @@ private:
     qint64 udpMcastOutputBytes = 0;
     bool udpSendFailureLogged = false;
 
-    Qor::RexFileWriter fileOutputWriter;
-    qint64 fileOutputDatagrams = 0;     // flushed to the file
-    qint64 fileOutputBytes = 0;
-    qint64 fileOutputPendingDatagrams = 0;   // written, not yet flushed
-    qint64 fileOutputPendingBytes = 0;
-    qint64 fileOutputFlushedSize = 0;   // of the file at its last flush
-    qint64 fileOutputFileDatagrams = 0; // flushed into the current file
-    QString fileOutputFailure;          // why the recording stopped; empty while it works
-    QString fileOutputFileName;         // being written, with ".rex"
-    QString fileOutputPeriodName;       // formatted, compared for rotation
-    QString fileOutputNameFormatted;    // the pattern formatted at fileOutputNameMsecs
-    qint64 fileOutputNameMsecs = -1;
-
-    std::unique_ptr<QXz> fileOutputXz;
-    QStringList compressQueue;          // full paths; the first one runs
-    bool compressing = false;
+    RecordingOutput recording;
 };
 
 #endif

@@ -1,5 +1,7 @@
 #include "compressorprocess.h"
 
+#include "sessionprocess.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -90,12 +92,13 @@ bool compressInPlace(QProcess& process, const QStringList& options, const QStrin
 
 CompressorProcess::CompressorProcess(const QString& name, const Options& options, QObject* parent)
     : QObject(parent)
+    , process(new SessionProcess)
     , options(options)
 {
     const QString program = findCompressor(name);
     qDebug().noquote() << name + QStringLiteral(" execuable: ") + program;
-    process.setProgram(program);
-    connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+    process->setProgram(program);
+    connect(process.get(), QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             [this](int exitCode, QProcess::ExitStatus status) {
                 emit finished(status == QProcess::NormalExit && exitCode == 0);
             });
@@ -105,32 +108,32 @@ CompressorProcess::~CompressorProcess()
 {
     // The process handle outlives this object's own part: its kill must not
     // reach the caller's slots.
-    process.disconnect(this);
+    process->disconnect(this);
 }
 
 bool CompressorProcess::isValid() const
 {
-    return !process.program().isEmpty();
+    return !process->program().isEmpty();
 }
 
 QString CompressorProcess::program() const
 {
-    return process.program();
+    return process->program();
 }
 
 bool CompressorProcess::compressFile(const QString& src, const QString& dst, bool wait)
 {
-    return compressToFile(process, options.compressTo, src, dst, wait);
+    return compressToFile(*process, options.compressTo, src, dst, wait);
 }
 
 bool CompressorProcess::compressFile(const QString& src, bool wait)
 {
-    return compressInPlace(process, options.compressInPlace, src, wait);
+    return compressInPlace(*process, options.compressInPlace, src, wait);
 }
 
 bool CompressorProcess::decompressFile(const QString& src, const QString& dst, bool wait)
 {
-    return compressToFile(process, options.decompressTo, src, dst, wait);
+    return compressToFile(*process, options.decompressTo, src, dst, wait);
 }
 
 } // namespace Qor

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace Qor {
 
 // Base of QGzip and QXz: compresses and decompresses whole files with one
@@ -21,7 +23,9 @@ namespace Qor {
 // wait the result is true only when the program exits normally with status 0;
 // without wait it is true once the program has started. Every child that has
 // started announces its end through finished(). Destroying the object kills a
-// running child without announcing it.
+// running child without announcing it. The child runs in a session of its
+// own: a terminal's Ctrl+C reaches the caller, never the child, so a caller
+// that is asked to quit can still let its compression finish.
 class QORFILE_EXPORT CompressorProcess : public QObject
 {
     Q_OBJECT
@@ -59,7 +63,7 @@ protected:
     CompressorProcess(const QString& name, const Options& options, QObject* parent);
 
 private:
-    QProcess process;
+    std::unique_ptr<QProcess> process;
     Options options;
 };
 

@@ -221,19 +221,40 @@ bool RexFileWriter::openFile()
     return writeOk();
 }
 
+namespace {
+
+// As Qt's writer ends the document: an empty datagrams element closes itself.
+const char kEmptyEnd[] = "/>\n</recording>\n";
+const char kEnd[] = "\n    </datagrams>\n</recording>\n";
+
+} // namespace
+
 bool RexFileWriter::closeFile()
 {
     if (!started)
         return false;
     started = false;
-    // As Qt's writer ends the document: an empty datagrams element closes itself.
-    static const char kEmpty[] = "/>\n</recording>\n";
-    static const char kEnd[] = "\n    </datagrams>\n</recording>\n";
     if (noDatagram)
-        put(kEmpty, sizeof(kEmpty) - 1);
+        put(kEmptyEnd, sizeof(kEmptyEnd) - 1);
     else
         put(kEnd, sizeof(kEnd) - 1);
     return writeOk();
+}
+
+bool RexFileWriter::finishCut(const QString& path)
+{
+    QFile file(path);
+    // Unbuffered: what the write took is on the file, nothing waits for a
+    // later flush. A file that has gone is not made anew.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered | QIODevice::ExistingOnly))
+        return false;
+    const qint64 cut = file.size();
+    const qint64 size = sizeof(kEnd) - 1;
+    if (file.write(kEnd, size) == size)
+        return true;
+    // Part of the trailer may have gone in: the next try must find the cut again.
+    file.resize(cut);
+    return false;
 }
 
 namespace {

@@ -90,6 +90,12 @@ public:
     // Closes an open file, so its trailer is written.
     ~RexFileWriter() override;
 
+    // Ends a recording that this writer's files were cut back to after
+    // their last whole datagram (a write that failed on a full disk): its
+    // trailer is appended. False, the file left as it was, when the file
+    // cannot take it; the call may be repeated until it can.
+    static bool finishCut(const QString& path);
+
 private:
     bool checkFile() const override;
     bool openFile() override;

@@ -36,10 +36,17 @@ QList<SerialPortEntry> listTestPorts()
 }
 
 
+// The count in a status line's "[<what>: N]"; -1 when it has none.
+qint64 statusCount(const QString& status, const char* what)
+{
+    const QRegularExpression count(QStringLiteral("\\[%1: (\\d+)\\]").arg(QLatin1String(what)));
+    const QRegularExpressionMatch match = count.match(status);
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
 qint64 statusDatagrams(const QString& status)
 {
-    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("\\[Datagrams: (\\d+)\\]")).match(status);
-    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+    return statusCount(status, "Datagrams");
 }
 
 } // namespace
@@ -477,20 +484,150 @@ private slots:
         const QString status = engine->statusText(FileOutputStatus);
         engine->stop();
 
-        // One failure, one line, and no other file tried.
+        // One line per failure: a slow machine may have resumed into another file meanwhile.
         const QStringList failures = log->lines.filter(QStringLiteral("Failed to write recording file: full.rex: "));
         QCOMPARE(failures.size(), 1);
         QVERIFY2(failures.first().endsWith(QStringLiteral(" datagrams lost, the recording is closed")),
                  qPrintable(failures.first()));
-        QVERIFY2(status.startsWith(QStringLiteral("[File] [Name: full.rex] [Failed: File too large] ")), qPrintable(status));
-        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"full.rex"});
+        QVERIFY2(status.startsWith(QStringLiteral("[File] [Name: full")), qPrintable(status));
+        QVERIFY2(status.contains(QStringLiteral("[Failed: File too large] ")) || log->hasPrefix("Recording resumed: "),
+                 qPrintable(status));
 
         // The count is what reads back, whole datagrams in order.
         const QList<DataPacket> recorded = readRex(dir->filePath(QStringLiteral("full.rex")));
         QVERIFY2(recorded.size() > 0 && recorded.size() < sent.size(), qPrintable(QString::number(recorded.size())));
-        QCOMPARE(statusDatagrams(status), qint64(recorded.size()));
+        qint64 inFiles = 0;
+        for (const QString& name : QDir(dir->path()).entryList(QDir::Files))
+            inFiles += readRex(dir->filePath(name)).size();
+        QCOMPARE(statusDatagrams(status), inFiles);
         for (int i = 0; i < recorded.size(); ++i)
             QCOMPARE(recorded[i].data, sent[i]);
+        // Every other datagram is counted as not recorded, on the line and,
+        // when the recording ends failed, in the log.
+        QCOMPARE(statusCount(status, "Not recorded"), sent.size() - inFiles);
+        if (!log->hasPrefix(QStringLiteral("Recording resumed: ")))
+            QVERIFY2(log->has(QStringLiteral("Recording not resumed: %1 datagrams not recorded since it failed")
+                                  .arg(sent.size() - inFiles)),
+                     qPrintable(log->lines.join('\n')));
+    }
+
+    // The folder stops taking the recording (a full disk), and the cause
+    // stays for a few retries: the disk stays full, or the folder goes.
+    // Nothing more is logged or made meanwhile, and the file line counts
+    // what is not recorded. Once the cause goes, recording resumes under
+    // the next free name within a retry or two, with or without date/time
+    // keywords; the cut file gets its closing tags and both are compressed.
+    // Every datagram is either in a file or counted as not recorded.
+    void aFailedRecordingResumesOnceTheCauseGoes_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("keywords");
+        QTest::addColumn<bool>("folderGoes");
+        QTest::newRow("literal name, disk stays full") << "rec" << false << false;
+        QTest::newRow("literal name, folder goes") << "rec" << false << true;
+        QTest::newRow("date/time name, disk stays full") << "'rec'_yyyy" << true << false;
+    }
+
+    void aFailedRecordingResumesOnceTheCauseGoes()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(bool, keywords);
+        QFETCH(bool, folderGoes);
+        const quint16 port = udpInputOnFreePort();
+        recordTo(pattern, keywords);
+        config.fileOutputCompress = true;
+        const QString folder = dir->filePath(QStringLiteral("rec"));
+        const QString away = dir->filePath(QStringLiteral("away"));
+        QVERIFY(QDir().mkdir(folder));
+        config.fileOutputPath = folder;
+        const QString base = keywords ? QDateTime::currentDateTimeUtc().toString(pattern) : pattern;
+        const QString cut = base + ".rex";
+        const QString resumed = base + "_1.rex";
+
+        QList<QByteArray> sent;
+        const auto send = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                // Numbered, so that each one can be found in the files.
+                QByteArray data = bytes(100);
+                data[0] = char(sent.size() >> 8);
+                data[1] = char(sent.size());
+                sent << data;
+                sendTo(port, data);
+            }
+            return waitUntil([&] { return rx->datagrams.size() == sent.size(); });
+        };
+        auto limit = std::make_unique<FileSizeLimit>(16 * 1024);
+        engine->start();
+        const QString failedLine = QStringLiteral("Failed to write recording file: ") + cut;
+        for (int burst = 0; burst < 100 && !log->hasPrefix(failedLine); ++burst)
+            QVERIFY(send(10));
+        QVERIFY2(log->hasPrefix(failedLine), qPrintable(log->lines.join('\n')));
+
+        if (folderGoes) {
+            limit.reset();
+            QVERIFY(QDir().rename(folder, away));
+        } else {
+            limit.reset();   // first, or it would restore the first one's limit when it goes
+            limit = std::make_unique<FileSizeLimit>(64);   // not even a header
+        }
+        // Longer than a retry period: the retries find the cause still there.
+        QElapsedTimer meanwhile;
+        meanwhile.start();
+        while (!meanwhile.hasExpired(RecordingOutput::kRetryMs + 1000)) {
+            QVERIFY(send(2));
+            QTest::qWait(100);
+        }
+        const QString failedStatus = engine->statusText(FileOutputStatus);
+        const QString why = folderGoes ? "No such file or directory" : "File too large";
+        // The name is the one tried last.
+        QVERIFY2(failedStatus.contains(QStringLiteral("] [Failed: %1] [Not recorded: ").arg(why)), qPrintable(failedStatus));
+        QCOMPARE(statusCount(failedStatus, "Not recorded") + statusDatagrams(failedStatus), qint64(sent.size()));
+        // No try left a file: only the cut one is there (it may have taken
+        // its closing tags and gone to xz at once, the cut having made room).
+        for (const QString& name : QDir(folderGoes ? away : folder).entryList(QDir::Files))
+            QVERIFY2(name.startsWith(cut), qPrintable(name));
+        QCOMPARE(log->lines.filter(QStringLiteral("Failed to")).size(), 1);
+
+        limit.reset();
+        if (folderGoes)
+            QVERIFY(QDir().rename(away, folder));
+        QElapsedTimer resuming;
+        resuming.start();
+        QVERIFY(waitUntil([&] {
+            send(1);
+            return log->hasPrefix(QStringLiteral("Recording resumed: "));
+        }));
+        qInfo("recording resumed %lld ms after the cause went", static_cast<long long>(resuming.elapsed()));
+        QVERIFY(send(10));
+        const QString status = engine->statusText(FileOutputStatus);
+        engine->stop();
+        QVERIFY(waitUntil([&] { return !engine->isCompressing(); }));
+
+        // The cut file and the resumed one, both whole and compressed.
+        QCOMPARE(QDir(folder).entryList(QDir::Files), (QStringList{cut + ".xz", resumed + ".xz"}));
+        QList<QList<DataPacket>> files;
+        for (const QString& name : {cut, resumed}) {
+            const QByteArray xml = xzDecompress(QDir(folder).filePath(name + ".xz"));
+            QVERIFY2(wellFormed(xml), qPrintable(name));
+            writeFile(dir->filePath(name), xml);
+            files << readRex(dir->filePath(name));
+        }
+        // The first file holds the first datagrams, the resumed one the last.
+        QVERIFY(!files[0].isEmpty() && !files[1].isEmpty());
+        for (int i = 0; i < files[0].size(); ++i)
+            QCOMPARE(files[0][i].data, sent[i]);
+        const int tail = sent.size() - files[1].size();
+        for (int i = 0; i < files[1].size(); ++i)
+            QCOMPARE(files[1][i].data, sent[tail + i]);
+
+        const qint64 notRecorded = sent.size() - files[0].size() - files[1].size();
+        QVERIFY(log->has(QStringLiteral("Recording resumed: %1; %2 datagrams not recorded").arg(resumed).arg(notRecorded)));
+        QCOMPARE(status, QStringLiteral("[File] [Name: %1] [Not recorded: %2] [Datagrams: %3] [Bytes: %4]")
+                             .arg(resumed)
+                             .arg(notRecorded)
+                             .arg(sent.size() - notRecorded)
+                             .arg(100 * (sent.size() - notRecorded)));
+        QCOMPARE(log->lines.filter(QStringLiteral("Failed to")).size(), 1);
     }
 
     // A later period whose file cannot be made is tried once, and the file
@@ -532,6 +669,8 @@ private slots:
         QTest::newRow("recording there") << "rec" << QStringList{"rec.rex"} << "rec_1.rex";
         QTest::newRow("compressed one there") << "rec" << QStringList{"rec.rex.xz"} << "rec_1.rex";
         QTest::newRow("both taken") << "rec" << QStringList{"rec.rex", "rec_1.rex.xz"} << "rec_2.rex";
+        // xz would refuse to write through it ("@" makes a link to nothing).
+        QTest::newRow("link to nothing as the compressed one") << "rec" << QStringList{"@rec.rex.xz"} << "rec_1.rex";
         // A name is no format of its own: "%1" stays as it is.
         QTest::newRow("percent sign") << "rec%1" << QStringList{"rec%1.rex"} << "rec%1_1.rex";
     }
@@ -541,8 +680,12 @@ private slots:
         QFETCH(QString, pattern);
         QFETCH(QStringList, existing);
         QFETCH(QString, taken);
-        for (const QString& name : existing)
-            writeFile(dir->filePath(name), "earlier");
+        for (const QString& name : existing) {
+            if (name.startsWith('@'))
+                QVERIFY(QFile::link(dir->filePath(QStringLiteral("nowhere")), dir->filePath(name.mid(1))));
+            else
+                writeFile(dir->filePath(name), "earlier");
+        }
         const quint16 port = udpInputOnFreePort();
         recordTo(pattern, false);
         engine->start();
@@ -552,8 +695,10 @@ private slots:
         QCOMPARE(engine->statusText(FileOutputStatus),
                  QStringLiteral("[File] [Name: ") + taken + QStringLiteral("] [Datagrams: 1] [Bytes: 3]"));
         engine->stop();
-        for (const QString& name : existing)
-            QCOMPARE(fileBytes(dir->filePath(name)), QByteArray("earlier"));
+        for (const QString& name : existing) {
+            if (!name.startsWith('@'))
+                QCOMPARE(fileBytes(dir->filePath(name)), QByteArray("earlier"));
+        }
         QCOMPARE(readRex(dir->filePath(taken)).first().data, QByteArray("new"));
     }
 
@@ -630,6 +775,37 @@ private slots:
         QCOMPARE(readRex(rex).size(), 40);
         engine.reset(new ForwardingEngine);
         log.reset(new Log(*engine));
+    }
+
+    // xz fails on a folder that went while it ran; once the folder takes a
+    // file again (the next start here), the recording is compressed after all.
+    void aFailedCompressionIsTriedAgainWhenTheFolderTakesFiles()
+    {
+        const quint16 port = udpInputOnFreePort();
+        recordTo(QStringLiteral("rec"), false);
+        config.fileOutputCompress = true;
+        const QString folder = dir->filePath(QStringLiteral("rec"));
+        const QString away = dir->filePath(QStringLiteral("away"));
+        QVERIFY(QDir().mkdir(folder));
+        config.fileOutputPath = folder;
+        engine->start();
+        QVERIFY(sendSlowToCompress(port));
+        engine->stop();
+        QVERIFY(QDir().rename(folder, away));
+        QVERIFY(waitUntil([&] { return !engine->isCompressing(); }));
+        QVERIFY2(log->has(QStringLiteral("Compression failed, recording kept uncompressed: ") + folder + "/rec.rex"),
+                 "xz finished before the folder went: nothing was tested");
+        QVERIFY(QDir().rename(away, folder));
+
+        engine->start();
+        QVERIFY(log->has(QStringLiteral("Recording file name: rec_1.rex")));
+        QCOMPARE(log->count(QStringLiteral("Compressing file: rec.rex")), 2);
+        engine->stop();
+        QVERIFY(waitUntil([&] { return !engine->isCompressing(); }));
+        const QStringList files = QDir(folder).entryList(QDir::Files);
+        QVERIFY2(files == (QStringList{"rec.rex.xz", "rec_1.rex.xz"}),
+                 qPrintable(files.join(' ') + '\n' + log->lines.join('\n')));
+        QVERIFY(wellFormed(xzDecompress(QDir(folder).filePath(QStringLiteral("rec.rex.xz")))));
     }
 
     void destroyingARunningEngineCallsNothingBack()

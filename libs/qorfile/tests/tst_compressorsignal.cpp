@@ -10,6 +10,9 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <QDir>
+
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -26,6 +29,24 @@ std::vector<bool> waitForFinished(QXz& xz, int ms)
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
     return outcomes;
+}
+
+// The children of this process that are running, by their /proc entries.
+std::vector<pid_t> children()
+{
+    std::vector<pid_t> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        if (!number)
+            continue;
+        // "pid (comm) state ppid ...": the name may hold spaces, the last ")" ends it.
+        const QByteArray stat = testutil::readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toInt() == getpid())
+            found.push_back(pid);
+    }
+    return found;
 }
 
 class QXzFinished : public testutil::TempDirTest
@@ -71,6 +92,21 @@ TEST_F(QXzFinished, DestroyingTheCompressorWhileItRunsAnnouncesNothing)
         ASSERT_TRUE(xz.compressFile(src, false));
     }
     EXPECT_EQ(calls, 0);
+}
+
+// A terminal's Ctrl+C goes to its whole foreground process group: xz is in
+// a session and group of its own, so it reaches the caller alone.
+TEST_F(QXzFinished, TheChildRunsInASessionOfItsOwn)
+{
+    const QString src = write(QStringLiteral("d.rex"), QByteArray(20 * 1024 * 1024, 'z'));
+    QXz xz;
+    ASSERT_TRUE(xz.compressFile(src, false));
+    const std::vector<pid_t> running = children();
+    ASSERT_EQ(running.size(), 1u) << "xz finished before it was looked at: nothing was tested";
+    const pid_t child = running.front();
+    EXPECT_NE(getpgid(child), getpgid(0));
+    EXPECT_EQ(getsid(child), child);
+    EXPECT_EQ(waitForFinished(xz, 60000), std::vector<bool>{true});
 }
 
 } // namespace

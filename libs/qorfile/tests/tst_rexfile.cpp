@@ -4,6 +4,8 @@
 #include "rexfile.h"
 #include "testutil.h"
 
+#include <filesizelimit.h>
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -563,4 +565,43 @@ TEST_F(RexFile, WriteErrorsAreReported)
         failed = !writer.write(packet);
     EXPECT_TRUE(failed) << "a full disk went unnoticed";
     EXPECT_FALSE(writer.close());
+}
+
+// A recording cut back after its last whole datagram (a full disk) is
+// ended later, once the file takes its closing tags; a try that fails
+// leaves the file as it was, so the next one finds the cut again.
+TEST_F(RexFile, ACutRecordingIsFinishedOnceTheFileTakesItsEnd)
+{
+    const QString file = path(QStringLiteral("cut.rex"));
+    DataPacket packet(QByteArray::fromHex("300003"));
+    packet.time = utc(2017, 6, 23, 12, 0, 0, 0);
+    qint64 cut = 0;
+    {
+        RexFileWriter writer;
+        ASSERT_TRUE(writer.open(file, RecFile::Rex));
+        ASSERT_TRUE(writer.write(packet) && writer.flush());
+        cut = writer.size();
+        ASSERT_TRUE(writer.write(packet) && writer.close());
+    }
+    ASSERT_TRUE(QFile::resize(file, cut));
+    const QByteArray cutBytes = testutil::readFile(file);
+
+    {
+        const FileSizeLimit limit(cut + 5);   // room for part of the closing tags
+        ASSERT_TRUE(limit.isActive());
+        EXPECT_FALSE(RexFileWriter::finishCut(file));
+    }
+    EXPECT_EQ(testutil::readFile(file), cutBytes);
+
+    EXPECT_TRUE(RexFileWriter::finishCut(file));
+    EXPECT_EQ(testutil::readFile(file), cutBytes + "\n    </datagrams>\n</recording>\n");
+    RexFileReader reader;
+    ASSERT_TRUE(reader.open(file, RecFile::Rex));
+    const testutil::ReadResult result = testutil::readAll(reader);
+    ASSERT_EQ(result.packets.size(), 1u);
+    EXPECT_TRUE(samePacket(result.packets[0], packet));
+
+    // A file that has gone is not made anew.
+    EXPECT_FALSE(RexFileWriter::finishCut(path(QStringLiteral("gone.rex"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("gone.rex"))));
 }

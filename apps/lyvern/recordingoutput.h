@@ -1,0 +1,143 @@
+#ifndef LYVERN_RECORDINGOUTPUT_H
+#define LYVERN_RECORDINGOUTPUT_H
+
+#include "ioconfig.h"
+
+#include "datapacket.h"
+#include "rexfile.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+
+class QXz;
+
+// The file output's life: the rotating .rex recording from its first file to
+// the compression of its last. The engine opens it at a start, hands it
+// every chunk, commits after every batch and closes it at the stop.
+//
+// Recordings are never overwritten: a name that exists (as .rex or .rex.xz,
+// a link to nothing too) or waits for compression gets a suffix "_1",
+// "_2"...; finished recordings are compressed one after the other. A
+// recording's file is made exclusively, so two recorders into one folder
+// never share one: the one that comes second takes the next free name.
+//
+// A datagram counts as recorded once it has been written and flushed to the
+// file. A write that fails closes the recording, cut back to its last
+// flushed datagram, and the log tells how many were lost. While no file is
+// open because of a failure, the datagrams that come are counted as not
+// recorded, and the recording is tried again every few seconds under the
+// next free name (at once when a date/time name turns to the next period);
+// the file output's line tells why meanwhile. A try that fails stays quiet
+// and leaves no file behind; the one that succeeds logs how many datagrams
+// were not recorded. The cut file gets its closing tags as soon as the
+// folder takes them, at the latest when recording resumes, and is then
+// compressed; so is, again, a finished recording whose compression failed,
+// once the folder takes a file.
+class RecordingOutput : public QObject
+{
+    Q_OBJECT
+
+public:
+    // How long the recording waits before it is tried again after a failure.
+    static constexpr int kRetryMs = 2000;
+
+    explicit RecordingOutput(QObject* parent = nullptr);
+    // Does not close the recording through close(): the open file is ended
+    // by its writer, a cut one gets its closing tags if it can. A compression
+    // still running is ended and its partial output removed: the complete
+    // .rex stays.
+    ~RecordingOutput() override;
+
+    // Every count at 0, no name and no failure: the file line of a start
+    // that failed before the recording was opened.
+    void reset();
+    // Opens the first file of the recording that config describes, after a
+    // reset(); false, with the reason logged and kept for the status
+    // line, when the name is unusable or the file cannot be made.
+    bool open(const IOConfig& config);
+    // The packet to the file of the current name, rotated first when a
+    // date/time name has changed; counted as not recorded while no file is
+    // open. It counts as recorded once commit() has flushed it.
+    void write(const DataPacket& packet);
+    // Flushes the datagrams written since the last flush; on success they count.
+    void commit();
+    // Ends the recording: the file finished (a cut one as far as the folder
+    // lets) and handed to xz when compressing, no more retries.
+    void close();
+
+    // "[File] [Name: N] [Failed: why] [Not recorded: N] [Datagrams: N]
+    // [Bytes: N]": the reason only while the recording is failed, the count
+    // of datagrams not recorded once there is one.
+    QString statusText() const;
+    // Name of the recording being written, without directory.
+    QString fileName() const { return currentFileName; }
+    // A finished recording is being compressed or waits for it.
+    bool isCompressing() const { return compressing; }
+    // Finished recordings being compressed or waiting for it.
+    int compressionsLeft() const { return compressQueue.size(); }
+
+signals:
+    void logLine(const QString& text);
+    // The last queued compression has ended (or failed to start).
+    void compressionsDone();
+
+private:
+    // Opens the file for the formatted base name, under a free name; false,
+    // with the reason kept for the status line (and logged unless quiet),
+    // when the name is unusable or the file cannot be made.
+    bool openFile(const QString& baseName, bool quiet);
+    // After a failure, or at a new period: the file for baseName, its
+    // opening logged, and the resume with the datagrams not recorded.
+    void openNext(const QString& baseName, bool quiet);
+    // Closes the file, cut back to what was flushed when it failed, and hands
+    // a finished one to xz; a failed file without any datagram is removed.
+    void closeFile();
+    // After a failed write or flush: the file closed, the loss logged, the
+    // retries started.
+    void failed();
+    // Every few seconds while failed: the cut file finished, the recording
+    // opened again.
+    void retry();
+    // Appends the closing tags to the cut file; compressed once they are in.
+    bool finishCutFile();
+    // The folder took a file: the compressions that failed are tried again.
+    void folderTakesFiles();
+    QString formattedBaseName();
+    QString filePath() const;
+    void compressLater(const QString& path);
+    void compressNext();
+    void compressionFinished(bool ok);
+
+    QString dir;
+    QString pattern;
+    bool dateTimeKeywords = false;
+    bool compress = false;
+    bool active = false;                // between open() and close()
+
+    Qor::RexFileWriter writer;
+    qint64 datagrams = 0;               // flushed to the files
+    qint64 bytes = 0;
+    qint64 pendingDatagrams = 0;        // written, not yet flushed
+    qint64 pendingBytes = 0;
+    qint64 flushedSize = 0;             // of the file at its last flush
+    qint64 fileDatagrams = 0;           // flushed into the current file
+    qint64 notRecorded = 0;             // since open(): lost or come while no file was open
+    qint64 notRecordedSinceFailure = 0;
+    QString failure;                    // why no file is open; empty while recording works
+    QString currentFileName;            // being written, with ".rex"
+    QString periodName;                 // formatted, compared for rotation
+    QString nameFormatted;              // the pattern formatted at nameMsecs
+    qint64 nameMsecs = -1;
+    QString cutPath;                    // a file cut by a failure, still without its closing tags
+    QTimer retryTimer;
+
+    std::unique_ptr<QXz> xz;
+    QStringList compressQueue;          // full paths; the first one runs
+    QStringList failedCompressions;     // kept uncompressed, tried again when the folder takes files
+    bool compressing = false;
+};
+
+#endif
