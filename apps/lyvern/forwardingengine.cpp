@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <utility>
+#include <cerrno>
 #include <climits>
 
 // Per-datagram diagnostics, off unless QT_LOGGING_RULES turns them on.
@@ -60,13 +61,20 @@ const std::pair<QSerialPort::StopBits, const char*> kStopBitsTexts[] = {
     {QSerialPort::OneStop, "1"}, {QSerialPort::OneAndHalfStop, "1.5"}, {QSerialPort::TwoStop, "2"},
 };
 
-// The end of a UDP input's status line: the datagrams the kernel dropped on
-// its socket, once there are any. After a start that failed the socket
-// holds an earlier run's count: none is shown.
-QString datagramsLost(const McastReceiver& socket, const QString& failure)
+// A count that ends a status line, " [what: n]", once it is not 0.
+QString countAtEnd(const char* what, qint64 n)
 {
-    const quint32 lost = failure.isEmpty() ? socket.dropped() : 0;
-    return lost ? QStringLiteral(" [Datagrams lost: %1]").arg(lost) : QString();
+    return n ? QStringLiteral(" [%1: %2]").arg(QLatin1String(what)).arg(n) : QString();
+}
+
+// The end of a UDP input's status line: the datagrams the kernel dropped on
+// its socket, once there are any, and those of the UDP output that came
+// back and were left out. After a start that failed the socket holds an
+// earlier run's count: none is shown.
+QString udpInputEnd(const McastReceiver& socket, const QString& failure, qint64 leftOut)
+{
+    return countAtEnd("Datagrams lost", failure.isEmpty() ? socket.dropped() : 0)
+        + countAtEnd("Own output left out", leftOut);
 }
 
 // Why a start refuses a port: the text as the configuration gave it.
@@ -92,6 +100,12 @@ QString givenAddress(const IOConfig& config, const char* key, const QHostAddress
 QString failedPart(const QString& why)
 {
     return why.isEmpty() ? QString() : QStringLiteral("[Failed: %1] ").arg(why);
+}
+
+// The UDP output's "[Not sent: n] ", once a datagram was not sent.
+QString notSentPart(qint64 n)
+{
+    return n ? QStringLiteral("[Not sent: %1] ").arg(n) : QString();
 }
 
 // Why the writer failed, as the status line and the log tell it. The
@@ -161,14 +175,14 @@ QString ForwardingEngine::statusText(int key) const
             .arg(failedPart(inputFailure))
             .arg(udpMcastInputDatagrams)
             .arg(udpMcastInputBytes)
-            + datagramsLost(udpMcastInputSocket, inputFailure);
+            + udpInputEnd(udpMcastInputSocket, inputFailure, udpMcastInputLeftOut);
     case UdpInput:
         return QStringLiteral("[UDP] [From: *:%1] %2[Datagrams: %3] [Bytes: %4]")
             .arg(ioConfig.udpInputPort)
             .arg(failedPart(inputFailure))
             .arg(udpInputDatagrams)
             .arg(udpInputBytes)
-            + datagramsLost(udpInputSocket, inputFailure);
+            + udpInputEnd(udpInputSocket, inputFailure, udpInputLeftOut);
     case TcpClientInput:
         return QStringLiteral("[TCP Client] [Server: %1:%2] %3[Bytes: %4]")
             .arg(givenAddress(ioConfig, "tcp_client_input/address", ioConfig.tcpClientInputAddr))
@@ -187,9 +201,10 @@ QString ForwardingEngine::statusText(int key) const
                  serialText(serialInputPort.stopBits(), kStopBitsTexts), failedPart(inputFailure))
             .arg(serialInputBytes);
     case UdpOutputStatus:
-        return QStringLiteral("[UDP] [Dest: %1:%2] [Datagrams: %3] [Bytes: %4]")
+        return QStringLiteral("[UDP] [Dest: %1:%2] %3[Datagrams: %4] [Bytes: %5]")
             .arg(givenAddress(ioConfig, "udp_mcast_output/address", ioConfig.udpMcastOutputAddr))
             .arg(ioConfig.udpMcastOutputPort)
+            .arg(failedPart(udpOutputFailure) + notSentPart(udpMcastOutputNotSent))
             .arg(udpMcastOutputDatagrams)
             .arg(udpMcastOutputBytes);
     case FileOutputStatus:
@@ -214,8 +229,11 @@ void ForwardingEngine::start()
     // Every input and output counts from none, also when the start fails:
     // no line then shows an earlier run's counts.
     udpMcastInputDatagrams = udpMcastInputBytes = udpInputDatagrams = udpInputBytes = 0;
+    udpMcastInputLeftOut = udpInputLeftOut = 0;
     tcpClientInputBytes = fileInputDatagrams = fileInputBytes = serialInputBytes = 0;
     udpMcastOutputDatagrams = udpMcastOutputBytes = fileOutputDatagrams = fileOutputBytes = 0;
+    udpMcastOutputNotSent = udpOutputFailedRun = 0;
+    udpOutputFailure.clear();
     fileOutputFileName.clear();
     fileOutputFailure.clear();
     // The ports and addresses are checked, then the input and the recording
@@ -249,7 +267,6 @@ void ForwardingEngine::start()
 
 void ForwardingEngine::startUdpOutput()
 {
-    udpSendFailureLogged = false;
     emit logLine(QStringLiteral("Start UDP multicast output %1:%2")
                      .arg(ioConfig.udpMcastOutputAddr.toString())
                      .arg(ioConfig.udpMcastOutputPort));
@@ -531,20 +548,8 @@ void ForwardingEngine::closeInput()
 
 void ForwardingEngine::procOutput(const DataPacket& packet)
 {
-    if (ioConfig.udpMcastOutputEnabled) {
-        const qint64 sent = udpMcastOutputSocket.writeDatagram(packet.data, ioConfig.udpMcastOutputAddr,
-                                                               ioConfig.udpMcastOutputPort);
-        if (sent >= 0) {
-            ++udpMcastOutputDatagrams;
-            udpMcastOutputBytes += packet.data.size();
-        } else if (!udpSendFailureLogged) {
-            udpSendFailureLogged = true;
-            emit logLine(QStringLiteral("Failed to send UDP datagram to %1:%2: %3")
-                             .arg(ioConfig.udpMcastOutputAddr.toString())
-                             .arg(ioConfig.udpMcastOutputPort)
-                             .arg(udpMcastOutputSocket.errorString()));
-        }
-    }
+    if (ioConfig.udpMcastOutputEnabled)
+        sendUdpOutput(packet.data);
     if (ioConfig.fileOutputEnabled) {
         // A recording that failed is tried again only with the next name.
         if (ioConfig.fileOutputDateTimeKeywords) {
@@ -562,6 +567,40 @@ void ForwardingEngine::procOutput(const DataPacket& packet)
                 recordingFailed();
         }
     }
+}
+
+void ForwardingEngine::sendUdpOutput(const QByteArray& data)
+{
+    // Only the log lines name it: nothing is made per datagram sent.
+    const auto destination = [this] {
+        return QStringLiteral("%1:%2").arg(ioConfig.udpMcastOutputAddr.toString()).arg(ioConfig.udpMcastOutputPort);
+    };
+    errno = 0;
+    // The socket does not block: a full send buffer fails the send at once
+    // (EAGAIN), and the datagram counts as not sent.
+    if (udpMcastOutputSocket.writeDatagram(data, ioConfig.udpMcastOutputAddr, ioConfig.udpMcastOutputPort)
+        == data.size()) {
+        ++udpMcastOutputDatagrams;
+        udpMcastOutputBytes += data.size();
+        if (udpOutputFailedRun) {
+            emit logLine(QStringLiteral("UDP datagrams go out to %1 again: %2 not sent")
+                             .arg(destination())
+                             .arg(udpOutputFailedRun));
+            udpOutputFailedRun = 0;
+            udpOutputFailure.clear();
+        }
+        return;
+    }
+    // The system's reason: Qt's socket says "Unable to send a datagram"
+    // for most, and keeps the text of its first failure.
+    const int error = errno;
+    ++udpMcastOutputNotSent;
+    if (udpOutputFailedRun++ && error == udpOutputErrno)
+        return;
+    udpOutputErrno = error;
+    udpOutputFailure = error ? qt_error_string(error) : udpMcastOutputSocket.errorString();
+    if (udpOutputFailedRun == 1)
+        emit logLine(QStringLiteral("Failed to send UDP datagram to %1: %2").arg(destination(), udpOutputFailure));
 }
 
 void ForwardingEngine::commitRecording()
@@ -718,15 +757,27 @@ void ForwardingEngine::takeChunk(const DataPacket& packet, qint64* datagrams, qi
     commitRecording();
 }
 
-void ForwardingEngine::drainDatagrams(McastReceiver& socket, qint64& datagrams, qint64& bytes)
+bool ForwardingEngine::fromOwnOutput(const DatagramSource& from)
+{
+    // The port first: the addresses are looked at only for datagrams from
+    // the output's port, which an unbound output socket does not have yet.
+    return ioConfig.udpMcastOutputEnabled && from.port != 0 && from.port == udpMcastOutputSocket.localPort()
+        && localAddresses.contains(from.address);
+}
+
+void ForwardingEngine::drainDatagrams(McastReceiver& socket, qint64& datagrams, qint64& bytes, qint64& leftOut)
 {
     QElapsedTimer budget;
     budget.start();
     DataPacket packet;
-    while (budget.elapsed() < kReadBudgetMs && socket.read(&packet)) {
+    DatagramSource from;
+    while (budget.elapsed() < kReadBudgetMs && socket.read(&packet, &from)) {
         qCDebug(lcInput).nospace() << (&socket == &udpMcastInputSocket ? "UDP Mcast Input" : "UDP Input")
                                    << ": Size=" << packet.data.size();
-        forwardChunk(packet, &datagrams, bytes);
+        if (fromOwnOutput(from))
+            ++leftOut;
+        else
+            forwardChunk(packet, &datagrams, bytes);
     }
     // One flush for the whole batch.
     commitRecording();
@@ -735,12 +786,12 @@ void ForwardingEngine::drainDatagrams(McastReceiver& socket, qint64& datagrams, 
 void ForwardingEngine::procUdpMcastInput()
 {
     qCDebug(lcInput) << "procUdpMcastInput()";
-    drainDatagrams(udpMcastInputSocket, udpMcastInputDatagrams, udpMcastInputBytes);
+    drainDatagrams(udpMcastInputSocket, udpMcastInputDatagrams, udpMcastInputBytes, udpMcastInputLeftOut);
 }
 
 void ForwardingEngine::procUdpInput()
 {
-    drainDatagrams(udpInputSocket, udpInputDatagrams, udpInputBytes);
+    drainDatagrams(udpInputSocket, udpInputDatagrams, udpInputBytes, udpInputLeftOut);
 }
 
 void ForwardingEngine::procTcpClientInputConnected()
