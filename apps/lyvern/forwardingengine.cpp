@@ -1,4 +1,5 @@
 #include "forwardingengine.h"
+#include "statusparts.h"
 
 #include "serialports.h"
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <utility>
+#include <cerrno>
 #include <climits>
 
 // Per-datagram diagnostics, off unless QT_LOGGING_RULES turns them on.
@@ -56,12 +58,13 @@ const std::pair<QSerialPort::StopBits, const char*> kStopBitsTexts[] = {
 };
 
 // The end of a UDP input's status line: the datagrams the kernel dropped on
-// its socket, once there are any. After a start that failed the socket
-// holds an earlier run's count: none is shown.
-QString datagramsLost(const McastReceiver& socket, const QString& failure)
+// its socket, once there are any, and those of the UDP output that came
+// back and were left out. After a start that failed the socket holds an
+// earlier run's count: none is shown.
+QString udpInputEnd(const McastReceiver& socket, const QString& failure, qint64 leftOut)
 {
-    const quint32 lost = failure.isEmpty() ? socket.dropped() : 0;
-    return lost ? QStringLiteral(" [Datagrams lost: %1]").arg(lost) : QString();
+    return (QLatin1Char(' ') + countPart("Datagrams lost", failure.isEmpty() ? socket.dropped() : 0)
+            + countPart("Own output left out", leftOut)).chopped(1);
 }
 
 // Why a start refuses a port: the text as the configuration gave it.
@@ -81,12 +84,6 @@ QString givenText(const IOConfig& config, const char* key, const QString& value,
 QString givenAddress(const IOConfig& config, const char* key, const QHostAddress& address)
 {
     return givenText(config, key, address.toString(), address.isNull());
-}
-
-// A status line's "[Failed: why] ", once something failed.
-QString failedPart(const QString& why)
-{
-    return why.isEmpty() ? QString() : QStringLiteral("[Failed: %1] ").arg(why);
 }
 
 } // namespace
@@ -133,14 +130,14 @@ QString ForwardingEngine::statusText(int key) const
             .arg(failedPart(inputFailure))
             .arg(udpMcastInputDatagrams)
             .arg(udpMcastInputBytes)
-            + datagramsLost(udpMcastInputSocket, inputFailure);
+            + udpInputEnd(udpMcastInputSocket, inputFailure, udpMcastInputLeftOut);
     case UdpInput:
         return QStringLiteral("[UDP] [From: *:%1] %2[Datagrams: %3] [Bytes: %4]")
             .arg(ioConfig.udpInputPort)
             .arg(failedPart(inputFailure))
             .arg(udpInputDatagrams)
             .arg(udpInputBytes)
-            + datagramsLost(udpInputSocket, inputFailure);
+            + udpInputEnd(udpInputSocket, inputFailure, udpInputLeftOut);
     case TcpClientInput:
         return QStringLiteral("[TCP Client] [Server: %1:%2] %3[Bytes: %4]")
             .arg(givenAddress(ioConfig, "tcp_client_input/address", ioConfig.tcpClientInputAddr))
@@ -159,11 +156,12 @@ QString ForwardingEngine::statusText(int key) const
                  serialText(serialInputPort.stopBits(), kStopBitsTexts), failedPart(inputFailure))
             .arg(serialInputBytes);
     case UdpOutputStatus:
-        return QStringLiteral("[UDP] [Dest: %1:%2] [Datagrams: %3] [Bytes: %4]")
-            .arg(givenAddress(ioConfig, "udp_mcast_output/address", ioConfig.udpMcastOutputAddr))
-            .arg(ioConfig.udpMcastOutputPort)
-            .arg(udpMcastOutputDatagrams)
-            .arg(udpMcastOutputBytes);
+        // One pass: a scope ("fe80::1%2") is text, not a place for the port.
+        return QStringLiteral("[UDP] [Dest: %1:%2] %3[Datagrams: %4] [Bytes: %5]")
+            .arg(givenAddress(ioConfig, "udp_mcast_output/address", ioConfig.udpMcastOutputAddr),
+                 QString::number(ioConfig.udpMcastOutputPort),
+                 failedPart(udpOutputFailure) + countPart("Not sent", udpMcastOutputNotSent),
+                 QString::number(udpMcastOutputDatagrams), QString::number(udpMcastOutputBytes));
     case FileOutputStatus:
         return recording.statusText();
     default:
@@ -181,8 +179,11 @@ void ForwardingEngine::start()
     // Every input and output counts from none, also when the start fails:
     // no line then shows an earlier run's counts.
     udpMcastInputDatagrams = udpMcastInputBytes = udpInputDatagrams = udpInputBytes = 0;
+    udpMcastInputLeftOut = udpInputLeftOut = 0;
     tcpClientInputBytes = fileInputDatagrams = fileInputBytes = serialInputBytes = 0;
     udpMcastOutputDatagrams = udpMcastOutputBytes = 0;
+    udpMcastOutputNotSent = udpOutputFailedRun = 0;
+    udpOutputFailure.clear();
     recording.reset();
     // The ports and addresses are checked, then the input and the recording
     // open: when one cannot, nothing starts.
@@ -215,7 +216,6 @@ void ForwardingEngine::start()
 
 void ForwardingEngine::startUdpOutput()
 {
-    udpSendFailureLogged = false;
     emit logLine(QStringLiteral("Start UDP multicast output %1:%2")
                      .arg(ioConfig.udpMcastOutputAddr.toString())
                      .arg(ioConfig.udpMcastOutputPort));
@@ -492,22 +492,44 @@ void ForwardingEngine::closeInput()
 
 void ForwardingEngine::procOutput(const DataPacket& packet)
 {
-    if (ioConfig.udpMcastOutputEnabled) {
-        const qint64 sent = udpMcastOutputSocket.writeDatagram(packet.data, ioConfig.udpMcastOutputAddr,
-                                                               ioConfig.udpMcastOutputPort);
-        if (sent >= 0) {
-            ++udpMcastOutputDatagrams;
-            udpMcastOutputBytes += packet.data.size();
-        } else if (!udpSendFailureLogged) {
-            udpSendFailureLogged = true;
-            emit logLine(QStringLiteral("Failed to send UDP datagram to %1:%2: %3")
-                             .arg(ioConfig.udpMcastOutputAddr.toString())
-                             .arg(ioConfig.udpMcastOutputPort)
-                             .arg(udpMcastOutputSocket.errorString()));
-        }
-    }
+    if (ioConfig.udpMcastOutputEnabled)
+        sendUdpOutput(packet.data);
     if (ioConfig.fileOutputEnabled)
         recording.write(packet);
+}
+
+void ForwardingEngine::sendUdpOutput(const QByteArray& data)
+{
+    // Only the log lines name it: nothing is made per datagram sent.
+    const auto destination = [this] {
+        return QStringLiteral("%1:%2").arg(ioConfig.udpMcastOutputAddr.toString()).arg(ioConfig.udpMcastOutputPort);
+    };
+    errno = 0;
+    // The socket does not block: a full send buffer fails the send at once
+    // (EAGAIN), and the datagram counts as not sent.
+    if (udpMcastOutputSocket.writeDatagram(data, ioConfig.udpMcastOutputAddr, ioConfig.udpMcastOutputPort)
+        == data.size()) {
+        ++udpMcastOutputDatagrams;
+        udpMcastOutputBytes += data.size();
+        if (udpOutputFailedRun) {
+            emit logLine(QStringLiteral("UDP datagrams go out to %1 again: %2 not sent")
+                             .arg(destination())
+                             .arg(udpOutputFailedRun));
+            udpOutputFailedRun = 0;
+            udpOutputFailure.clear();
+        }
+        return;
+    }
+    // The system's reason: Qt's socket says "Unable to send a datagram"
+    // for most, and keeps the text of its first failure.
+    const int error = errno;
+    ++udpMcastOutputNotSent;
+    if (udpOutputFailedRun++ && error == udpOutputErrno)
+        return;
+    udpOutputErrno = error;
+    udpOutputFailure = error ? qt_error_string(error) : udpMcastOutputSocket.errorString();
+    if (udpOutputFailedRun == 1)
+        emit logLine(QStringLiteral("Failed to send UDP datagram to %1: %2").arg(destination(), udpOutputFailure));
 }
 
 void ForwardingEngine::commitRecording()
@@ -530,15 +552,27 @@ void ForwardingEngine::takeChunk(const DataPacket& packet, qint64* datagrams, qi
     commitRecording();
 }
 
-void ForwardingEngine::drainDatagrams(McastReceiver& socket, qint64& datagrams, qint64& bytes)
+bool ForwardingEngine::fromOwnOutput(const DatagramSource& from)
+{
+    // The port first: the addresses are looked at only for datagrams from
+    // the output's port, which an unbound output socket does not have yet.
+    return ioConfig.udpMcastOutputEnabled && from.port != 0 && from.port == udpMcastOutputSocket.localPort()
+        && localAddresses.contains(from.address);
+}
+
+void ForwardingEngine::drainDatagrams(McastReceiver& socket, qint64& datagrams, qint64& bytes, qint64& leftOut)
 {
     QElapsedTimer budget;
     budget.start();
     DataPacket packet;
-    while (budget.elapsed() < kReadBudgetMs && socket.read(&packet)) {
+    DatagramSource from;
+    while (budget.elapsed() < kReadBudgetMs && socket.read(&packet, &from)) {
         qCDebug(lcInput).nospace() << (&socket == &udpMcastInputSocket ? "UDP Mcast Input" : "UDP Input")
                                    << ": Size=" << packet.data.size();
-        forwardChunk(packet, &datagrams, bytes);
+        if (fromOwnOutput(from))
+            ++leftOut;
+        else
+            forwardChunk(packet, &datagrams, bytes);
     }
     // One flush for the whole batch.
     commitRecording();
@@ -547,12 +581,12 @@ void ForwardingEngine::drainDatagrams(McastReceiver& socket, qint64& datagrams, 
 void ForwardingEngine::procUdpMcastInput()
 {
     qCDebug(lcInput) << "procUdpMcastInput()";
-    drainDatagrams(udpMcastInputSocket, udpMcastInputDatagrams, udpMcastInputBytes);
+    drainDatagrams(udpMcastInputSocket, udpMcastInputDatagrams, udpMcastInputBytes, udpMcastInputLeftOut);
 }
 
 void ForwardingEngine::procUdpInput()
 {
-    drainDatagrams(udpInputSocket, udpInputDatagrams, udpInputBytes);
+    drainDatagrams(udpInputSocket, udpInputDatagrams, udpInputBytes, udpInputLeftOut);
 }
 
 void ForwardingEngine::procTcpClientInputConnected()

@@ -5,6 +5,7 @@
 #include "recordingoutput.h"
 
 #include "datapacket.h"
+#include "localaddresses.h"
 #include "mcastreceiver.h"
 #include "rexfile.h"
 
@@ -35,6 +36,18 @@ enum OutputStatusKey { UdpOutputStatus = 6, FileOutputStatus = 7 };
 // that of the chosen input, or of the UDP output when it is on. The
 // multicast input takes a multicast group only, the UDP output no
 // unspecified address (0.0.0.0, ::), which sends to this machine only.
+//
+// A UDP input never takes back what the UDP output sent, which would loop
+// without end where the output sends to this machine, to a broadcast or to
+// the input's group on the input's port: a datagram from an address of this
+// machine and from the output socket's own port is left out and counted on
+// the input's line. Every other sender's datagrams are forwarded, another
+// program's on this machine too.
+//
+// A datagram that the UDP output could not send (no route, a full send
+// buffer) is counted as not sent, never as sent; the output's line tells
+// the system's reason until a datagram goes out again, and the log tells
+// when such a run of failures begins and when it ends.
 //
 // The recording, its names, its failures and their retries, and the
 // compression of its files are RecordingOutput's (see there).
@@ -89,7 +102,11 @@ public:
     // output's line instead. An address that a .ioc gave and that could not
     // be read shows as the file's text ("[Server: 239.84.3:15004]"). A UDP
     // input's line ends with the datagrams the kernel dropped on its socket,
-    // once there are any ("[Datagrams lost: N]").
+    // once there are any ("[Datagrams lost: N]"), then with those of the
+    // UDP output that it left out ("[Own output left out: N]"). While the
+    // UDP output fails, its line tells why ("[Failed: Network is
+    // unreachable]"); from the first datagram not sent on it counts them
+    // ("[Not sent: N]").
     QString statusText(int key) const;
     // Name of the recording being written, without directory.
     QString recordingFileName() const { return recording.fileName(); }
@@ -160,8 +177,14 @@ private:
     // Flushes the datagrams written since the last flush; on success they count.
     void commitRecording();
     // Forwards the datagrams waiting, for a while at most (what is left is
-    // announced again), then flushes the recording once.
-    void drainDatagrams(McastReceiver& socket, qint64& datagrams, qint64& bytes);
+    // announced again), then flushes the recording once; those the UDP
+    // output sent are counted in leftOut instead.
+    void drainDatagrams(McastReceiver& socket, qint64& datagrams, qint64& bytes, qint64& leftOut);
+    // The datagram came from this engine's UDP output: from its socket's
+    // port and an address of this machine.
+    bool fromOwnOutput(const DatagramSource& from);
+    // Sends one datagram on the UDP output and counts it as sent or not.
+    void sendUdpOutput(const QByteArray& data);
     // The next replay packet with data; an empty packet at the end.
     DataPacket readReplayPacket();
 
@@ -177,9 +200,12 @@ private:
     McastReceiver udpMcastInputSocket;
     qint64 udpMcastInputDatagrams = 0;
     qint64 udpMcastInputBytes = 0;
+    qint64 udpMcastInputLeftOut = 0;    // sent by the UDP output
     McastReceiver udpInputSocket;
     qint64 udpInputDatagrams = 0;
     qint64 udpInputBytes = 0;
+    qint64 udpInputLeftOut = 0;
+    LocalAddresses localAddresses;      // where the UDP output sends from
     QTcpSocket tcpClientInputSocket;
     qint64 tcpClientInputBytes = 0;
     Qor::RexFileReader fileInputReader;
@@ -197,7 +223,10 @@ private:
     QUdpSocket udpMcastOutputSocket;
     qint64 udpMcastOutputDatagrams = 0;
     qint64 udpMcastOutputBytes = 0;
-    bool udpSendFailureLogged = false;
+    qint64 udpMcastOutputNotSent = 0;
+    qint64 udpOutputFailedRun = 0;      // not sent since the last datagram sent
+    QString udpOutputFailure;           // why the last send failed; empty once one goes out
+    int udpOutputErrno = 0;             // the errno udpOutputFailure tells
 
     RecordingOutput recording;
 };

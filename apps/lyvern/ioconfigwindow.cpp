@@ -174,6 +174,11 @@ IOConfigWindow::IOConfigWindow(QWidget* parent)
             queueLog(QStringLiteral("Failed to load default I/O configuration from %1: OK replaces it")
                          .arg(elideMiddle(defaultConfigPath)));
         updateUiFromConfig();
+    } else {
+        // A first recording gets the record's own name: hourly files,
+        // named by their UTC date and hour.
+        ui->edtFileOutputNamePattern->setText(ioConfig.fileOutputNamePattern);
+        ui->chkFileOutputDateTimeKeywords->setChecked(ioConfig.fileOutputDateTimeKeywords);
     }
 }
 
@@ -295,7 +300,13 @@ bool IOConfigWindow::fieldsAccepted()
                                         : pattern);
     };
     const auto givesName = [&](const QString&) { return nameProblem().isEmpty(); };
-    const auto noName = [&](const QString&) { return elideMiddle(nameProblem()); };
+    // What to type instead, and what the keywords make of it.
+    const auto noName = [&](const QString&) {
+        return elideMiddle(nameProblem())
+            + QStringLiteral(". For example yyyyMMdd_hh: with Data/Time Keywords ticked, yyyy, MM, dd and hh "
+                             "become the UTC year, month, day and hour (20170623_14.rex), so a new file begins "
+                             "every hour; without them the pattern is the file's name as it stands");
+    };
     const struct {
         const QAbstractButton* choice;   // the input's radio button or the output's check box
         const QLineEdit* field;

@@ -1,4 +1,5 @@
 #include "recordingoutput.h"
+#include "statusparts.h"
 
 #include "qxz.h"
 #include "safesave.h"
@@ -129,12 +130,9 @@ void RecordingOutput::close()
 
 QString RecordingOutput::statusText() const
 {
-    QString text = QStringLiteral("[File] [Name: %1] ").arg(currentFileName);
-    if (!failure.isEmpty())
-        text += QStringLiteral("[Failed: %1] ").arg(failure);
-    if (notRecorded > 0)
-        text += QStringLiteral("[Not recorded: %1] ").arg(notRecorded);
-    return text + QStringLiteral("[Datagrams: %1] [Bytes: %2]").arg(datagrams).arg(bytes);
+    return QStringLiteral("[File] [Name: %1] %2[Datagrams: %3] [Bytes: %4]")
+        .arg(currentFileName, failedPart(failure) + countPart("Not recorded", notRecorded),
+             QString::number(datagrams), QString::number(bytes));
 }
 
 bool RecordingOutput::openFile(const QString& baseName, bool quiet)

@@ -191,13 +191,16 @@ quint32 McastReceiver::dropped() const
     return drops;
 }
 
-bool McastReceiver::read(DataPacket* packet)
+bool McastReceiver::read(DataPacket* packet, DatagramSource* from)
 {
     if (fd < 0)
         return false;
     iovec part {buffer.data(), size_t(buffer.size())};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timeval)) + CMSG_SPACE(sizeof(quint32))];
+    sockaddr_in sender {};
     msghdr message {};
+    message.msg_name = &sender;
+    message.msg_namelen = sizeof sender;
     message.msg_iov = &part;
     message.msg_iovlen = 1;
     message.msg_control = control;
@@ -221,6 +224,8 @@ bool McastReceiver::read(DataPacket* packet)
             memcpy(&drops, CMSG_DATA(c), sizeof drops);
         }
     }
+    if (from)
+        *from = {ntohl(sender.sin_addr.s_addr), ntohs(sender.sin_port)};
     packet->data = QByteArray(buffer.constData(), int(size));
     packet->time = receivedMs >= 0 ? QDateTime::fromMSecsSinceEpoch(receivedMs, Qt::UTC)
                                    : QDateTime::currentDateTimeUtc();

@@ -12,6 +12,13 @@
 class DataPacket;
 class QSocketNotifier;
 
+// Where a datagram came from: the sender's IPv4 address and UDP port, both
+// in host order.
+struct DatagramSource {
+    quint32 address = 0;
+    quint16 port = 0;
+};
+
 // Receives one IPv4 multicast group on one UDP port, for a live input that
 // must keep up with a fast feed and say when it could not. Only the group's
 // own datagrams arrive: not those of another group that another socket of
@@ -85,9 +92,10 @@ public:
     bool joinFailed() const { return failedJoin; }
 
     // Takes the next waiting datagram into packet: its octets, and its time
-    // of receipt in UTC. False when none waits (or the socket is closed).
-    // An empty datagram is a packet with empty data.
-    bool read(DataPacket* packet);
+    // of receipt in UTC; and, when from is given, its sender into *from.
+    // False when none waits (or the socket is closed). An empty datagram is
+    // a packet with empty data.
+    bool read(DataPacket* packet, DatagramSource* from = nullptr);
 
 signals:
     void readyRead();

@@ -1049,7 +1049,9 @@ private slots:
             QVERIFY(waitUntil([&] { return log->has(QStringLiteral("End of playback file reached: two.rex")); }));
             QCOMPARE(log->lines.filter(QStringLiteral("Failed to send")).size(), 1);
             QCOMPARE(engine->statusText(UdpOutputStatus),
-                     QStringLiteral("[UDP] [Dest: 127.0.0.1:%1] [Datagrams: 0] [Bytes: 0]").arg(rx->port()));
+                     QStringLiteral("[UDP] [Dest: 127.0.0.1:%1] [Failed: Message too long] [Not sent: 2] "
+                                    "[Datagrams: 0] [Bytes: 0]")
+                         .arg(rx->port()));
         }
     }
 
@@ -1326,6 +1328,117 @@ private slots:
         QCOMPARE(everywhere.datagrams.first(), QByteArray("to all"));
         QCOMPARE(engine->statusText(UdpOutputStatus),
                  QStringLiteral("[UDP] [Dest: 255.255.255.255:%1] [Datagrams: 1] [Bytes: 6]").arg(everywhere.port()));
+    }
+
+    // The UDP output sends to the input's own port: to this machine, to
+    // every host, or to the input's group. What it sent comes back and is
+    // left out, counted on the input's line: one datagram in gives one out
+    // and one recorded. Other senders on this machine are forwarded.
+    void ownOutputIsNotTakenBack_data()
+    {
+        QTest::addColumn<QString>("destination");
+        QTest::newRow("this machine") << "127.0.0.1";
+        QTest::newRow("broadcast") << "255.255.255.255";
+        QTest::newRow("the input's group") << "239.255.43.21";
+    }
+
+    void ownOutputIsNotTakenBack()
+    {
+        QFETCH(QString, destination);
+        const QByteArray tag(QTest::currentDataTag());
+        if (tag != "this machine" && qEnvironmentVariableIsEmpty("LYVERN_NETNS")) {
+            if (tag != "broadcast")
+                QSKIP("run together with the broadcast row, in a network namespace");
+            runInNetworkNamespace("ownOutputIsNotTakenBack");
+            return;
+        }
+        const QHostAddress to(destination);
+        const quint16 port = freeUdpPort();
+        const bool group = to.isMulticast();
+        if (group) {
+            config.setUdpMcastInput();
+            config.udpMcastInputAddr = to;
+            config.udpMcastInputPort = port;
+        } else {
+            config.setUdpInput();
+            config.udpInputPort = port;
+        }
+        config.udpMcastOutputAddr = to;
+        config.udpMcastOutputPort = port;
+        recordTo(QStringLiteral("loop"), false);
+        engine->start();
+        QVERIFY(engine->isRunning());
+        const int input = group ? UdpMcastInput : UdpInput;
+        const QString from = group ? QStringLiteral("[UDP Multicast] [From: %1:%2] ").arg(destination).arg(port)
+                                   : QStringLiteral("[UDP] [From: *:%1] ").arg(port);
+        // Two other programs of this machine, each from a port of its own.
+        for (const QByteArray& data : {QByteArray("first"), QByteArray("second")}) {
+            QUdpSocket other;
+            QVERIFY(other.bind(kLocal, 0));
+            QCOMPARE(other.writeDatagram(data, group ? to : kLocal, port), qint64(data.size()));
+            const QString counted =
+                QStringLiteral("[Own output left out: %1]").arg(data == "first" ? 1 : 2);
+            QVERIFY2(waitUntil([&] { return engine->statusText(input).endsWith(counted); }),
+                     qPrintable(engine->statusText(input)));
+        }
+        QTest::qWait(200);
+        QCOMPARE(engine->statusText(input), from + "[Datagrams: 2] [Bytes: 11] [Own output left out: 2]");
+        QCOMPARE(engine->statusText(UdpOutputStatus),
+                 QStringLiteral("[UDP] [Dest: %1:%2] [Datagrams: 2] [Bytes: 11]").arg(destination).arg(port));
+        engine->stop();
+        QList<QByteArray> recorded;
+        for (const DataPacket& p : readRex(dir->filePath(QStringLiteral("loop.rex"))))
+            recorded << p.data;
+        QCOMPARE(recorded, (QList<QByteArray>{"first", "second"}));
+    }
+
+    // A destination without a route: every datagram counts as not sent,
+    // the output's line says why until one goes out again, and the log
+    // tells each run of failures once, where it begins and where it ends.
+    void aFailedSendSaysWhyUntilOneGoesOut()
+    {
+        if (qEnvironmentVariableIsEmpty("LYVERN_NETNS")) {
+            runInNetworkNamespace("aFailedSendSaysWhyUntilOneGoesOut");
+            return;
+        }
+        // Inside the test's own network only: 10.99.0.1 is nobody's.
+        Receiver there{QHostAddress(QHostAddress::AnyIPv4)};
+        config.udpMcastOutputAddr = QHostAddress(QStringLiteral("10.99.0.1"));
+        config.udpMcastOutputPort = there.port();
+        const quint16 port = udpInputOnFreePort();
+        engine->start();
+        const QString dest = QStringLiteral("[UDP] [Dest: 10.99.0.1:%1] ").arg(there.port());
+        const QString failed = QStringLiteral("Failed to send UDP datagram to 10.99.0.1:%1: Network is unreachable")
+                                   .arg(there.port());
+        const auto forwarded = [&](int n) {
+            return waitUntil([&] { return statusDatagrams(engine->statusText(UdpInput)) == n; });
+        };
+        const auto ip = [](const QString& command) {
+            return QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), command}) == 0;
+        };
+        sendTo(port, "A");
+        sendTo(port, "BC");
+        QVERIFY(forwarded(2));
+        QCOMPARE(engine->statusText(UdpOutputStatus),
+                 dest + "[Failed: Network is unreachable] [Not sent: 2] [Datagrams: 0] [Bytes: 0]");
+        QCOMPARE(log->lines.filter(QStringLiteral("Failed to send")), QStringList{failed});
+
+        // The address comes: the next datagram goes out and the line clears.
+        QVERIFY(ip(QStringLiteral("ip addr add 10.99.0.1/32 dev lo")));
+        sendTo(port, "DEF");
+        QVERIFY(waitUntil([&] { return there.datagrams.size() == 1; }));
+        QCOMPARE(there.datagrams.first(), QByteArray("DEF"));
+        QCOMPARE(engine->statusText(UdpOutputStatus), dest + "[Not sent: 2] [Datagrams: 1] [Bytes: 3]");
+        QVERIFY(log->has(QStringLiteral("UDP datagrams go out to 10.99.0.1:%1 again: 2 not sent").arg(there.port())));
+
+        // And goes again: a new run of failures, told again.
+        QVERIFY(ip(QStringLiteral("ip addr del 10.99.0.1/32 dev lo")));
+        sendTo(port, "G");
+        QVERIFY(forwarded(4));
+        QCOMPARE(engine->statusText(UdpOutputStatus),
+                 dest + "[Failed: Network is unreachable] [Not sent: 3] [Datagrams: 1] [Bytes: 3]");
+        QCOMPARE(log->lines.filter(QStringLiteral("Failed to send")), (QStringList{failed, failed}));
+        QCOMPARE(log->lines.filter(QStringLiteral("again")).size(), 1);
     }
 
 private:

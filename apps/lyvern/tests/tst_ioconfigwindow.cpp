@@ -48,10 +48,11 @@ private slots:
         QCOMPARE(text(dialog, "edtTcpClientInputPort"), QStringLiteral("15004"));
         QVERIFY(!child<QCheckBox>(dialog, "chkUdpMcastOutput")->isChecked());
         QVERIFY(!child<QCheckBox>(dialog, "chkFileOutput")->isChecked());
-        QVERIFY(!child<QCheckBox>(dialog, "chkFileOutputDateTimeKeywords")->isChecked());
         QVERIFY(child<QCheckBox>(dialog, "chkFileOutputCompress")->isChecked());
         QCOMPARE(text(dialog, "edtFileOutputPath"), QString());
-        QCOMPARE(text(dialog, "edtFileOutputNamePattern"), QString());
+        // A first recording makes hourly files, named by their UTC date and hour.
+        QCOMPARE(text(dialog, "edtFileOutputNamePattern"), QStringLiteral("yyyyMMdd_hh"));
+        QVERIFY(child<QCheckBox>(dialog, "chkFileOutputDateTimeKeywords")->isChecked());
         // The record has no input and no output until the first OK.
         QCOMPARE(dialog.config().inputType, NoInput);
         QVERIFY(!dialog.config().udpMcastOutputEnabled && !dialog.config().fileOutputEnabled);
@@ -65,9 +66,26 @@ private slots:
         QCOMPARE(ini.value("tcp_client_input/enable").toString(), QStringLiteral("true"));
         QCOMPARE(ini.value("tcp_client_input/address").toString(), QStringLiteral("192.168.14.25"));
         QCOMPARE(ini.value("tcp_client_input/port").toInt(), 15004);
-        QVERIFY(ini.contains("file_output/name_pattern"));
-        QCOMPARE(ini.value("file_output/name_pattern").toString(), QString());
-        QCOMPARE(ini.value("file_output/apply_datetime_keywords").toString(), QStringLiteral("false"));
+        QCOMPARE(ini.value("file_output/name_pattern").toString(), QStringLiteral("yyyyMMdd_hh"));
+        QCOMPARE(ini.value("file_output/apply_datetime_keywords").toString(), QStringLiteral("true"));
+    }
+
+    // On a new account a recording needs only its folder: OK takes it with
+    // the first form's name, which a start formats by the hour.
+    void aFirstRecordingNeedsOnlyAFolder()
+    {
+        QTemporaryDir dir;
+        IOConfigWindow dialog;
+        dialog.show();
+        child<QCheckBox>(dialog, "chkFileOutput")->setChecked(true);
+        chosen = dir.path();
+        QTest::mouseClick(child<QToolButton>(dialog, "btnFileOutputPath"), Qt::LeftButton);
+        press(dialog, "btnOK", defaultConfigFilePath(), QString());
+        const IOConfig config = dialog.config();
+        QVERIFY(config.fileOutputEnabled);
+        QCOMPARE(config.fileOutputPath, dir.path());
+        QCOMPARE(config.fileOutputNamePattern, QStringLiteral("yyyyMMdd_hh"));
+        QVERIFY(config.fileOutputDateTimeKeywords);
     }
 
     void combosHoldTheSerialChoices_data()
@@ -317,7 +335,7 @@ private slots:
 
     // OK and Save... take an enabled recording output only with a folder
     // and a pattern that gives a name a start can use, as the date/time
-    // keywords make it: the form as it first shows itself has neither.
+    // keywords make it: the form as it first shows itself has no folder.
     void okAndSaveRefuseARecordingWithoutFolderOrName_data()
     {
         QTest::addColumn<bool>("folder");     // one chosen with "..."
@@ -325,14 +343,21 @@ private slots:
         QTest::addColumn<bool>("keywords");
         QTest::addColumn<QString>("box");     // empty: accepted
         const QString named = QStringLiteral("Recording Files file name pattern: ");
-        QTest::newRow("as first shown") << false << "" << false << "Recording Files file path: no folder is chosen.";
+        // Each refused pattern is answered with one that works, and what
+        // the keywords make of it.
+        const QString example = QStringLiteral(
+            ". For example yyyyMMdd_hh: with Data/Time Keywords ticked, yyyy, MM, dd and hh become the UTC year, "
+            "month, day and hour (20170623_14.rex), so a new file begins every hour; without them the pattern is "
+            "the file's name as it stands.");
+        QTest::newRow("as first shown") << false << "yyyyMMdd_hh" << true
+                                        << "Recording Files file path: no folder is chosen.";
         QTest::newRow("folder chosen, no pattern")
-            << true << "" << false << named + "the file name pattern gives an empty name.";
+            << true << "" << false << named + "the file name pattern gives an empty name" + example;
         QTest::newRow("no folder, a pattern") << false << "rec" << false << "Recording Files file path: no folder is chosen.";
         QTest::newRow("a folder in the name")
-            << true << "a/b" << false << named + "the file name \"a/b\" is not a plain file name.";
+            << true << "a/b" << false << named + "the file name \"a/b\" is not a plain file name" + example;
         QTest::newRow("quoted dots made a name")
-            << true << "'..'" << true << named + "the file name \"..\" is not a plain file name.";
+            << true << "'..'" << true << named + "the file name \"..\" is not a plain file name" + example;
         QTest::newRow("quoted dots as they are") << true << "'..'" << false << "";
         QTest::newRow("the default pattern") << true << "yyyyMMdd_hh" << true << "";
     }

@@ -1,7 +1,7 @@
 // The live receiver on the loopback: only its group's datagrams, whole and
-// stamped on receipt, the plain input's unicast and broadcast ones and its
-// port to itself, the kernel's drop count, the receive buffer, and
-// failures.
+// stamped on receipt, with their senders, the plain input's unicast and
+// broadcast ones and its port to itself, the kernel's drop count, the
+// receive buffer, and failures.
 #include "mcastreceiver.h"
 
 #include <datapacket.h>
@@ -69,13 +69,13 @@ bool openOnLoopback(McastReceiver& receiver, const QHostAddress& group, quint16 
     return receiver.open(group, port, loopback(), buffer);
 }
 
-// Waits (events running) until a datagram can be read; the default time
-// is long enough for a busy machine.
-bool readWithin(McastReceiver& receiver, DataPacket* packet, int ms = 30000)
+// Waits (events running) until a datagram can be read, and its sender
+// into *from when given; the default time is long enough for a busy machine.
+bool readWithin(McastReceiver& receiver, DataPacket* packet, int ms = 30000, DatagramSource* from = nullptr)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!receiver.read(packet)) {
+    while (!receiver.read(packet, from)) {
         if (clock.elapsed() > ms)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -411,6 +411,27 @@ TEST(McastReceiver, APlainInputTakesUnicastAndBroadcastButNoGroup)
     EXPECT_TRUE(taken(other).isEmpty());
     if (!onLoopbackOnly)
         GTEST_SKIP() << "a socket cannot be held to lo here: the limited broadcast was not sent";
+}
+
+// Each datagram tells its sender's address and port, as they were bound.
+TEST(McastReceiver, EachDatagramTellsItsSender)
+{
+    McastReceiver plain;
+    ASSERT_TRUE(plain.open(QHostAddress(), 0)) << plain.errorString().toStdString();
+    QUdpSocket first, second;
+    ASSERT_TRUE(first.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+    ASSERT_TRUE(second.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0));
+    ASSERT_EQ(first.writeDatagram("1", QHostAddress(QHostAddress::LocalHost), plain.localPort()), 1);
+    ASSERT_EQ(second.writeDatagram("2", QHostAddress(QHostAddress::LocalHost), plain.localPort()), 1);
+    const struct { quint32 address; quint16 port; } senders[] = {
+        {0x7f000001, first.localPort()}, {0x7f000002, second.localPort()}};
+    for (const auto& sender : senders) {
+        DataPacket packet;
+        DatagramSource from;
+        ASSERT_TRUE(readWithin(plain, &packet, 30000, &from));
+        EXPECT_EQ(from.address, sender.address) << packet.data.constData();
+        EXPECT_EQ(from.port, sender.port) << packet.data.constData();
+    }
 }
 
 TEST(McastReceiver, APlainInputSharesItsPortWithNoOne)

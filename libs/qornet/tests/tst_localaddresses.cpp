@@ -1,0 +1,81 @@
+// This machine's addresses as a UDP input sees its senders: the loopback
+// range, every interface's IPv4 address, and an address that an interface
+// gains while the list is in use.
+#include "localaddresses.h"
+
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
+
+namespace {
+
+quint32 ipv4(const char* text)
+{
+    return QHostAddress(QString::fromLatin1(text)).toIPv4Address();
+}
+
+} // namespace
+
+TEST(LocalAddresses, LoopbackAndInterfacesAreLocalOthersNot)
+{
+    LocalAddresses local;
+    struct Case { const char* address; bool isLocal; };
+    const Case cases[] = {
+        {"127.0.0.1", true},       {"127.1.2.3", true},  {"127.255.255.255", true},  // all of 127.0.0.0/8
+        {"0.0.0.0", true},                               // "this host", a sender without an address
+        {"192.0.2.1", false},                            // documentation range: nobody's
+        {"0.0.0.1", false},        {"255.255.255.255", false},
+        {"128.0.0.1", false},      {"126.255.255.255", false},  // next to the loopback range
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(local.contains(ipv4(c.address)), c.isLocal) << c.address;
+    const QList<QHostAddress> all = QNetworkInterface::allAddresses();
+    for (const QHostAddress& address : all) {
+        bool isIpv4 = false;
+        const quint32 value = address.toIPv4Address(&isIpv4);
+        if (isIpv4) {
+            EXPECT_TRUE(local.contains(value)) << address.toString().toStdString();
+        }
+    }
+}
+
+// In a network of the test's own, an address given to lo while the list is
+// in use counts once the list is refreshed, and no longer once it is gone.
+TEST(LocalAddresses, AnAddressGainedOrLostIsSeenAfterARefresh)
+{
+    // The process's own network comes back when the test ends.
+    struct OwnNetwork {
+        int home = ::open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
+        bool made = home >= 0 && ::unshare(CLONE_NEWNET) == 0;
+        ~OwnNetwork()
+        {
+            if (made)
+                ::setns(home, CLONE_NEWNET);
+            if (home >= 0)
+                ::close(home);
+        }
+    } network;
+    if (!network.made)
+        GTEST_SKIP() << "no network namespace can be made here: " << std::strerror(errno);
+    const auto ip = [](const char* command) { return std::system(command) == 0; };
+    if (!ip("ip link set lo up"))
+        GTEST_SKIP() << "ip cannot set lo up here";
+    const quint32 gained = ipv4("192.0.2.7");
+    LocalAddresses local;
+    EXPECT_FALSE(local.contains(gained));
+    ASSERT_TRUE(ip("ip addr add 192.0.2.7/32 dev lo"));
+    QThread::msleep(LocalAddresses::kRefreshMs + 100);
+    EXPECT_TRUE(local.contains(gained));
+    ASSERT_TRUE(ip("ip addr del 192.0.2.7/32 dev lo"));
+    QThread::msleep(LocalAddresses::kRefreshMs + 100);
+    EXPECT_FALSE(local.contains(gained));
+}
