@@ -9,7 +9,7 @@
 #include <cstring>
 
 FilterWindow::FilterWindow(QWidget* parent)
-    : QDialog(parent), ui(new Ui::FilterWindow), record(testRecord())
+    : QDialog(parent), ui(new Ui::FilterWindow), record(testRecord()), lua(std::make_unique<LuaFilter>())
 {
     initComponentResources();
     ui->setupUi(this);
@@ -44,12 +44,24 @@ FilterRecord FilterWindow::testRecord()
 
 bool FilterWindow::newState()
 {
-    return lua.newState();
+    loaded = std::make_unique<LuaFilter>();
+    return loaded->newState();
+}
+
+bool FilterWindow::loadScript()
+{
+    return loaded && loaded->loadScript(ui->txtFilterScript->toPlainText());
+}
+
+void FilterWindow::useLoadedScript()
+{
+    if (loaded)
+        lua = std::move(loaded);
 }
 
 void FilterWindow::closeState()
 {
-    lua.closeState();
+    lua->closeState();
 }
 
 QString FilterWindow::scriptText() const
@@ -57,24 +69,19 @@ QString FilterWindow::scriptText() const
     return LuaFilter::scriptText(ui->txtFilterScript->toPlainText());
 }
 
-bool FilterWindow::loadScript()
-{
-    return lua.loadScript(ui->txtFilterScript->toPlainText());
-}
-
 bool FilterWindow::match(const FilterRecord& record)
 {
-    return lua.match(record);
+    return lua->match(record);
 }
 
 bool FilterWindow::scriptStopped() const
 {
-    return lua.stopped();
+    return lua->stopped();
 }
 
 const QString& FilterWindow::errorString() const
 {
-    return lua.errorString();
+    return loaded ? loaded->errorString() : lua->errorString();
 }
 
 void FilterWindow::testScript()

@@ -1,6 +1,7 @@
 #include "kmlwindow.h"
 
 #include "componentprompts.h"
+#include "kmltrackmanager.h"
 #include "ui_kmlwindow.h"
 #include <userfolders.h>
 
@@ -78,4 +79,22 @@ void KmlWindow::selectGoogleEarthPath()
         return;
     googleEarthPath = QFileInfo(path).absoluteFilePath();
     ui->edtGoogleEarthPath->setText(googleEarthPath);
+}
+
+QString KmlWindow::whyNoFlight(bool anyRecord, bool anyFlight) const
+{
+    if (!anyRecord)
+        return tr("There are no target reports to export. Open a recording or receive data first.");
+    if (anyFlight)
+        return tr("No flight has %1 or more positions, so there is no flight to export.")
+            .arg(KmlTrackManager::kMinimumPoints);
+    const QComboBox* choice = ui->cboTrackIdType;
+    QStringList others;
+    for (int i = 0; i < choice->count(); ++i) {
+        if (choice->itemData(i).toInt() != trackIdType)
+            others << choice->itemText(i);
+    }
+    return tr("No target report with a position carries the chosen identifier (%1), so there is no flight to "
+              "export.\nIdentify flights by %2 instead.")
+        .arg(choice->itemText(choice->findData(trackIdType)), others.join(tr(" or ")));
 }

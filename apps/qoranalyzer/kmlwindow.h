@@ -27,6 +27,12 @@ public:
     QString googleEarthPath;            // for the user's information only
     bool loadGoogleEarth = false;
 
+    // Why an export writes no flight, and what to change, for the user:
+    // `anyRecord` tells whether there were target reports at all,
+    // `anyFlight` whether any of them carried the chosen identifier (the
+    // flights are then all too short to be written).
+    QString whyNoFlight(bool anyRecord, bool anyFlight) const;
+
 public slots:
     void accept() override;
     void selectKmlFilePath();

@@ -93,6 +93,11 @@ void MainWindow::selectDataItem(QModelIndex current)
 void MainWindow::saveDetailHtml()
 {
     const QString title = tr("Save As HTML");
+    if (detailHtml.isEmpty()) {
+        Prompts::warning(this, title, tr("No data record or data item is selected, so there is no detail page to "
+                                         "save.\nSelect one in the packet's tree first. Nothing was saved."));
+        return;
+    }
     const QString path = Prompts::saveFileName(this, title, QStringLiteral("detail.html"), tr("Web Pages (*.html *.htm)"));
     if (path.isEmpty())
         return;

@@ -41,6 +41,15 @@ void MainWindow::saveTrackKml()
     const QString path = kmlWindow->kmlFilePath;
     if (path.isEmpty())
         return;
+    // A document without a flight would only replace the target with an
+    // empty one: say why there is none instead.
+    if (!kml.contains(QLatin1String("<Placemark>"))) {
+        const bool anyRecord = !(filterActive ? filteredRecords : records).empty();
+        Prompts::warning(this, tr("KML Export"),
+                         kmlWindow->whyNoFlight(anyRecord, !manager.trackMap().isEmpty()) + QLatin1Char('\n')
+                             + tr("Nothing was saved."));
+        return;
+    }
     QString error;
     if (!DataExport::writeTextFile(path, kml, &error, true)) {
         Prompts::warning(this, tr("KML Export"), tr("Failed to save %1:\n%2").arg(elideMiddle(path), error));

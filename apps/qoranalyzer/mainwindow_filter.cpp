@@ -33,8 +33,6 @@ void MainWindow::showLuaFilter()
 
 void MainWindow::applyFilter()
 {
-    if (filterActive)
-        return;
     const bool lua = luaFilterSelected;
     const QString expression = filterEdit->currentText();
     if (lua) {
@@ -58,6 +56,11 @@ void MainWindow::applyFilter()
             return;
         qDebug() << "Filter Key = " << keywordFilter.key() << " Value = " << keywordFilter.value();
     }
+    // The new filter replaces an active one, as Clear then Apply would; one
+    // that did not load or parse has left it as it was.
+    clearFilter();
+    if (lua)
+        filterWindow->useLoadedScript();
 
     // The kind is fixed now: toggling the option later does not change
     // the active filter.

@@ -122,8 +122,12 @@ bool FileReader::fail(const QString& reason)
 // sure that nothing else does either: the open fails or the reading ends.
 DataPacket FileReader::read()
 {
+    datagramRead = false;
+    messageRead = false;
     try {
-        return readPacket();
+        DataPacket packet = readPacket();
+        messageRead = datagramRead || !packet.data.isEmpty();
+        return packet;
     } catch (...) {
         close();
         return DataPacket();

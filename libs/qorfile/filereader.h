@@ -16,7 +16,9 @@ namespace Qor {
 //
 // Reading to the end: call read() while atEnd() is false and skip every
 // packet whose data is empty; readers return such packets at the end of their
-// data and, for some formats, in between. Readers report no read errors: a
+// data and, for some formats, in between. A reader that counts messages
+// asks readMessage() instead: a message recorded without data is empty too.
+// Readers report no read errors: a
 // damaged file ends early or yields empty or partial packets. No exception
 // (std::bad_alloc included) leaves open, read, reset or atEnd: it makes the
 // open fail or ends the reading.
@@ -45,6 +47,11 @@ public:
     // directory", "Too many open files", ...); empty after a successful one.
     QString errorString() const;
     DataPacket read();
+    // Whether the last read() gave a recorded message: every packet with
+    // data, and a datagram recorded without data (.rex, and the .rex
+    // recordings of an index). False for the empty packets that hold no
+    // message, and before the first read.
+    bool readMessage() const { return messageRead; }
     void reset();
     bool atEnd();
     bool isOpen() const;
@@ -61,10 +68,15 @@ protected:
     QString completeSuffix;
     QFile file;
 
+    // Set by readPacket() when the packet it returns is a recorded message,
+    // so that one without data counts as one; cleared before every read.
+    bool datagramRead = false;
+
 private:
     bool fail(const QString& reason);
 
     QString openError;
+    bool messageRead = false;
 
     // Read and check the header once the file is open.
     virtual bool openFile() = 0;

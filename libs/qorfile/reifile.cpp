@@ -73,7 +73,9 @@ DataPacket IndexFileReader::readPacket()
         if (openFailed)
             return DataPacket();
     }
-    return rexReader.read();
+    DataPacket packet = rexReader.read();
+    datagramRead = rexReader.readMessage();
+    return packet;
 }
 
 void IndexFileReader::resetFile()

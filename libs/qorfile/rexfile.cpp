@@ -122,8 +122,10 @@ DataPacket RexFileReader::readPacket()
     if (scanning) {
         try {
             DataPacket packet(blank);
-            if (scanner->readDatagram(packet, text))
+            if (scanner->readDatagram(packet, text)) {
+                datagramRead = true;
                 return packet;
+            }
         } catch (...) {
             // The XML reader goes on from the same datagram.
         }
@@ -143,9 +145,11 @@ DataPacket RexFileReader::readPacket()
                 xml->readElementText(text);
                 packet.time = detail::utcFromText(text, true);
                 timed = true;
+                datagramRead = true;
             } else if (named(name, u"data")) {
                 xml->readElementText(text);
                 packet.data = detail::bytesFromHex(text.constData(), text.size());
+                datagramRead = true;
             } else if (named(name, u"interval") || named(name, u"size")) {
                 xml->readElementText(text);
             }
@@ -158,6 +162,7 @@ DataPacket RexFileReader::readPacket()
     } catch (...) {
         // The recording ends here; what was collected of this datagram goes.
         xml->markDamaged(QStringLiteral("out of memory"));
+        datagramRead = false;
         return DataPacket();
     }
 }

@@ -191,7 +191,8 @@ bool AnalysisToolWindow::runLoop(const QString& path)
     // Counted here, not by the statistics: these count datagrams only, and a
     // long run of empty packets must still let the user stop it.
     for (quint32 reads = 1; m_running && !reader->atEnd(); ++reads) {
-        m_pass.process(reader->read());
+        const DataPacket packet = reader->read();
+        m_pass.process(packet, reader->readMessage());
         if (reads % kEventInterval == 0) {
             m_radars.release();
             if (!shown.isValid() || shown.hasExpired(kShowIntervalMs)) {

@@ -11,12 +11,16 @@ PacketPass::PacketPass(RecordHandler handler)
 
 PacketPass::~PacketPass() = default;
 
-void PacketPass::process(const DataPacket& packet)
+void PacketPass::process(const DataPacket& packet, bool message)
 {
-    if (packet.data.isEmpty())
+    if (packet.data.isEmpty() && !message)
         return;
     PacketStatistics& stats = m_statistics;
     ++stats.packetCount;
+    if (packet.data.isEmpty()) {
+        ++stats.badPacketCount;
+        return;
+    }
     stats.notePacketTime(packet.time);
 
     const int blocks = walkPacket(

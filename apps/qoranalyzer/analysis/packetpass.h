@@ -15,9 +15,10 @@ class DataPacket;
 // One packet of a tool-window run: counts it, walks its blocks as the
 // track table does (walkPacket()) and hands every record of its readable
 // blocks, as a DataRecordRef numbered with the packet count, to the
-// window's check. A packet from which no complete block can be read is bad.
-// Empty packets are no datagrams (readers yield them at their end and
-// between the recordings of an index): they are not counted at all.
+// window's check. A packet from which no complete block can be read is bad,
+// and so is a datagram recorded empty (which moves no packet time). The
+// empty reads that hold no message (readers yield them at their end and
+// between the recordings of an index) are not counted at all.
 class PacketPass
 {
 public:
@@ -28,7 +29,9 @@ public:
     ~PacketPass();
 
     void setFrameType(FrameType type) { m_frameType = type; }
-    void process(const DataPacket& packet);
+    // `message`: the packet is a recorded message, as the reader's
+    // readMessage() tells.
+    void process(const DataPacket& packet, bool message);
 
     PacketStatistics& statistics() { return m_statistics; }
 

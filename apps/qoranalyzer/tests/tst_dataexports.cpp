@@ -191,10 +191,68 @@ TEST_F(DataExports, KmlOfFilteredRecordsOnly)
     f.ui()->actSaveTrackKml->trigger();
     EXPECT_EQ(readFile(path).count("2.34901,48.8647,9448.8"), 11);
 
+    const QByteArray all = readFile(path);
     probe.filterEdit()->setEditText("tracknum=1");
     f.ui()->actApplyFilter->trigger();
     f.ui()->actSaveTrackKml->trigger();
-    EXPECT_FALSE(readFile(path).contains("<Placemark>"));
+    EXPECT_EQ(readFile(path), all);  // no flight passes: the file stays as it was
+    ASSERT_EQ(probe.warnings.size(), 1);
+    EXPECT_TRUE(probe.warnings[0].startsWith("KML Export: There are no target reports to export."));
+}
+
+TEST_F(DataExports, KmlWithoutAFlightSaysWhyAndWritesNothing)
+{
+    // D62 without its I062/040: FSPEC 89 01 20 (the second octet only
+    // extends), LEN 18. A position, but no track number and no address.
+    const char* const kNoTrackNumber = "3E 00 12 89 01 20 0C FC 00 8A FE 30 00 06 AE 7F 04 D8";
+    const QString kept = f.tempPath("kept.kml");
+    const QString absent = f.tempPath("absent.kml");
+    {
+        QFile old(kept);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an earlier export");
+    }
+    int idType = 0;
+    QString path;
+    probe.onDialog = [&](QDialog* dialog) {
+        auto* kml = static_cast<KmlWindow*>(dialog);
+        kml->kmlFilePath = path;
+        auto* choice = kml->findChild<QComboBox*>("cboTrackIdType");
+        choice->setCurrentIndex(choice->findData(idType));
+        kml->findChild<QCheckBox*>("chkLoadGoogleEarth")->setChecked(false);
+        kml->accept();
+    };
+    const auto exportTo = [&](const QString& target, int type) {
+        path = target;
+        idType = type;
+        probe.warnings.clear();
+        f.ui()->actSaveTrackKml->trigger();
+        return probe.warnings.value(0);
+    };
+    const QString nothing = QStringLiteral("\nNothing was saved.");
+
+    EXPECT_EQ(exportTo(kept, 0), "KML Export: There are no target reports to export. Open a recording or receive "
+                                 "data first." + nothing);
+    for (int i = 0; i < 11; ++i)
+        f.feed(packetOf(octets(kNoTrackNumber), i * 1000), 0);
+    EXPECT_EQ(exportTo(kept, 0), "KML Export: No target report with a position carries the chosen identifier "
+                                 "(Track Number), so there is no flight to export.\nIdentify flights by ICAO "
+                                 "24-bit Address instead." + nothing);
+    EXPECT_EQ(exportTo(absent, 1), "KML Export: No target report with a position carries the chosen identifier "
+                                   "(ICAO 24-bit Address), so there is no flight to export.\nIdentify flights by "
+                                   "Track Number instead." + nothing);
+    // Track 798 in 9 reports: one short of a flight that is written.
+    for (int i = 0; i < 9; ++i)
+        f.feed(packetOf(octets(kD62), i * 1000), 0);
+    EXPECT_EQ(exportTo(kept, 0), "KML Export: No flight has 10 or more positions, so there is no flight to "
+                                 "export." + nothing);
+    EXPECT_EQ(readFile(kept), "an earlier export");
+    EXPECT_FALSE(QFileInfo::exists(absent));
+
+    // With a flight to write, the export is as before.
+    f.feed(packetOf(octets(kD62), 9000), 0);
+    EXPECT_EQ(exportTo(absent, 0), QString());
+    EXPECT_EQ(readFile(absent).count("<Placemark>"), 1);
 }
 
 TEST_F(DataExports, ConverterWindow)

@@ -213,6 +213,23 @@ TEST_F(DetailView, HtmlExportInlinesTheTheme)
     EXPECT_EQ(probe->warnings.size(), 1);
 }
 
+TEST_F(DetailView, HtmlExportWithoutAPageSaysSoAndWritesNothing)
+{
+    // A packet is selected, but no record or item of it: no page was built.
+    probe->answer = f.tempPath("detail.html");
+    {
+        QFile old(probe->answer);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an earlier page");
+    }
+    f.ui()->actSaveDetailHtml->trigger();
+    EXPECT_TRUE(probe->asked.isEmpty());
+    ASSERT_EQ(probe->warnings.size(), 1);
+    EXPECT_EQ(probe->warnings[0], "Save As HTML: No data record or data item is selected, so there is no detail "
+                                  "page to save.\nSelect one in the packet's tree first. Nothing was saved.");
+    EXPECT_EQ(readFile(probe->answer), "an earlier page");
+}
+
 TEST_F(DetailView, MapImagesWithAServiceKeyStayOutOfExports)
 {
     ASSERT_TRUE(qor_set_map_service_key(QOR_MAP_SERVICE_BAIDU, "testkey123"));

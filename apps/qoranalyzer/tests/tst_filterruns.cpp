@@ -50,13 +50,14 @@ protected:
         return items;
     }
 
-    // Which stored packets passed, as their 1-based numbers ("1 2").
+    // Which stored packets passed, as their 1-based numbers ("1 2"); a
+    // packet is known by its data and time.
     QString passedPackets() const
     {
         QStringList numbers;
         for (const DataPacket& p : probe->filteredPackets()) {
             for (size_t i = 0; i < f.packets().size(); ++i) {
-                if (f.packets()[i].data == p.data)
+                if (f.packets()[i].data == p.data && f.packets()[i].time == p.time)
                     numbers << QString::number(i + 1);
             }
         }
@@ -180,8 +181,6 @@ TEST_F(FilterRuns, HistoryAppearanceAndSecondApply)
     const QString normal = edit->styleSheet();
     apply("cs=SAI1401");
     EXPECT_TRUE(edit->styleSheet().contains("yellow"));
-    apply("tracknum=100");  // ignored while a filter is active
-    EXPECT_EQ(passedPackets(), "1");
     clear();
     EXPECT_EQ(edit->styleSheet(), normal);
     apply("tracknum=100");
@@ -207,13 +206,86 @@ TEST_F(FilterRuns, HistoryHoldsWhatReturnApplied)
     EXPECT_EQ(history(), QStringList());
     enter("tracknum=798");
     EXPECT_TRUE(probe->filterActive());
-    enter("cs=CCA123");  // refused while a filter is active
-    clear();
-    enter("cs=CCA123");
+    enter("cs=CCA123");  // replaces the active filter
+    EXPECT_EQ(passedPackets(), "2");
     clear();
     enter("tracknum=798");
     EXPECT_EQ(history(), (QStringList{"tracknum=798", "cs=CCA123"}));
     EXPECT_EQ(probe->filterEdit()->currentText(), "tracknum=798");
+}
+
+TEST_F(FilterRuns, ApplyReplacesTheActiveKeywordFilter)
+{
+    // As Clear then Apply: the new expression alone selects, the field and
+    // the history show it, and the run's text is the new run's.
+    apply("tracknum=798");
+    ASSERT_EQ(passedPackets(), "1");
+    apply("cs=CCA123");
+    EXPECT_TRUE(probe->filterActive());
+    EXPECT_EQ(passedPackets(), "2");
+    EXPECT_EQ(probe->filteredTrackModel().rowCount(), 1);
+    EXPECT_EQ(f.ui()->tblTreeViewDataPacket->model(), &probe->filteredPacketModel());
+    EXPECT_EQ(probe->filterEdit()->currentText(), "cs=CCA123");
+    EXPECT_EQ(history(), (QStringList{"cs=CCA123", "tracknum=798"}));
+    EXPECT_TRUE(probe->filterEdit()->lineEdit()->styleSheet().contains("yellow"));
+    EXPECT_EQ(probe->filterStatus()->text(), "4/4 Packets Processed [100.00%]");
+
+    // An expression that does not parse leaves the active filter as it is.
+    for (const char* bad : {"callsign", "a=b=c"}) {
+        apply(bad);
+        EXPECT_TRUE(probe->filterActive()) << bad;
+        EXPECT_EQ(passedPackets(), "2") << bad;
+    }
+    f.feed(packetOf(octets(kD48b), 1000), 0);
+    EXPECT_EQ(passedPackets(), "2 5");
+
+    // The same expression again runs again: each packet once.
+    apply("cs=CCA123");
+    EXPECT_EQ(passedPackets(), "2 5");
+}
+
+TEST_F(FilterRuns, ApplyReplacesTheActiveLuaFilter)
+{
+    useLuaScript("return record.tracknum == 798");
+    f.ui()->actApplyFilter->trigger();
+    ASSERT_EQ(passedPackets(), "1");
+
+    // Edited and applied in the editor: the new script alone selects, also
+    // for the packets that come later.
+    useLuaScript("return record.tracknum == 100");
+    f.ui()->actLuaFilterEditor->trigger();
+    EXPECT_TRUE(probe->filterActive());
+    EXPECT_EQ(passedPackets(), "2");
+    f.feed(packetOf(octets(kD48), 1000), 0);
+    f.feed(packetOf(octets(kD48b), 1250), 0);
+    EXPECT_EQ(passedPackets(), "2 6");
+
+    // A script that does not compile says why and leaves the active filter
+    // with its state.
+    useLuaScript("end end");
+    f.ui()->actLuaFilterEditor->trigger();
+    ASSERT_EQ(probe->warnings.size(), 1);
+    EXPECT_TRUE(probe->warnings[0].startsWith("Lua Sctript Filter: Error in script.\n[string \"function match(record)...\"]:2:"))
+        << probe->warnings[0].toStdString();
+    EXPECT_TRUE(probe->filterActive());
+    EXPECT_EQ(passedPackets(), "2 6");
+    f.feed(packetOf(octets(kD48b), 1500), 0);
+    EXPECT_EQ(passedPackets(), "2 6 7");
+
+    // Apply on the tool bar takes the editor's text, as the editor's Apply.
+    useLuaScript("return record.tracknum == 798");
+    f.ui()->actLuaFilterEditor->trigger();
+    probe->filterWindow()->findChild<QPlainTextEdit*>("txtFilterScript")->setPlainText(
+        "return record.category == 2 or record.category == 34");
+    f.ui()->actApplyFilter->trigger();
+    EXPECT_EQ(passedPackets(), "3 4");
+    EXPECT_TRUE(probe->filterWindow()->match(FilterWindow::testRecord()));  // a CAT034 record
+
+    // A keyword filter replaces a Lua one, whose state is closed.
+    f.ui()->actLuaFilter->setChecked(false);
+    apply("tracknum=798");
+    EXPECT_EQ(passedPackets(), "1 5");
+    EXPECT_FALSE(probe->filterWindow()->match(FilterWindow::testRecord()));
 }
 
 TEST_F(FilterRuns, NewPacketsPassTheActiveFilter)

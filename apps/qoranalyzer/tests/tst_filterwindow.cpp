@@ -122,6 +122,8 @@ void TestFilterWindow::testKeepsTheFilterState()
     editor->setPlainText("return record.tracknum == 798");
     QVERIFY(window.newState());
     QVERIFY(window.loadScript());
+    QVERIFY(!window.match(FilterWindow::testRecord()));  // loaded, not yet used
+    window.useLoadedScript();
     QVERIFY(window.match(FilterWindow::testRecord()));
 
     // The note unchanged tests false; a syntax error shows Lua's message.

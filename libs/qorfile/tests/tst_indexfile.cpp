@@ -184,6 +184,25 @@ TEST_F(Index, ReaderReadsTheListedRecordingsInTurn)
     EXPECT_EQ(hexOf(testutil::readAll(*reader)), QStringList({"a1", "a2", "b1", "c1", "c2"}));
 }
 
+TEST_F(Index, EmptyDatagramsAreMessagesAndTheGapsBetweenRecordingsAreNone)
+{
+    write(QStringLiteral("set/a.rex"), recording({"a1", ""}));
+    write(QStringLiteral("set/b.rex"), recording({}));
+    write(QStringLiteral("set/c.rex"), recording({"", "c1"}));
+    const QString rei = write(QStringLiteral("set/i.rei"),
+                              index("<file><path>a.rex</path></file><file><path>b.rex</path></file>"
+                                    "<file><path>c.rex</path></file>"));
+    std::unique_ptr<Qor::FileReader> reader(Qor::FileReader::create(RecFile::Rei));
+    ASSERT_TRUE(reader && reader->open(rei, RecFile::Rei));
+    QStringList messages;
+    for (int calls = 0; !reader->atEnd() && calls < 100; ++calls) {
+        const DataPacket packet = reader->read();
+        if (reader->readMessage())
+            messages << QString::fromLatin1(packet.data.toHex());
+    }
+    EXPECT_EQ(messages, QStringList({"a1", "", "", "c1"}));
+}
+
 TEST_F(Index, ReaderSkipsRecordingsItCannotOpenAndSaysWhich)
 {
     write(QStringLiteral("set/a.rex"), recording({"a1"}));

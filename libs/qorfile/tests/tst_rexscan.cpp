@@ -190,6 +190,32 @@ TEST_F(RexScan, EveryFormReadsAsTheXmlReaderReadsIt)
         EXPECT_EQ(difference(write(QStringLiteral("c.rex"), c.doc)), "") << c.name;
 }
 
+TEST_F(RexScan, EmptyDatagramsAreMessagesAndTheReadsAfterTheLastAreNone)
+{
+    // Empty datagrams first, between two others and last: each a message,
+    // told apart from the empty reads at the end, by both readers.
+    const char* const t = "2017-06-23 12:00:00.000";
+    const QString file = write(QStringLiteral("empty.rex"),
+                               QByteArray(kDeclaration) + kHeader + datagram(t, "") + datagram(t, "01")
+                                   + datagram(t, "") + datagram(t, "02") + datagram(t, "") + kTrailer);
+    for (bool scanning : {true, false}) {
+        Qor::detail::setRexScanning(scanning);
+        RexFileReader reader;
+        ASSERT_TRUE(reader.open(file, RecFile::Rex));
+        EXPECT_FALSE(reader.readMessage());
+        QStringList messages;
+        for (int calls = 0; !reader.atEnd() && calls < 100; ++calls) {
+            const DataPacket packet = reader.read();
+            if (reader.readMessage())
+                messages << QString::fromLatin1(packet.data.toHex());
+            else
+                EXPECT_TRUE(packet.data.isEmpty());
+        }
+        EXPECT_EQ(messages, QStringList({"", "01", "", "02", ""})) << (scanning ? "scanned" : "read by XML");
+    }
+    Qor::detail::setRexScanning(true);
+}
+
 TEST_F(RexScan, ResetAndReopenReadTheSameAgain)
 {
     const QString file = write(QStringLiteral("r.rex"), document("<datagram><!-- x --><data>02</data></datagram>"));

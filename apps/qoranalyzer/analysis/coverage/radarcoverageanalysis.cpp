@@ -96,13 +96,17 @@ void RadarCoverageAnalysis::addCell(quint32 acp, double distance, int level, qui
         layer->addCellHits(acp, distance, hits);
 }
 
-bool RadarCoverageAnalysis::processPacket(const DataPacket& packet)
+bool RadarCoverageAnalysis::processPacket(const DataPacket& packet, bool message)
 {
     // Readers yield empty packets at their end and between the recordings of
     // an index: they are no datagrams and count nowhere.
-    if (packet.data.isEmpty())
+    if (packet.data.isEmpty() && !message)
         return false;
     ++counters.packetTotal;
+    if (packet.data.isEmpty()) {
+        ++counters.packetBad;
+        return false;
+    }
     const int blocks = walkPacket(
         blockDecoder, packet, config.frameType, true, QOR_UAP_STANDARD,
         [this](const qor_datablock_t& pass, bool firstPass) { processDataBlock(pass, firstPass); },

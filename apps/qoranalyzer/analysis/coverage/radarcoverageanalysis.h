@@ -45,9 +45,11 @@ public:
 
     // One packet of a run: counted, and its blocks walked as the track table
     // walks them (walkPacket()) and processed; bad when no complete block
-    // could be read. A packet without data is no
-    // datagram: it counts nowhere, and the result is false.
-    bool processPacket(const DataPacket& packet);
+    // could be read. `message` tells whether the packet is a recorded
+    // message (the reader's readMessage()): one without data is counted as
+    // bad, an empty read that holds none counts nowhere. True when the
+    // packet had data to walk.
+    bool processPacket(const DataPacket& packet, bool message);
     // Counts one pass of a complete block (the block on its first pass,
     // see BlockDecoder) and feeds its CAT001 and CAT048 records to the
     // surface through the filters.

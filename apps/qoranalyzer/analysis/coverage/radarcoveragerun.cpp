@@ -80,7 +80,8 @@ void RadarCoverageWindow::runFile(int index)
         return;
     }
     while (!reader->atEnd()) {
-        if (!model.processPacket(reader->read()))
+        const DataPacket packet = reader->read();
+        if (!model.processPacket(packet, reader->readMessage()))
             continue;
         const QDateTime now = QDateTime::currentDateTimeUtc();
         if (refreshTime.msecsTo(now) >= kRefreshMs) {

@@ -21,20 +21,27 @@ namespace {
 using Summary = MessageDelayMeasurement::Summary;
 
 // The summary's lines, in order: the text and its value (counts as
-// integers, delays in the general format with 6 significant digits).
+// integers, delays in the general format with 6 significant digits). A
+// delay line is left out where nothing was sampled: there is no delay.
 struct SummaryLine
 {
     const char* text;
     QString (*value)(const Summary& summary);
+    bool delay;
 };
 
 const SummaryLine kSummaryLines[] = {
-    {"Message sampled: %1", [](const Summary& s) { return QString::number(s.sampled); }},
-    {"Message warning: %1", [](const Summary& s) { return QString::number(s.warnings); }},
-    {"Minimum Delay: %1 msec", [](const Summary& s) { return QString::number(s.min); }},
-    {"Maximum Delay: %1 msec", [](const Summary& s) { return QString::number(s.max); }},
-    {"Average Delay: %1 msec", [](const Summary& s) { return QString::number(s.average()); }},
+    {"Message sampled: %1", [](const Summary& s) { return QString::number(s.sampled); }, false},
+    {"Message warning: %1", [](const Summary& s) { return QString::number(s.warnings); }, false},
+    {"Minimum Delay: %1 msec", [](const Summary& s) { return QString::number(s.min); }, true},
+    {"Maximum Delay: %1 msec", [](const Summary& s) { return QString::number(s.max); }, true},
+    {"Average Delay: %1 msec", [](const Summary& s) { return QString::number(s.average()); }, true},
 };
+
+bool shown(const SummaryLine& line, const Summary& summary)
+{
+    return !line.delay || summary.sampled > 0;
+}
 
 } // namespace
 
@@ -89,10 +96,18 @@ void MessageDelayWindow::showResults()
     const QVector<int> radars = sources.count() > 1 ? sources.bySacSic() : QVector<int>();
     for (const SummaryLine& line : kSummaryLines) {
         const QString text = QLatin1String(line.text);
-        appendLine(text.arg(line.value(m_delays.total())));
-        for (int radar : radars)
-            appendLine(sources.name(radar) + QLatin1Char(' ') + text.arg(line.value(m_delays.summary(radar))));
+        if (shown(line, m_delays.total()))
+            appendLine(text.arg(line.value(m_delays.total())));
+        for (int radar : radars) {
+            const Summary summary = m_delays.summary(radar);
+            if (shown(line, summary))
+                appendLine(sources.name(radar) + QLatin1Char(' ') + text.arg(line.value(summary)));
+        }
     }
+    // A recording of other categories gives nothing: say what is measured.
+    if (m_delays.total().sampled == 0)
+        appendLine(QStringLiteral("No delay measured: only CAT002 and CAT034 messages with a Time of Day carry "
+                                  "the time they were sent."));
     showDelayChart();
 }
 

@@ -130,7 +130,8 @@ void TestToolWindowSkeleton::configErrorBeforeOk()
 
 void TestToolWindowSkeleton::statisticsReport()
 {
-    // 12:00 is empty: no datagram, and it must not move the last time. 11:00
+    // 12:00 is a datagram recorded empty: bad, and it must not move the last
+    // time; the reader's empty reads at the end count nowhere. 11:00
     // holds no complete block (LEN 0xFF): bad, but its time counts. 11:30
     // carries a CAT048 block behind its marker, 11:45 an incomplete block
     // behind its marker: both good, every complete block counted.
@@ -148,7 +149,7 @@ void TestToolWindowSkeleton::statisticsReport()
     QVERIFY2(log.contains("\nStatistics:\nData processed from 2024-01-01T10:00:00Z to 2024-01-01T11:30:00Z\n"
                           "Data duration 1.50 hours\n"), qPrintable(log));
     const QStringList packets = section(log, "Data Packets");
-    QCOMPARE(packets.mid(0, 3), QStringList({"Total:\t5", "Good:\t4", "Bad:\t1"}));
+    QCOMPARE(packets.mid(0, 3), QStringList({"Total:\t6", "Good:\t4", "Bad:\t2"}));
     QVERIFY(packets.value(3).startsWith("Rate:\t") && packets.value(3).endsWith(" packets/second"));
     for (const char* title : {"Data Blocks", "Data Records"}) {
         const QStringList counts = section(log, title);

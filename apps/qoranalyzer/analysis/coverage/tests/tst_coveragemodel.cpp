@@ -179,7 +179,7 @@ QByteArray plot048(quint8 sic, quint16 rho, quint16 theta, quint16 level)
 
 void feed(RadarCoverageAnalysis& a, const QByteArray& data)
 {
-    a.processPacket(DataPacket(data));
+    a.processPacket(DataPacket(data), true);
 }
 
 TEST(RadarCoverageAnalysis, Filters)
@@ -237,20 +237,22 @@ TEST(RadarCoverageAnalysis, Payloads)
 {
     const QByteArray plot = plot048(2, 0x7840, 0x4000, 0x0578);
     const QByteArray marker = QByteArray::fromHex("22000ae0010201465000");
-    // An empty packet is no datagram: a reader's empty read counts nowhere.
-    const struct { const char* what; QByteArray data; FrameType frame; quint64 total, bad, blocks048, blocks034, plots; } cases[] = {
+    // A datagram recorded empty is bad; a reader's empty read that holds no
+    // message counts nowhere.
+    const struct { const char* what; QByteArray data; FrameType frame; quint64 total, bad, blocks048, blocks034, plots; bool message = true; } cases[] = {
         {"block then short LEN", plot + QByteArray::fromHex("3000ff"), FrameNone, 1, 0, 1, 0, 1},
         {"LEN past the end", QByteArray::fromHex("3000ff94"), FrameNone, 1, 1, 0, 0, 0},
         {"north marker", marker, FrameNone, 1, 0, 0, 1, 0},
         {"plot then marker", plot + marker, FrameNone, 1, 0, 1, 1, 1},
         {"HDLC framed", QByteArray::fromHex("0300") + plot, FrameHdlc, 1, 0, 1, 0, 1},
         {"HDLC octets unframed", QByteArray::fromHex("0300") + plot, FrameNone, 1, 1, 0, 0, 0},
-        {"empty", QByteArray(), FrameNone, 0, 0, 0, 0, 0},
+        {"empty datagram", QByteArray(), FrameNone, 1, 1, 0, 0, 0},
+        {"no message", QByteArray(), FrameNone, 0, 0, 0, 0, 0, false},
     };
     for (const auto& c : cases) {
         RadarCoverageAnalysis a;
         a.config.frameType = c.frame;
-        a.processPacket(DataPacket(c.data));
+        a.processPacket(DataPacket(c.data), c.message);
         EXPECT_EQ(a.counters.packetTotal, c.total) << c.what;
         EXPECT_EQ(a.counters.packetBad, c.bad) << c.what;
         EXPECT_EQ(a.counters.blockCat048, c.blocks048) << c.what;

@@ -100,9 +100,11 @@ private slots:
         QCOMPARE(n.recordCat048, 4u);
         QCOMPARE(n.plotTotal, 4u);
         QCOMPARE(n.plotQualified, 4u);
-        // The empty datagram, like the reader's empty reads at the end, is none.
-        QCOMPARE(n.packetTotal, 4u);
-        QCOMPARE(n.packetBad, 0u);
+        // The empty datagram counts, as bad; the reader's empty reads at the
+        // end are none.
+        QCOMPARE(n.packetTotal, 5u);
+        QCOMPARE(n.packetBad, 1u);
+        QCOMPARE(labelText(w, "lblStatDataPackets"), QStringLiteral("Data Packets (Good/Total): <b>4 / 5 [80.00%]</b>"));
         QCOMPARE(a.layers.keys(), QList<int>{350});
         const CoverageLayer& layer = a.layers[350];
         QCOMPARE(layer.cells.size(), 1);

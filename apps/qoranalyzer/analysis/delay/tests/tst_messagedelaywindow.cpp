@@ -35,6 +35,7 @@ private slots:
     void maximumNotANumber();
     void chartReplacedOrKept();
     void emptyTimestamp();
+    void nothingSampled();
     void severalRadars_data();
     void severalRadars();
     void resultsPerRadar();
@@ -144,7 +145,7 @@ void TestMessageDelayWindow::chartReplacedOrKept()
     QChart* second = chart();
     QCOMPARE(qobject_cast<QLineSeries*>(second->series().value(0))->count(), 0);
     QCOMPARE(qobject_cast<QValueAxis*>(second->axes(Qt::Vertical).value(0))->max(), 1.0);
-    QVERIFY(fixtures::logText(&m_window).contains("\nMinimum Delay: -1 msec\nMaximum Delay: -1 msec\nAverage Delay: -1 msec"));
+    QVERIFY(!fixtures::logText(&m_window).contains("-1 msec"));
 
     // An interrupted run leaves the last finished run's chart.
     QList<Datagram> many;
@@ -169,6 +170,19 @@ void TestMessageDelayWindow::emptyTimestamp()
     QVERIFY(!log.contains("Delay discard") && !log.contains("Delay warning"));
     QVERIFY2(log.contains("\nData processed from 2024-01-01T10:00:00Z to 2024-01-01T10:00:00Z\n"), qPrintable(log));
     QVERIFY(log.contains("\nMessage sampled: 2\nMessage warning: 0\nMinimum Delay: 100 msec\n"));
+}
+
+void TestMessageDelayWindow::nothingSampled()
+{
+    // CAT048 plots carry no time of their own: no delay, and the summary
+    // says what is measured instead of giving delays of -1 msec.
+    const QString log = configuredRun({{"2024-01-01 10:00:00.100", fixtures::cat048Plot()},
+                                       {"2024-01-01 10:00:00.200", fixtures::cat048Plot()}});
+    QVERIFY2(log.endsWith("\nTransmission Delay\nMessage sampled: 0\nMessage warning: 0\n"
+                          "No delay measured: only CAT002 and CAT034 messages with a Time of Day carry the time "
+                          "they were sent."),
+             qPrintable(log.right(300)));
+    QCOMPARE(qobject_cast<QLineSeries*>(chart()->series().value(0))->count(), 0);
 }
 
 void TestMessageDelayWindow::severalRadars_data()
