@@ -1,5 +1,6 @@
 #include "mainwindow.h"
-#include "quitsignals.h"
+
+#include <quitsignals.h>
 
 #include <QApplication>
 
@@ -14,6 +15,9 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral("2.7.0"));
     MainWindow window;
     window.show();
-    closeOnQuitSignals(window);
+    // A shutdown, a logout, Ctrl+C or a closed terminal close the window
+    // as Exit does: a running recording is finished and compressed first.
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::received, &window, &MainWindow::closeOnQuitSignal);
     return app.exec();
 }

@@ -14,7 +14,8 @@ class FileConversionWindow;
 
 // The "File Converter": one recording into another format, with the chosen
 // link-layer frame taken off every packet. Modeless; a conversion runs to
-// the end on the GUI thread, logging its progress in the window.
+// the end on the GUI thread, logging its progress in the window. A quit
+// signal stops it, its output dropped, without a box.
 class FileConversionWindow : public QDialog
 {
     Q_OBJECT

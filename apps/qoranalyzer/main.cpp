@@ -1,6 +1,8 @@
 #include "appidentity.h"
 #include "mainwindow.h"
 
+#include <quitsignals.h>
+
 #include <QApplication>
 #include <QDateTime>
 
@@ -17,6 +19,10 @@ int main(int argc, char* argv[])
     {
         MainWindow window;
         window.show();
+        // A shutdown, a logout, Ctrl+C or a closed terminal stop every run
+        // and save under way, their staging gone, and end the program.
+        QuitSignals quitSignals;
+        QObject::connect(&quitSignals, &QuitSignals::received, &window, &MainWindow::quitOnSignal);
         code = app.exec();
     }
     return code;

@@ -39,15 +39,17 @@ Window* childWindow(QWidget* parent, bool* created = nullptr)
     return window ? window : new Window(parent);
 }
 
-// A tool window's run is on the stack: ask it to stop and try the close
-// again once it has returned (the connection goes into `retries`).
+// A tool window's run is on the stack: ask it to stop and, given
+// `retries`, try the close again once it has returned (the connection goes
+// there).
 template <class Tool>
 bool stopIfRunning(Tool* tool, QWidget* mainWindow, std::vector<QMetaObject::Connection>* retries)
 {
     if (!tool || !tool->isRunning())
         return false;
-    retries->push_back(QObject::connect(tool, &Tool::runFinished, mainWindow, &QWidget::close,
-                                        Qt::QueuedConnection));
+    if (retries)
+        retries->push_back(QObject::connect(tool, &Tool::runFinished, mainWindow, &QWidget::close,
+                                            Qt::QueuedConnection));
     tool->requestStop();
     return true;
 }
@@ -129,16 +131,33 @@ void MainWindow::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
-bool MainWindow::stopRunningTools()
+bool MainWindow::stopRunningTools(bool retryClose)
 {
     const auto direct = Qt::FindDirectChildrenOnly;
+    auto* const retries = retryClose ? &closeRetries : nullptr;
     bool running = false;
-    running |= stopIfRunning(findChild<RdcuViewWindow*>(QString(), direct), this, &closeRetries);
-    running |= stopIfRunning(findChild<RdcuExtractWindow*>(QString(), direct), this, &closeRetries);
-    running |= stopIfRunning(findChild<RadarNorthMarkerWindow*>(QString(), direct), this, &closeRetries);
-    running |= stopIfRunning(findChild<MessageDelayWindow*>(QString(), direct), this, &closeRetries);
-    running |= stopIfRunning(coverageWindow, this, &closeRetries);
+    running |= stopIfRunning(findChild<RdcuViewWindow*>(QString(), direct), this, retries);
+    running |= stopIfRunning(findChild<RdcuExtractWindow*>(QString(), direct), this, retries);
+    running |= stopIfRunning(findChild<RadarNorthMarkerWindow*>(QString(), direct), this, retries);
+    running |= stopIfRunning(findChild<MessageDelayWindow*>(QString(), direct), this, retries);
+    running |= stopIfRunning(coverageWindow, this, retries);
     return running;
+}
+
+void MainWindow::quitOnSignal()
+{
+    // Nothing is closed or deleted here: this may run nested in a run's
+    // loop or a modal box, which return first. A close waiting for a tool
+    // is not retried, and the coverage window's unsaved work is not asked
+    // about.
+    for (const QMetaObject::Connection& retry : closeRetries)
+        disconnect(retry);
+    closeRetries.clear();
+    stopRunningTools(false);
+    filterRunning = false;
+    closeInput();
+    saveWindowSettings();
+    QCoreApplication::quit();
 }
 
 void MainWindow::applyOptions(const ConfigOptions& options)

@@ -60,6 +60,15 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
+public slots:
+    // A quit signal ends the program without a question or a box (nobody
+    // may be there to answer): the input, a filter pass and every tool's
+    // run stop, a save under way drops what it built (each asks
+    // QuitSignals::caught()), the window's geometry and state are kept,
+    // and every event loop returns, modal ones too. The window goes with
+    // main()'s scope, once the runs on the stack have returned.
+    void quitOnSignal();
+
 protected:
     // Lets every running tool window finish its run first (the close is
     // then tried again), asks the coverage window about unsaved work; once
@@ -168,8 +177,9 @@ private:
     bool matchLuaFilter(const qor_datarecord_t& record);
 
     // Shutdown of the tool windows: true when one is still running (asked
-    // to stop; the close is retried when it reports its run finished).
-    bool stopRunningTools();
+    // to stop; with retryClose, the close is retried when it reports its
+    // run finished).
+    bool stopRunningTools(bool retryClose = true);
 
     FrameType frameType = FrameNone;
     bool autoUap = true;

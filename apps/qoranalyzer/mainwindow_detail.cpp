@@ -9,6 +9,7 @@
 #include "ui_mainwindow.h"
 
 #include <elidetext.h>
+#include <quitsignals.h>
 
 #include <QDebug>
 #include <QFile>
@@ -128,7 +129,8 @@ void MainWindow::saveDetailPdf()
     const QPointer<MainWindow> window(this);
     ui->webTreeViewDataItem->page()->printToPdf(
         [window, path, title](const QByteArray& pdf) {
-            if (!window)
+            // The program is quitting: no file, and no box.
+            if (!window || QuitSignals::caught())
                 return;
             QString error = tr("The page could not be rendered.");
             if (pdf.isEmpty() || !DataExport::writeBinaryFile(path, pdf, &error))

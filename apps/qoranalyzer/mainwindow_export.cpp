@@ -68,7 +68,8 @@ void MainWindow::saveDataXml()
         return;
     path = DataExport::withRexSuffix(path);
     QString error;
-    if (!DataExport::writeRexRecording(path, filterActive ? filteredPackets : packets, &error))
+    // Stopped by a quit signal, it has nothing to say.
+    if (!DataExport::writeRexRecording(path, filterActive ? filteredPackets : packets, &error) && !error.isEmpty())
         Prompts::warning(this, title, error);
 }
 

@@ -2,6 +2,7 @@
 
 #include "trackrowtext.h"
 
+#include <quitsignals.h>
 #include <rexfile.h>
 #include <safesave.h>
 
@@ -71,10 +72,15 @@ bool DataExport::writeRexRecording(const QString& path, const PacketList& packet
         return false;
     }
     bool written = true;
-    for (auto packet = packets.cbegin(); written && packet != packets.cend(); ++packet)
+    for (auto packet = packets.cbegin(); written && packet != packets.cend() && !QuitSignals::caught(); ++packet)
         written = writer.write(*packet);
     // Closed in every case, so a failed write leaves no open file behind.
     written = writer.close() && written;
+    // The program is quitting: the staging goes with `staged`.
+    if (QuitSignals::caught()) {
+        error->clear();
+        return false;
+    }
     if (!written || !staged.commit()) {
         *error = QStringLiteral("Writing %1 failed: %2")
                      .arg(QDir::toNativeSeparators(path), written ? staged.errorString() : writer.errorString());

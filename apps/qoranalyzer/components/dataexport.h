@@ -33,7 +33,9 @@ QString cSource(const QByteArray& payload, const QString& generator);
 QString trackCsv(const QAbstractItemModel& model);
 
 // The packets as a .rex recording, in order; an existing file is replaced
-// only once the whole recording is written.
+// only once the whole recording is written. A quit signal
+// (QuitSignals::caught()) before then stops the writing: false with *error
+// empty, nothing left beside the file and an existing file as it was.
 bool writeRexRecording(const QString& path, const PacketList& packets, QString* error);
 
 // A recording file name as the user chose it, with ".rex" added when it has

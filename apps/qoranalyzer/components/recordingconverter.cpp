@@ -6,6 +6,7 @@
 #include <filewriter.h>
 #include <indexfile.h>
 #include <lyvfile.h>
+#include <quitsignals.h>
 #include <safesave.h>
 
 #include <QDir>
@@ -135,7 +136,18 @@ bool RecordingConverter::convert(const Job& job)
         return false;
     };
 
+    // The program is quitting: the staging goes with `staged`, after the
+    // files in it are closed.
+    const auto quit = [&] {
+        writer->close();
+        reader->close();
+        log(QStringLiteral("Conversion stopped: the program is quitting. The output file was left as it was."));
+        return false;
+    };
+
     while (!reader->atEnd() && reader->isOpen()) {
+        if (QuitSignals::caught())
+            return quit();
         DataPacket packet = reader->read();
         if (!packet.data.isEmpty()) {
             if (!openOutput())
@@ -167,6 +179,8 @@ bool RecordingConverter::convert(const Job& job)
         return false;
     if (!writer->close())
         return failWrite(writer->errorString());
+    if (QuitSignals::caught())
+        return quit();
     if (!staged.commit()) {
         kept = kept && staged.targetsKept();
         return failWrite(staged.errorString());

@@ -10,8 +10,8 @@
 #include <functional>
 
 // Rewrites one recording into another recording format, taking the chosen
-// link-layer frame off every packet's data. Runs to the end of the input;
-// every message goes to the log function, and the progress function is
+// link-layer frame off every packet's data. Runs to the end of the input
+// (only a quit signal stops it); every message goes to the log function, and the progress function is
 // called every 500 packets so the caller can keep its window responsive.
 class RecordingConverter
 {
@@ -41,7 +41,10 @@ public:
     // before the input is opened. A non-empty input that yields no packet
     // (most often an input of another type than the one chosen) is a
     // failure too, and leaves no output file; an empty input gives an empty
-    // recording.
+    // recording. A quit signal (QuitSignals::caught()) before the output
+    // takes its place stops the conversion at the next packet: false, with
+    // no write error, nothing left beside the output and an existing
+    // output as it was.
     bool convert(const Job& job);
 
     // Why the output could not be opened or written in the last conversion;

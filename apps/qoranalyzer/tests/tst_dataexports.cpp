@@ -7,11 +7,13 @@
 #include "mainwindowfixture.h"
 #include "ui_mainwindow.h"
 
+#include <quitsignals.h>
 #include <rexfile.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -24,6 +26,9 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -359,6 +364,59 @@ TEST_F(DataExports, ConverterEscapeDoesWhatCloseDoes)
     EXPECT_FALSE(w->isVisible());
     f.ui()->actFileConverter->trigger();
     EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(DataExports, QuitSignalMidConversionLeavesTheTargetAsItWas)
+{
+    // The program's own wiring (main.cpp), a long conversion over an older
+    // output, and a logout once the new output is under way beside it.
+    QuitSignals quit;
+    QObject::connect(&quit, &QuitSignals::received, f.window(), &MainWindow::quitOnSignal);
+    QList<DataPacket> packets;
+    for (int i = 0; i < 20000; ++i)
+        packets << packetOf(octets(kD48), i);
+    const QString input = f.writeRex("input.rex", packets);
+    const QString output = f.tempPath("output.rex");
+    const QByteArray old = "<?xml version=\"1.0\"?>\n<earlier/>\n";
+    {
+        QFile earlier(output);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly) && earlier.write(old) == old.size());
+    }
+    f.ui()->actFileConverter->trigger();
+    auto* w = f.window()->findChild<FileConversionWindow*>();
+    ASSERT_TRUE(w);
+    w->findChild<QLineEdit*>("edtInputFileName")->setText(input);
+    w->findChild<QLineEdit*>("edtOutputFileName")->setText(output);
+    const QDir folder(QFileInfo(output).absolutePath());
+    const QStringList before = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    QTimer logout;
+    QElapsedTimer sinceSignal;
+    QObject::connect(&logout, &QTimer::timeout, [&] {
+        if (!folder.entryList({".saving-*"}, QDir::Dirs | QDir::Hidden).isEmpty()) {
+            logout.stop();
+            sinceSignal.start();
+            std::raise(SIGTERM);
+        }
+    });
+    // The program's event loop: the signal's quit ends it. A loop that
+    // would not end is ended after a minute, as a failure.
+    QTimer::singleShot(60000, [] { QCoreApplication::exit(1); });
+    QTimer::singleShot(0, w, [&] {
+        logout.start(0);
+        w->findChild<QPushButton*>("btnConvert")->click();
+    });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    ASSERT_TRUE(sinceSignal.isValid());
+    std::printf("the event loop returned %lld ms after the signal\n", sinceSignal.elapsed());
+
+    QFile kept(output);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), old);
+    EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    const QString log = w->findChild<QPlainTextEdit*>("txtLog")->toPlainText();
+    EXPECT_FALSE(log.contains("Convertion finish.")) << log.toStdString();
+    EXPECT_TRUE(probe.warnings.isEmpty()) << probe.warnings.join('\n').toStdString();
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ target_sources(qoranalyzer_analysis PRIVATE
   ${_rdcu_ui}/rdcuviewwindow.h ${_rdcu_ui}/rdcuviewwindow.cpp ${_rdcu_ui}/rdcuviewwindow.ui
   ${_rdcu_ui}/rdcuextractwindow.h ${_rdcu_ui}/rdcuextractwindow.cpp ${_rdcu_ui}/rdcuextractwindow.ui
 )
-target_link_libraries(qoranalyzer_analysis PUBLIC qoranalyzer_rdcu_model)
+target_link_libraries(qoranalyzer_analysis PUBLIC qoranalyzer_rdcu_model PRIVATE qorquit)
 qor_add_icons(qoranalyzer_analysis NAME rdcu_icons PREFIX /resource NAMES
   icons/action_extract_32.png
   icons/action_plus_32.png

@@ -9,6 +9,7 @@
 
 #include <fieldwidth.h>
 #include <indexfile.h>
+#include <quitsignals.h>
 #include <rdcufile.h>
 #include <rexfile.h>
 #include <safesave.h>
@@ -152,7 +153,7 @@ void RdcuExtractWindow::startProcFiles()
 
     bool ok = true;
     for (const QFileInfo& input : inputs) {
-        if (!running)
+        if (!running || QuitSignals::caught())
             break;
         ui->lblCurrentFileName->setText(input.fileName());
         ok = extractFile(input, run);
@@ -180,7 +181,9 @@ bool RdcuExtractWindow::extractFile(const QFileInfo& input, Run& run)
     QString path = input.absoluteFilePath();
     if (RdcuDecompressedFile::isCompressed(input)) {
         if (!copy.decompress(path)) {
-            RdcuDialogs::warn(this, QStringLiteral("Failed to decompress file "), input.fileName());
+            // A quit signal ends the wait for gzip too, and has nothing to say.
+            if (!QuitSignals::caught())
+                RdcuDialogs::warn(this, QStringLiteral("Failed to decompress file "), input.fileName());
             return false;
         }
         path = copy.filePath();
@@ -202,7 +205,7 @@ bool RdcuExtractWindow::extractFile(const QFileInfo& input, Run& run)
     const auto outputOf = [&run](const Qor::RexFileWriter& writer) {
         return run.outputDir.filePath(QFileInfo(writer.filePath()).fileName());
     };
-    while (running && !reader.atEnd()) {
+    while (running && !QuitSignals::caught() && !reader.atEnd()) {
         const DataPacket packet = reader.read();
         const int channel = rdcuChannelOf(packet);
         counters.account(channel);
@@ -244,6 +247,10 @@ bool RdcuExtractWindow::extractFile(const QFileInfo& input, Run& run)
         }
     }
     reader.close();
+    // The program is quitting: nothing of this input replaces what was
+    // there (the staging goes with `staged`), and nothing is said.
+    if (QuitSignals::caught())
+        return false;
     if (failed.isEmpty() && staged && !staged->commit()) {
         failed = run.outputDir.filePath(staged->failedName());
         reason = staged->errorString();

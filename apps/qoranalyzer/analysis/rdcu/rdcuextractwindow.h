@@ -31,6 +31,8 @@ class RdcuExtractWindow;
 // recordings written stay, no index is written. An input's recordings are
 // built aside and replace earlier files of their names only once all of them
 // are whole, so a failed write (a full disk) leaves those files as they were.
+// A quit signal (QuitSignals::caught()) ends the run as Stop does, but drops
+// the recordings of the file in hand, and says nothing.
 //
 // Settings (group "RDCUExtractor"): "windowGeometry", and "inputDir" and
 // "outputDir", where the directory dialogs start.

@@ -7,6 +7,7 @@
 #include "rdcuviewconfigwindow.h"
 #include "ui_rdcuviewwindow.h"
 
+#include <quitsignals.h>
 #include <rexfile.h>
 #include <safesave.h>
 #include <userfolders.h>
@@ -312,7 +313,7 @@ void RdcuViewWindow::extract()
     const RdcuProgress progressOf(reader.beginTime(), reader.endTime());
     bool written = true;
     extracting = true;
-    while (extracting && !reader.atEnd()) {
+    while (extracting && !QuitSignals::caught() && !reader.atEnd()) {
         const DataPacket packet = reader.read();
         const int channel = rdcuChannelOf(packet);
         if (!statistics.account(packet, channel))
@@ -328,6 +329,10 @@ void RdcuViewWindow::extract()
     extracting = false;
     // Closed in every case, so a failed write leaves no open file behind.
     written = writer.close() && written;
+    // The program is quitting: the staging goes with `staged`, and nothing
+    // is said.
+    if (QuitSignals::caught())
+        return;
     QString reason = written ? QString() : writer.errorString();
     if (written && !staged->commit()) {
         written = false;

@@ -24,7 +24,9 @@ class RdcuProgress;
 // Opening, "Statistic" and "Extract" each run a pass over the recording on
 // the GUI thread; the pass lets the event loop run after every record, so
 // "Stop" ends it after the record in hand. One pass at a time: Open,
-// Statistic and Extract are disabled while one runs.
+// Statistic and Extract are disabled while one runs. A quit signal
+// (QuitSignals::caught()) ends an extraction as Stop does, but drops its
+// recording, and says nothing.
 class RdcuViewWindow : public QMainWindow
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "dataexport.h"
 #include "filesizelimit.h"
 
+#include <quitsignals.h>
 #include <rexfile.h>
 
 #include <QAbstractTableModel>
@@ -11,7 +12,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
 #include <vector>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include <sys/stat.h>
 
@@ -75,6 +83,7 @@ private slots:
     void failedWriteKeepsExistingFile();
     void failedWritesOnAFullDiskKeepTheOldFile_data();
     void failedWritesOnAFullDiskKeepTheOldFile();
+    void quitSignalMidWayKeepsTheOldFile();
     void newFilesGetTheUsualPermissions();
     void folderCreatedOnRequest();
 };
@@ -238,6 +247,41 @@ void TestDataExport::failedWritesOnAFullDiskKeepTheOldFile()
     // Room again: the same save goes through.
     QVERIFY2(save(octets, 'n', &error), qPrintable(error));
     QVERIFY(readAll(path).size() >= octets);
+}
+
+void TestDataExport::quitSignalMidWayKeepsTheOldFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("old.rex");
+    QString error;
+    QVERIFY(DataExport::writeRexRecording(path, packetsOf(10, QByteArray(20, 'o')), &error));
+    const QByteArray old = readAll(path);
+    const PacketList packets = packetsOf(200000, QByteArray(20, 'n'));
+
+    // The export serves no event loop: a logout comes from elsewhere, once
+    // the new recording is under way beside the old one.
+    QuitSignals quit;
+    std::atomic<bool> sent{false};
+    std::atomic<bool> done{false};
+    std::thread logout([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done && std::chrono::steady_clock::now() < until) {
+            if (!QDir(dir.path()).entryList({".saving-*"}, QDir::Dirs | QDir::Hidden).isEmpty()) {
+                sent = ::kill(::getpid(), SIGTERM) == 0;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    const bool written = DataExport::writeRexRecording(path, packets, &error);
+    done = true;
+    logout.join();
+    QVERIFY(sent);
+    QVERIFY(!written);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"old.rex"});
 }
 
 void TestDataExport::newFilesGetTheUsualPermissions()

@@ -7,6 +7,8 @@
 #include "rdcutestfiles.h"
 #include "rdcuwindowtesting.h"
 
+#include <quitsignals.h>
+
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDateTimeEdit>
@@ -24,6 +26,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
@@ -89,6 +92,7 @@ private slots:
     void fullDiskKeepsOutput();
     void outputsOfAnInputReplacedTogether();
     void closeStopsRunAndKeepsGeometry();
+    void quitSignalDropsTheInputInHand();
     void startWithoutInputsOrOutput();
     void unwritableAsUnprivilegedUser();
 
@@ -549,6 +553,43 @@ void TestRdcuExtractor::outputsOfAnInputReplacedTogether()
     QCOMPARE(kept.readAll(), earlier);
     QCOMPARE(entries(out->path()), (QStringList{base + "_serial_01.rex", base + "_serial_05.rex"}));
     QCOMPARE(text(window.get(), "lblFileProcessed"), QString("0"));
+    verifyIdle(*window);
+}
+
+void TestRdcuExtractor::quitSignalDropsTheInputInHand()
+{
+    // A logout in the second of three inputs, its output built halfway,
+    // with an earlier output of that name and an index asked for.
+    for (int hour : {10, 11, 12})
+        QVERIFY(RdcuTest::writeFile(in->filePath(inputName(hour)), hourOfLine(hour, 0, 5000)));
+    const QString second = out->filePath(inputName(11) + "_serial_01.rex");
+    const QByteArray earlier = "<?xml version=\"1.0\"?>\n<earlier/>\n";
+    QVERIFY(RdcuTest::writeFile(second, earlier));
+    const auto window = makeWindow(in->path(), out->path());
+    child<QCheckBox>(window.get(), "chkGenerateIndex")->setChecked(true);
+    QuitSignals quit;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] {
+        if (text(window.get(), "lblCurrentFileName") == inputName(11)
+            && !entries(out->path()).filter(QRegularExpression("^\\.saving-")).isEmpty()) {
+            timer.stop();
+            std::raise(SIGTERM);
+        }
+    });
+    timer.start(0);
+    start(*window);
+    QVERIFY(!timer.isActive());
+
+    // The first input's output is whole; the second's staging is gone and
+    // the earlier file kept; no index, and no box.
+    QCOMPARE(entries(out->path()), (QStringList{inputName(10) + "_serial_01.rex", inputName(11) + "_serial_01.rex"}));
+    QCOMPARE(RdcuTest::xpathTexts(out->filePath(inputName(10) + "_serial_01.rex"), "//datagram/size/text()").size(),
+             5000);
+    QFile kept(second);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), earlier);
+    QCOMPARE(text(window.get(), "lblFileProcessed"), QString("1"));
+    QVERIFY(messages.isEmpty());
     verifyIdle(*window);
 }
 

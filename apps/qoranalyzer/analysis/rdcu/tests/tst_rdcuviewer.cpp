@@ -8,6 +8,8 @@
 #include "rdcuviewconfigwindow.h"
 #include "rdcuviewwindow.h"
 
+#include <quitsignals.h>
+
 #include <QAction>
 #include <QDateTimeEdit>
 #include <QDir>
@@ -27,6 +29,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <csignal>
 #include <unistd.h>
 
 #include <memory>
@@ -84,6 +87,7 @@ private slots:
     void extractionRefused();
     void extractionOntoTheRecording();
     void stopDuringExtraction();
+    void quitSignalDuringExtractionKeepsTheEarlierFile();
     void fullDiskKeepsOutput_data();
     void fullDiskKeepsOutput();
     void unwritableAsUnprivilegedUser();
@@ -93,6 +97,9 @@ private:
     void open(RdcuViewWindow& window, const QString& path);
     // Checks the table and counters that F gives.
     void verifyF(RdcuViewWindow& window);
+    // Shows `window` on a recording of 50,000 records, serial line 1 chosen
+    // and `output` as the extraction's answer.
+    void openForLongExtraction(RdcuViewWindow& window, const QString& output);
 
     QTemporaryDir home;
     QTemporaryDir work;
@@ -553,20 +560,25 @@ void TestRdcuViewer::extractionOntoTheRecording()
     QVERIFY(!window.isRunning());
 }
 
-void TestRdcuViewer::stopDuringExtraction()
+void TestRdcuViewer::openForLongExtraction(RdcuViewWindow& window, const QString& output)
 {
     const QString input = work.filePath("20170620102017062011");
     QVERIFY(RdcuTest::writeFile(input, RdcuTest::bulk(50000)));
-    const QString output = work.filePath("stopped.rex");
-    configure = [&](RdcuViewConfigWindow* dialog) {
+    configure = [output](RdcuViewConfigWindow* dialog) {
         child<QLineEdit>(dialog, "edtFilePath")->setText(output);
         return true;
     };
-    RdcuViewWindow window(nullptr);
     window.show();
     open(window, input);
     QCOMPARE(text(&window, "lblNumMessage"), QString("50000"));
     static_cast<QRadioButton*>(child<QTableWidget>(&window, "tblChannels")->cellWidget(1, 0))->setChecked(true);
+}
+
+void TestRdcuViewer::stopDuringExtraction()
+{
+    const QString output = work.filePath("stopped.rex");
+    RdcuViewWindow window(nullptr);
+    openForLongExtraction(window, output);
 
     // During the pass, after the first refresh: the other actions are
     // triggered and do nothing, then Stop.
@@ -606,6 +618,37 @@ void TestRdcuViewer::stopDuringExtraction()
     QVERIFY(text(&window, "lblNumMessage").toInt() < 50000);
     QCOMPARE(child<QStatusBar>(&window, "statusBar")->currentMessage(), QString("Done"));
     QVERIFY(child<QAction>(&window, "actOpen")->isEnabled());
+}
+
+void TestRdcuViewer::quitSignalDuringExtractionKeepsTheEarlierFile()
+{
+    const QString output = work.filePath("earlier.rex");
+    const QByteArray earlier = "<?xml version=\"1.0\"?>\n<earlier/>\n";
+    QVERIFY(RdcuTest::writeFile(output, earlier));
+    RdcuViewWindow window(nullptr);
+    openForLongExtraction(window, output);
+
+    // A logout once the new recording is under way beside the earlier one.
+    QuitSignals quit;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] {
+        if (window.isRunning() && !entries(work.path()).filter(QRegularExpression("^\\.saving-")).isEmpty()) {
+            timer.stop();
+            std::raise(SIGTERM);
+        }
+    });
+    timer.start(0);
+    QSignalSpy finished(&window, &RdcuViewWindow::runFinished);
+    child<QAction>(&window, "actExtract")->trigger();
+
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(!timer.isActive());
+    QFile kept(output);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), earlier);
+    QCOMPARE(entries(work.path()).filter(QRegularExpression("^\\.")), QStringList());
+    QVERIFY(text(&window, "lblNumMessage").toInt() < 50000);
+    QVERIFY(messages.isEmpty());
 }
 
 void TestRdcuViewer::fullDiskKeepsOutput_data()
