@@ -3,11 +3,12 @@
 
 #include "lyvernicons.h"
 #include "mcastaddress.h"
-#include "portvalidator.h"
 #include "serialports.h"
 
 #include <elidetext.h>
 #include <fieldwidth.h>
+#include <portvalidator.h>
+#include <savefiledialog.h>
 #include <userfolders.h>
 
 #include <QDateTime>
@@ -61,7 +62,7 @@ QString qtChoosePath(QWidget* parent, IOConfigWindow::Chooser chooser, const QSt
 {
     switch (chooser) {
     case IOConfigWindow::Chooser::SaveConfig:
-        return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+        return askSaveFileName(parent, caption, dir, filter);
     case IOConfigWindow::Chooser::RecordingDirectory:
         return QFileDialog::getExistingDirectory(parent, caption, dir,
                                                  QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);

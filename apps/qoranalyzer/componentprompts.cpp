@@ -1,5 +1,7 @@
 #include "componentprompts.h"
 
+#include <savefiledialog.h>
+
 #include <QDialog>
 #include <QFileDialog>
 #include <QPrintDialog>
@@ -7,9 +9,7 @@
 
 namespace Prompts {
 
-FileName saveFileName = [](QWidget* parent, const QString& caption, const QString& start, const QString& filter) {
-    return QFileDialog::getSaveFileName(parent, caption, start, filter);
-};
+FileName saveFileName = askSaveFileName;
 
 FileName openFileName = [](QWidget* parent, const QString& caption, const QString& start, const QString& filter) {
     return QFileDialog::getOpenFileName(parent, caption, start, filter);

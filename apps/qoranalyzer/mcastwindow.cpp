@@ -5,11 +5,13 @@
 #include "ui_mcastwindow.h"
 
 #include <fieldwidth.h>
+#include <portvalidator.h>
 
 McastWindow::McastWindow(QWidget* parent)
     : QDialog(parent), ui(new Ui::McastWindow)
 {
     ui->setupUi(this);
+    ui->edtPort->setValidator(new PortValidator(ui->edtPort));
     FieldWidth::fitFields(this, {{ui->edtAddr, FieldWidth::longestAddress()},
                                  {ui->edtPort, FieldWidth::longestPort()}});
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);

@@ -5,11 +5,11 @@
 #include <QString>
 
 // Addresses, multicast groups and ports as the dialogs take them, read
-// strictly, and the one check of a group that the inputs make. An address
-// field with an input mask pads octets with zeros or blanks, so every octet
-// of an IPv4 address is read in decimal ("239.001.010.001" is 239.1.10.1,
-// never octal), and an IPv4 address has all four octets ("239.84.3" is no
-// address, not 239.84.0.3).
+// strictly, and the one check of a group that the inputs make. Addresses
+// typed or stored with octets padded with zeros or blanks (as the analyzer's
+// masked field once gave them) are read in decimal: "239.001.010.001" is
+// 239.1.10.1, never octal; and an IPv4 address has all four octets
+// ("239.84.3" is no address, not 239.84.0.3).
 
 // A dotted IPv4 address of four decimal octets 0-255 (blanks around each
 // octet ignored); a null address for anything else.

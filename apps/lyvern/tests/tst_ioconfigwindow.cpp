@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -30,7 +31,11 @@ class TestIOConfigWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setIdentity(); }
+    void initTestCase()
+    {
+        setIdentity();
+        qtChoosers = IOConfigWindow::choosePath;
+    }
 
     void init()
     {
@@ -180,14 +185,13 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("masked multicast port") << "edtUdpMcastInputPort" << "99999" << "9999";
-        QTest::newRow("masked TCP port") << "edtTcpClientInputPort" << "65535" << "65535";
+        QTest::newRow("multicast port") << "edtUdpMcastInputPort" << "99999" << "9999";
+        QTest::newRow("TCP port") << "edtTcpClientInputPort" << "65535" << "65535";
         QTest::newRow("UDP port") << "edtUdpInputPort" << "65536" << "6553";
-        QTest::newRow("unmasked output port") << "edtUdpMcastOutputPort" << "70000" << "7000";
-        // A blank in a field without a mask is no mask's place-holder.
+        QTest::newRow("output port") << "edtUdpMcastOutputPort" << "70000" << "7000";
         QTest::newRow("blank in the UDP port") << "edtUdpInputPort" << "1 2" << "12";
         QTest::newRow("blank in the output port") << "edtUdpMcastOutputPort" << " 45" << "45";
-        QTest::newRow("blank in a masked port") << "edtTcpClientInputPort" << "1 2" << "12";
+        QTest::newRow("blank in the TCP port") << "edtTcpClientInputPort" << "1 2" << "12";
     }
 
     void portFieldsTakeNoMoreThan65535()
@@ -200,12 +204,37 @@ private slots:
         retype(edit, typed);
         QCOMPARE(edit->text(), kept);
         dialog.acceptConfig();
-        const IOConfig config = dialog.config();
-        const QMap<QString, int> stored = {{"edtUdpMcastInputPort", config.udpMcastInputPort},
-                                           {"edtTcpClientInputPort", config.tcpClientInputPort},
-                                           {"edtUdpInputPort", config.udpInputPort},
-                                           {"edtUdpMcastOutputPort", config.udpMcastOutputPort}};
-        QCOMPARE(stored.value(field), kept.toInt());
+        QCOMPARE(storedPort(dialog.config(), field), kept.toInt());
+    }
+
+    // A user empties a port field, clicks into it wherever the pointer
+    // lands and types: the field keeps every key, and OK stores it.
+    void portFieldsTakeWhatIsTypedWhereverClicked_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("multicast port") << "rdoUdpMcastInput" << "edtUdpMcastInputPort";
+        QTest::newRow("UDP port") << "rdoUdpInput" << "edtUdpInputPort";
+        QTest::newRow("TCP port") << "rdoTcpClientInput" << "edtTcpClientInputPort";
+        QTest::newRow("output port") << "rdoTcpClientInput" << "edtUdpMcastOutputPort";
+    }
+
+    void portFieldsTakeWhatIsTypedWhereverClicked()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, field);
+        IOConfigWindow dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        child<QRadioButton>(dialog, qPrintable(input))->setChecked(true);
+        auto* edit = child<QLineEdit>(dialog, qPrintable(field));
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+        QTest::keyClicks(edit, QStringLiteral("52001"));
+        QCOMPARE(edit->text(), QStringLiteral("52001"));
+        dialog.acceptConfig();
+        QCOMPARE(storedPort(dialog.config(), field), 52001);
     }
 
     // OK with the multicast input chosen takes a multicast group only; the
@@ -613,6 +642,58 @@ private slots:
         QCOMPARE(text(dialog, "edtFileOutputPath"), QStringLiteral("/data/recordings"));
     }
 
+    // Save... in Qt's own file dialog: a name typed without a suffix is
+    // saved as a configuration that Load... lists, and a file of that name
+    // is replaced only after the user said Yes.
+    void saveAddsTheSuffixLoadLooksFor()
+    {
+        IOConfigWindow::choosePath = qtChoosers;
+        QTemporaryDir dir;
+        const QString saved = dir.filePath(QStringLiteral("mycfg.ioc"));
+        IOConfigWindow dialog;
+        auto* port = child<QLineEdit>(dialog, "edtTcpClientInputPort");
+        // The port typed before each save, the answer to a question, and
+        // the port then in the file.
+        const struct {
+            const char* typed;
+            QMessageBox::StandardButton answer;
+            int stored;
+        } saves[] = {{"15004", QMessageBox::Yes, 15004}, {"15005", QMessageBox::No, 15004},
+                     {"15006", QMessageBox::Yes, 15006}};
+        for (const auto& save : saves) {
+            const QMessageBox::StandardButton answer = save.answer;
+            const QString typed = QLatin1String(save.typed);
+            port->setText(typed);
+            QString asked;
+            QTimer::singleShot(0, &dialog, [&] {
+                auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                QVERIFY(files);
+                files->setDirectory(dir.path());
+                files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("mycfg"));
+                // The question, if any, comes while Save is pressed; the
+                // poll goes with the file dialog.
+                auto* poll = new QTimer(files);
+                connect(poll, &QTimer::timeout, [&asked, answer, poll] {
+                    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                        poll->stop();
+                        asked = box->text();
+                        box->button(answer)->click();  // the static box reads the button
+                    }
+                });
+                poll->start(20);
+                static_cast<QDialog*>(files)->accept();  // Save
+                if (files->isVisible())
+                    files->reject();
+            });
+            QTest::mouseClick(child<QPushButton>(dialog, "btnSaveConfig"), Qt::LeftButton);
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("mycfg.ioc")});
+            QVERIFY(fileBytes(saved).contains("\nport=" + QByteArray::number(save.stored) + '\n'));
+            QCOMPARE(asked, typed == QLatin1String("15004")
+                                ? QString()
+                                : QStringLiteral("mycfg.ioc already exists.\nDo you want to replace it?"));
+        }
+    }
+
     // On a fresh account (no Documents, no program data folder yet) every
     // chooser starts in an existing folder: a missing one would be offered
     // as the file name ("Lyvern", "Documents"). Paths typed into the fields
@@ -663,6 +744,16 @@ private:
 
     static QString text(QWidget& parent, const char* name) { return child<QLineEdit>(parent, name)->text(); }
 
+    // The port the record holds from the port field of that name.
+    static int storedPort(const IOConfig& config, const QString& field)
+    {
+        const QMap<QString, int> stored = {{"edtUdpMcastInputPort", config.udpMcastInputPort},
+                                           {"edtTcpClientInputPort", config.tcpClientInputPort},
+                                           {"edtUdpInputPort", config.udpInputPort},
+                                           {"edtUdpMcastOutputPort", config.udpMcastOutputPort}};
+        return stored.value(field, -1);
+    }
+
     // Presses OK or Save... (which the chooser answers with `written`): with
     // a box expected, it refuses, the dialog stays and nothing is written;
     // otherwise the file is written.
@@ -692,7 +783,7 @@ private:
     }
 
     // Clears the field and types into it, as a user does: through its
-    // validator and input mask.
+    // validator.
     static void retype(QLineEdit* edit, const QString& typed)
     {
         edit->selectAll();
@@ -702,6 +793,7 @@ private:
     }
 
     QString chosen;
+    IOConfigWindow::ChoosePath qtChoosers;  // Qt's file dialogs
 };
 
 QTEST_MAIN(TestIOConfigWindow)

@@ -8,12 +8,12 @@
 #include <helpdesk.h>
 #include <recfile.h>
 #include <reifile.h>
+#include <savefiledialog.h>
 #include <userfolders.h>
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -24,10 +24,7 @@ namespace {
 
 FileNameDialog& saveFileDialog()
 {
-    static FileNameDialog dialog = [](QWidget* parent, const QString& caption,
-                                      const QString& start, const QString& filter) {
-        return QFileDialog::getSaveFileName(parent, caption, start, filter);
-    };
+    static FileNameDialog dialog = askSaveFileName;
     return dialog;
 }
 

@@ -40,7 +40,7 @@ public:
     // The Stop action: the loop ends before its next packet.
     void requestStop() { stopAnalysis(); }
 
-    // Replaces QFileDialog::getSaveFileName for every window (tests).
+    // Replaces the save dialog (askSaveFileName) for every window (tests).
     static void setSaveFileDialog(FileNameDialog dialog);
 
 signals:

@@ -1,21 +1,36 @@
-// The options and multicast dialogs, on their own.
+// The options and multicast dialogs, on their own, and the save dialogs of
+// the analyzer's windows.
 #include "componentprompts.h"
 #include "configwindow.h"
+#include "fileconversionwindow.h"
+#include "kmlwindow.h"
 #include "mcastwindow.h"
+#include "messagedelaywindow.h"
 #include "modalhelper.h"
+#include "radarcoveragewindow.h"
+#include "radarnorthmarkerwindow.h"
+#include "rdcuviewconfigwindow.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <qorcodec.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -175,7 +190,6 @@ TEST(McastWindowTest, ReadsDecimalOctetsAndRefusesWhatCannotBeJoined)
         EXPECT_FALSE(dialog.windowFlags() & Qt::WindowContextHelpButtonHint);
         auto* addr = dialog.findChild<QLineEdit*>("edtAddr");
         auto* port = dialog.findChild<QLineEdit*>("edtPort");
-        EXPECT_EQ(addr->inputMask(), "000.000.000.000");
         addr->setText(c.address);
         port->setText(c.port);
         QString warning;
@@ -196,6 +210,112 @@ TEST(McastWindowTest, ReadsDecimalOctetsAndRefusesWhatCannotBeJoined)
             EXPECT_TRUE(dialog.groupAddress.isNull());
             EXPECT_EQ(dialog.port, 0);
         }
+    }
+}
+
+// A user clicks into the empty fields wherever the pointer lands and types:
+// each field shows the keys it took, and OK uses what they show. The port
+// takes digits up to 65535 only.
+TEST(McastWindowTest, TakesWhatIsTypedWhereverTheFieldWasClicked)
+{
+    struct Case { const char* typed; const char* shown; int port; };
+    const Case cases[] = {
+        {"52001", "52001", 52001},
+        {"70000", "7000", 7000},   // the last 0 would pass 65535
+        {"5a2-0 1", "5201", 5201},
+        {"000080", "00008", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        McastWindow dialog;
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        auto* addr = dialog.findChild<QLineEdit*>("edtAddr");
+        auto* port = dialog.findChild<QLineEdit*>("edtPort");
+        for (auto [field, keys] : {std::pair{addr, "230.230.230.1"}, std::pair{port, c.typed}}) {
+            QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+            QTest::keyClicks(field, keys);
+        }
+        EXPECT_EQ(addr->text().toStdString(), "230.230.230.1");
+        EXPECT_EQ(port->text().toStdString(), c.shown);
+        // A refusal fails the row rather than waiting for a click; the poll
+        // goes with the dialog.
+        QString refusal;
+        auto* poll = new QTimer(&dialog);
+        QObject::connect(poll, &QTimer::timeout, [&refusal] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                refusal = box->text();
+                box->close();
+            }
+        });
+        poll->start(20);
+        dialog.accept();
+        EXPECT_EQ(refusal.toStdString(), "");
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.groupAddress, QHostAddress("230.230.230.1"));
+        EXPECT_EQ(dialog.port, c.port);
+    }
+}
+
+// OK refuses what it cannot join, quoting the field as typed, nothing more.
+TEST(McastWindowTest, RefusalQuotesOnlyWhatWasTyped)
+{
+    struct Case { const char* address; const char* port; const char* refusal; };
+    const Case cases[] = {
+        {"", "", "\"\" is not an IPv4 multicast address (224.0.0.0 to 239.255.255.255)."},
+        {"239.1", "40001", "\"239.1\" is not an IPv4 multicast address (224.0.0.0 to 239.255.255.255)."},
+        {"239.1.1.1", "", "\"\" is not a port between 1 and 65535."},
+        {"239.1.1.1", "0", "\"0\" is not a port between 1 and 65535."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.address) + ":" + c.port);
+        McastWindow dialog;
+        QTest::keyClicks(dialog.findChild<QLineEdit*>("edtAddr"), c.address);
+        QTest::keyClicks(dialog.findChild<QLineEdit*>("edtPort"), c.port);
+        QString refusal;
+        onNextModal<QMessageBox>([&refusal](QMessageBox* box) {
+            refusal = box->text();
+            box->close();
+        });
+        dialog.accept();
+        EXPECT_EQ(refusal.toStdString(), c.refusal);
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+    }
+}
+
+// Every save dialog of the analyzer, opened as a user opens it, is the
+// suite's one: it adds the suffix of its one filter to a name typed without
+// it ("nmlog" is saved as "nmlog.log"), and nothing where the user chooses.
+TEST(SaveDialogsTest, AddTheSuffixOfTheirOneFilter)
+{
+    // The widget is the window's; `control` is the button or action that
+    // opens the dialog.
+    struct Case { const char* name; std::function<QWidget*()> window; const char* control; const char* suffix; };
+    const Case cases[] = {
+        {"KML File", [] { return new KmlWindow; }, "btnKmlFilePath", "kml"},
+        {"converter output", [] { return new FileConversionWindow; }, "btnOutputFileName", ""},  // "All File (*)"
+        {"north marker: Save Log File", [] { return new RadarNorthMarkerWindow; }, "actLog", "log"},
+        {"delay: Save Log File", [] { return new MessageDelayWindow; }, "actLog", "log"},
+        {"coverage: Save As", [] { return new RadarCoverageWindow; }, "actSaveAs", "sqlite"},
+        {"coverage: Save Chart", [] { return new RadarCoverageWindow; }, "btnSaveChart", "svg"},
+        {"RDCU viewer: Select Extraction File", [] { return new RdcuViewConfigWindow(nullptr); }, "btnFilePath", "rex"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> window(c.window());
+        QString suffix = "(no save dialog)";
+        onNextModal<QFileDialog>([&suffix](QFileDialog* dialog) {
+            if (dialog->acceptMode() == QFileDialog::AcceptSave)
+                suffix = dialog->defaultSuffix();
+            dialog->reject();
+        });
+        if (auto* button = window->findChild<QAbstractButton*>(c.control))
+            button->click();
+        else if (auto* action = window->findChild<QAction*>(c.control))
+            action->trigger();
+        else
+            FAIL() << "no " << c.control;
+        EXPECT_EQ(suffix.toStdString(), c.suffix);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "coveragedialogs.h"
 
+#include <savefiledialog.h>
+
 #include <QFileDialog>
 
 namespace CoverageDialogs {
@@ -17,11 +19,6 @@ QString defaultOpenFileName(QWidget* parent, const QString& caption, const QStri
     return QFileDialog::getOpenFileName(parent, caption, start, filter);
 }
 
-QString defaultSaveFileName(QWidget* parent, const QString& caption, const QString& start, const QString& filter)
-{
-    return QFileDialog::getSaveFileName(parent, caption, start, filter);
-}
-
 QString defaultDirectory(QWidget* parent, const QString& caption, const QString& start)
 {
     return QFileDialog::getExistingDirectory(parent, caption, start,
@@ -37,7 +34,7 @@ void defaultCritical(QWidget* parent, const QString& title, const QString& text)
 
 std::function<QMessageBox::StandardButton(QWidget*)> askUnsaved = defaultAskUnsaved;
 FileNameDialog openFileName = defaultOpenFileName;
-FileNameDialog saveFileName = defaultSaveFileName;
+FileNameDialog saveFileName = askSaveFileName;
 std::function<QString(QWidget*, const QString&, const QString&)> directory = defaultDirectory;
 std::function<void(QWidget*, const QString&, const QString&)> critical = defaultCritical;
 
@@ -45,7 +42,7 @@ void reset()
 {
     askUnsaved = defaultAskUnsaved;
     openFileName = defaultOpenFileName;
-    saveFileName = defaultSaveFileName;
+    saveFileName = askSaveFileName;
     directory = defaultDirectory;
     critical = defaultCritical;
 }

@@ -1,6 +1,7 @@
 #include "rdcudialogs.h"
 
 #include <elidetext.h>
+#include <savefiledialog.h>
 
 #include <QDialog>
 #include <QFileDialog>
@@ -12,10 +13,7 @@ FileNameDialog openFileName =
         return QFileDialog::getOpenFileName(parent, caption, start, filter);
     };
 
-FileNameDialog saveFileName =
-    [](QWidget* parent, const QString& caption, const QString& start, const QString& filter) {
-        return QFileDialog::getSaveFileName(parent, caption, start, filter);
-    };
+FileNameDialog saveFileName = askSaveFileName;
 
 std::function<QString(QWidget*, const QString&, const QString&)> existingDirectory =
     [](QWidget* parent, const QString& caption, const QString& start) {

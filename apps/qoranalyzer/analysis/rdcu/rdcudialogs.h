@@ -17,7 +17,7 @@ class QWidget;
 
 namespace RdcuDialogs {
 
-// QFileDialog::getOpenFileName / getSaveFileName (parent, caption, start
+// QFileDialog::getOpenFileName / askSaveFileName (parent, caption, start
 // directory, filter); empty when cancelled.
 extern FileNameDialog openFileName;
 extern FileNameDialog saveFileName;
