@@ -346,9 +346,10 @@ private slots:
             QTRY_COMPARE(boxes, QStringList{QStringLiteral("Master file not loaded|") + text});
         }
 
-        // Four channels on one recording and one on a missing file. Room for
-        // two recordings besides the 64 descriptors kept for the window: the
-        // last two channels find none.
+        // Four channels on one recording and one on a missing file, all sending
+        // to one destination. Room for two recordings and the destination's
+        // socket besides the 64 descriptors kept for the window: the last two
+        // channels find none.
         Receiver rx;
         writeRex(path("one.rex"), {{"2024-01-01 10:00:00.100", hex("01")}});
         QVector<Channel> channels(4, Channel{QStringLiteral("one.rex"), rx.port(), {}});
@@ -368,7 +369,7 @@ private slots:
         rlimit files = {};
         getrlimit(RLIMIT_NOFILE, &files);
         rlimit lowered = files;
-        lowered.rlim_cur = files.rlim_cur - rlim_t(spareFileDescriptors()) + 64 + 2;
+        lowered.rlim_cur = files.rlim_cur - rlim_t(spareFileDescriptors()) + 64 + 3;
         QVERIFY(setrlimit(RLIMIT_NOFILE, &lowered) == 0);
         child<QAction>(w, "actStartPlayback")->trigger();
         setrlimit(RLIMIT_NOFILE, &files);
