@@ -173,11 +173,17 @@ void PlaybackEngine::openReaders()
             if (opened) {
                 spare -= needed;
                 counted[number] = true;
+            } else {
+                // A file whose content was refused is still open: it would
+                // read as an empty recording, and hold a descriptor.
+                state.reader->close();
             }
         } else {
             state.openError = kTooManyOpenFiles;
         }
-        state.status = opened ? kDataFileLoaded : kFailedToLoad;
+        // A compressed recording tells on its row what to do with it.
+        const bool compressed = !opened && state.openError == Qor::RexFileReader::compressedReason();
+        state.status = opened ? kDataFileLoaded : compressed ? state.openError : kFailedToLoad;
         if (slice.hasExpired(SliceMs)) {
             QCoreApplication::processEvents();
             if (stopRequested)

@@ -61,8 +61,12 @@ protected:
     QString completeSuffix;
     QFile file;
 
-private:
+    // Refuses the open with a reason as a user reads it; always false. A
+    // hook that refuses through it names the cause itself, in place of
+    // "Not a readable <wildcard> recording".
     bool fail(const QString& reason);
+
+private:
 
     QString openError;
 

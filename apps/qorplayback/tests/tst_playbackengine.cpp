@@ -280,6 +280,34 @@ private slots:
         QCOMPARE(engine.channelStates()[0].msgSent, 0);
     }
 
+    // A recording compressed by xz (as the recorder leaves its own) does not
+    // play: its row says so and what to do, where a missing one says only
+    // that it failed; the other channel plays.
+    void compressedRecordingSaysWhatToDo()
+    {
+        Receiver rx;
+        QVERIFY(writeRex(path("packed.rex"), {{"2024-01-01 10:00:00.100", hex("01")}}));
+        QVERIFY(writeRex(path("plain.rex"), {{"2024-01-01 10:00:00.100", hex("02")}}));
+        if (QProcess::execute(QStringLiteral("xz"), {QStringLiteral("-f"), path("packed.rex")}) != 0)
+            QSKIP("xz does not run here");
+        QVERIFY(writeMcp(path("packed.mcp"), kBegin, kEnd,
+                         {{"packed.rex.xz", rx.port(), {}}, {"plain.rex", rx.port(), {}}, {"gone.rex", rx.port(), {}}}));
+        PlaybackEngine engine;
+        engine.setRewind(false);
+        QVERIFY(engine.loadMasterFile(path("packed.mcp")));
+        const QString reason =
+            QStringLiteral("compressed recording: decompress it first (xz -dk FILE); the analyzer opens it as it is");
+        QSignalSpy stopped(&engine, &PlaybackEngine::playbackStopped);
+        engine.start(engine.beginTime(), engine.endTime());
+        QCOMPARE(engine.channelStates()[0].openError, reason);
+        QCOMPARE(status(engine, 0), reason);
+        QCOMPARE(status(engine, 1), QStringLiteral("Reach end of data file"));
+        QCOMPARE(status(engine, 2), QStringLiteral("Failed to load data file"));
+        QVERIFY(stopped.wait(kWaitMs));
+        QCOMPARE(rx.payloads(), QVector<QByteArray>{hex("02")});
+        QCOMPARE(engine.channelStates()[0].msgSent, 0);
+    }
+
     // Beside a channel whose datagrams go out, one whose every datagram is
     // refused: port 0 names no destination, on any machine, also one
     // without a network. The first channel's datagrams are refused too while
