@@ -46,6 +46,12 @@ const char kEnd[] = "2024-01-01 10:00:02";
 // has come.
 constexpr int kWaitMs = 30000;
 
+// A recording's time `ms` after `time`, in the recording's own form.
+QByteArray stampAfter(const char *time, qint64 ms)
+{
+    return utc(time).addMSecs(ms).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toLatin1();
+}
+
 // The warnings written while a test catches them.
 QStringList &warnings()
 {
@@ -291,7 +297,9 @@ private slots:
         if (QProcess::execute(QStringLiteral("xz"), {QStringLiteral("-f"), path("packed.rex")}) != 0)
             QSKIP("xz does not run here");
         QVERIFY(writeMcp(path("packed.mcp"), kBegin, kEnd,
-                         {{"packed.rex.xz", rx.port(), {}}, {"plain.rex", rx.port(), {}}, {"gone.rex", rx.port(), {}}}));
+                         {{"packed.rex.xz", rx.port(), {}},
+                          {"plain.rex", rx.port(), {}},
+                          {"gone.rex", rx.port(), {}}}));
         PlaybackEngine engine;
         engine.setRewind(false);
         QVERIFY(engine.loadMasterFile(path("packed.mcp")));
@@ -495,7 +503,7 @@ private slots:
         QVector<QByteArray> times;
         for (int i = 0; i < kSteady; ++i) {
             steady.append(datagram(i));
-            times.append(utc("2024-01-01 10:00:00.100").addMSecs(100 * i).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toLatin1());
+            times.append(stampAfter("2024-01-01 10:00:00.100", 100 * i));
         }
         QVector<Entry> steadyEntries;
         for (int i = 0; i < kSteady; ++i)
@@ -787,7 +795,7 @@ private slots:
         for (int i = 0; i < packets; ++i) {
             // Jumping back: the first at 10:00:00.100, the rest an hour earlier.
             const int ms = jumpBack ? (i == 0 ? 100 : -3600000) : 100 + i;
-            times.append(utc("2024-01-01 10:00:00.000").addMSecs(ms).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toLatin1());
+            times.append(stampAfter("2024-01-01 10:00:00.000", ms));
         }
         for (const QByteArray &t : times)
             entries.append({t.constData(), cat048AndCat034()});
@@ -795,7 +803,8 @@ private slots:
         // Each to its own address on the loopback, where nothing listens.
         QVector<Channel> list(channels, Channel{QStringLiteral("burst.rex"), sink.localPort(), {}});
         for (int i = 0; ownDestinations && i < channels; ++i)
-            list[i].address = QHostAddress(QHostAddress(QHostAddress::LocalHost).toIPv4Address() + 1 + quint32(i)).toString();
+            list[i].address = QHostAddress(QHostAddress(QHostAddress::LocalHost).toIPv4Address() + 1 + quint32(i))
+                                  .toString();
         QVERIFY(writeMcp(path("burst.mcp"), kBegin, kEnd, list));
 
         PlaybackEngine engine;
