@@ -159,6 +159,9 @@ void MainWindow::showAbout()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // Nothing goes out once the window has gone; a start still opening or
+    // skipping ends without its first tick.
+    playback.stop();
     QSettings settings;
     settings.setValue(QStringLiteral("geometry"), saveGeometry());
     settings.setValue(QStringLiteral("windowState"), saveState());
@@ -209,6 +212,9 @@ void MainWindow::showSelectedPackets()
 void MainWindow::playbackStarting()
 {
     currentClockTimer.stop();
+    // The engine refuses both while busy: the buttons say so.
+    ui->actOpenMasterFile->setEnabled(false);
+    ui->actStartPlayback->setEnabled(false);
 }
 
 void MainWindow::playbackStarted()
@@ -218,6 +224,8 @@ void MainWindow::playbackStarted()
 
 void MainWindow::playbackStopped()
 {
+    ui->actOpenMasterFile->setEnabled(true);
+    ui->actStartPlayback->setEnabled(true);
     setClockColour(Qt::black);
     procCurrentClock();
     currentClockTimer.start(500);

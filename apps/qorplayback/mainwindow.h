@@ -25,6 +25,10 @@ class MainWindow;
 // open, are explained in a warning box and in Qt's warning log (the program
 // has no log pane). Restarts by Rewind report nothing again.
 //
+// Open and Start are disabled while a playback runs or starts. Closing the
+// window stops the playback first, also a start that is still opening or
+// skipping.
+//
 // Settings (organisation Keltane, application QorPlayback): "geometry",
 // "windowState" and "rewind" are saved when the window closes;
 // "lastPlaybackFile" after each file chosen in the open dialog, and loaded

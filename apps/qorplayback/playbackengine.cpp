@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QHash>
+#include <QPair>
 
 #include <cerrno>
 
@@ -81,6 +83,19 @@ bool PlaybackEngine::loadMasterFile(const QString &path, QString *error)
     masterFileVersion = file.getFileVersion();
     masterBeginTime = file.getBeginTime();
     masterEndTime = file.getEndTime();
+    // Channels that send to one address and port share its socket.
+    QHash<QPair<QHostAddress, quint16>, int> numbers;
+    destinationNumber.clear();
+    for (const Qor::ChannelInfo &info : channelList) {
+        const QPair<QHostAddress, quint16> key(info.mcastAddress, info.mcastPort);
+        auto known = numbers.constFind(key);
+        if (known == numbers.constEnd())
+            known = numbers.insert(key, numbers.size());
+        destinationNumber.push_back(known.value());
+    }
+    destinations.clear();
+    destinations.resize(size_t(numbers.size()));
+    inLine.assign(size_t(channelList.size()), false);
     return true;
 }
 
@@ -140,22 +155,35 @@ void PlaybackEngine::openReaders()
 {
     QElapsedTimer slice;
     slice.start();
-    // Each open recording holds a descriptor until the stop.
+    // Each open recording holds a descriptor until the stop, and so does the
+    // socket of each destination that an open channel sends to.
     int spare = spareFileDescriptors() - kReservedFiles;
+    std::vector<bool> counted(destinations.size(), false);
     for (int i = 0; i < channelList.size(); ++i) {
         ChannelPlayState &state = states[size_t(i)];
         if (!state.reader)
             state.reader = new Qor::RexFileReader(this);
         state.current = DataPacket();
+        const size_t number = size_t(destinationNumber[size_t(i)]);
+        const int needed = counted[number] ? 1 : 2;
         bool opened = false;
-        if (spare > 0) {
+        if (spare >= needed) {
             opened = state.reader->open(channelList.at(i).file.absoluteFilePath(), Qor::RecFile::Rex);
             state.openError = opened ? QString() : state.reader->errorString();
-            spare -= opened ? 1 : 0;
+            if (opened) {
+                spare -= needed;
+                counted[number] = true;
+            } else {
+                // A file whose content was refused is still open: it would
+                // read as an empty recording, and hold a descriptor.
+                state.reader->close();
+            }
         } else {
             state.openError = kTooManyOpenFiles;
         }
-        state.status = opened ? kDataFileLoaded : kFailedToLoad;
+        // A compressed recording tells on its row what to do with it.
+        const bool compressed = !opened && state.openError == Qor::RexFileReader::compressedReason();
+        state.status = opened ? kDataFileLoaded : compressed ? state.openError : kFailedToLoad;
         if (slice.hasExpired(SliceMs)) {
             QCoreApplication::processEvents();
             if (stopRequested)
@@ -197,11 +225,13 @@ void PlaybackEngine::tick()
     }
     dueUntil = clock;
     emit clockAdvanced(clock);
-    if (bursting()) {
-        // The last burst is still going: it sweeps again with this clock.
+    if (sliceTimer.isActive()) {
+        // The last sweep is still going: it sweeps again with this clock.
         sweepAgain = true;
         return;
     }
+    // Channels waiting for their destinations are passed over: they send
+    // all that is due by now once they have room.
     burstChannel = 0;
     sendSlice();
 }
@@ -212,10 +242,14 @@ void PlaybackEngine::sendSlice()
     slice.start();
     const int count = channelList.size();
     while (burstChannel < count) {
-        if (!sendDuePackets(burstChannel, slice)) {
-            if (!waitingForSocket())
+        if (!inLine[size_t(burstChannel)]) {
+            const Turn turn = sendDuePackets(burstChannel, slice);
+            if (turn == Turn::SliceOver) {
                 sliceTimer.start();
-            break;
+                break;
+            }
+            if (turn == Turn::Full)
+                waitForRoom(burstChannel);
         }
         if (++burstChannel == count && sweepAgain) {
             sweepAgain = false;
@@ -226,9 +260,14 @@ void PlaybackEngine::sendSlice()
             break;
         }
     }
-    // The socket wakes a waiting burst many times a slice; the window is
+    burstMoved();
+}
+
+void PlaybackEngine::burstMoved()
+{
+    // The sockets wake waiting channels many times a slice; the window is
     // told once a slice, as in a burst that never waits.
-    if (!waitingForSocket() || shown.hasExpired(SliceMs)) {
+    if (waitingDestinations == 0 || shown.hasExpired(SliceMs)) {
         shown.start();
         emit channelStatesChanged();
     }
@@ -236,58 +275,104 @@ void PlaybackEngine::sendSlice()
         stopAtTo(rewind);
 }
 
-bool PlaybackEngine::sendDuePackets(int channel, const QElapsedTimer &slice)
+PlaybackEngine::Turn PlaybackEngine::sendDuePackets(int channel, const QElapsedTimer &slice)
 {
     ChannelPlayState &state = states[size_t(channel)];
     const Qor::ChannelInfo &info = channelList.at(channel);
     bool more = !state.current.data.isEmpty();
     while (more && state.current.time <= dueUntil) {
         if (slice.hasExpired(SliceMs))
-            return false;
+            return Turn::SliceOver;
         if (!state.enabled) {
             ++state.msgSkipped;
             state.status = kPaused;
         } else {
+            Destination &destination = destinationOf(channel);
+            // Channels already waiting for this destination go first.
+            if (!inLine[size_t(channel)] && !destination.waiting.empty())
+                return Turn::Full;
             QByteArray &data = state.current.data;
             QByteArray datagram = modifyAsterix ? modifyAsterixData(data, info.asterix) : data;
             errno = 0;
-            if (udpSocket.writeDatagram(datagram, info.mcastAddress, info.mcastPort) == datagram.size()) {
+            if (destination.socket.writeDatagram(datagram, info.mcastAddress, info.mcastPort) == datagram.size()) {
                 ++state.msgSent;
                 state.sendError.clear();
                 state.status = kSending;
                 // Kept for the data views; the read-ahead below replaces them.
                 state.lastRead = std::move(data);
                 state.lastSent = std::move(datagram);
-            } else if (udpSocket.error() == QAbstractSocket::TemporaryError) {
+            } else if (destination.socket.error() == QAbstractSocket::TemporaryError) {
                 // The buffer is full: this packet goes first once it has room.
-                waitForSocket();
-                return false;
+                return Turn::Full;
             } else {
-                noteSendError(channel);
+                noteSendError(channel, destination.socket);
             }
         }
         more = readNext(state);
     }
-    return true;
+    return Turn::Done;
 }
 
-void PlaybackEngine::waitForSocket()
+PlaybackEngine::Destination &PlaybackEngine::destinationOf(int channel)
 {
-    if (!socketWritable) {
-        socketWritable.reset(new QSocketNotifier(udpSocket.socketDescriptor(), QSocketNotifier::Write));
-        connect(socketWritable.get(), &QSocketNotifier::activated, this, [this] {
-            socketWritable->setEnabled(false);
-            sendSlice();
-        });
-    }
-    socketWritable->setEnabled(true);
+    std::unique_ptr<Destination> &destination = destinations[size_t(destinationNumber[size_t(channel)])];
+    if (!destination)
+        destination.reset(new Destination);
+    return *destination;
 }
 
-void PlaybackEngine::noteSendError(int channel)
+void PlaybackEngine::waitForRoom(int channel)
+{
+    const int number = destinationNumber[size_t(channel)];
+    Destination &destination = *destinations[size_t(number)];
+    if (destination.waiting.empty()) {
+        // The first in line found the socket full: it has a descriptor.
+        ++waitingDestinations;
+        if (!destination.writable) {
+            destination.writable.reset(
+                new QSocketNotifier(destination.socket.socketDescriptor(), QSocketNotifier::Write, this));
+            connect(destination.writable.get(), &QSocketNotifier::activated, this,
+                    [this, number] { sendWaiting(number); });
+        }
+        destination.writable->setEnabled(true);
+    }
+    destination.waiting.push_back(channel);
+    inLine[size_t(channel)] = true;
+}
+
+void PlaybackEngine::sendWaiting(int number)
+{
+    Destination &destination = *destinations[size_t(number)];
+    destination.writable->setEnabled(false);
+    QElapsedTimer slice;
+    slice.start();
+    while (!destination.waiting.empty()) {
+        const int channel = destination.waiting.front();
+        if (sendDuePackets(channel, slice) != Turn::Done) {
+            // Full again: woken when it has room; the slice over: woken at
+            // once, as the socket has room.
+            destination.writable->setEnabled(true);
+            break;
+        }
+        inLine[size_t(channel)] = false;
+        destination.waiting.pop_front();
+    }
+    if (destination.waiting.empty())
+        --waitingDestinations;
+    burstMoved();
+}
+
+void PlaybackEngine::DeleteLater::operator()(QSocketNotifier *notifier) const
+{
+    notifier->setEnabled(false);
+    notifier->deleteLater();
+}
+
+void PlaybackEngine::noteSendError(int channel, const QUdpSocket &socket)
 {
     // The system's reason: Qt's socket keeps the text of its first failure
     // for good, and says "Unable to send a message" for most.
-    const QString reason = errno != 0 ? qt_error_string(errno) : udpSocket.errorString();
+    const QString reason = errno != 0 ? qt_error_string(errno) : socket.errorString();
     ChannelPlayState &state = states[size_t(channel)];
     // Told once per run of failures: a dead route fails every datagram.
     if (reason != state.sendError) {
@@ -313,8 +398,11 @@ void PlaybackEngine::finishStop()
 {
     playbackTimer.stop();
     sliceTimer.stop();
-    if (socketWritable)
-        socketWritable->setEnabled(false);
+    // Closes the sockets; what the system took still goes out.
+    for (std::unique_ptr<Destination> &destination : destinations)
+        destination.reset();
+    inLine.assign(inLine.size(), false);
+    waitingDestinations = 0;
     sweepAgain = false;
     stopWhenSent = false;
     for (ChannelPlayState &state : states) {

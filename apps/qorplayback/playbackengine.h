@@ -12,6 +12,7 @@
 #include <QUdpSocket>
 #include <QVector>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -23,13 +24,17 @@
 // From. Each datagram's ASTERIX blocks may be rewritten first
 // (modifyAsterixData with the channel's settings).
 //
-// A datagram counts as sent only when the system took it whole. One it
-// refused (no route, too large) is dropped: the socket's reason becomes the
+// Each destination (address and port) has a socket of its own, made at its
+// first datagram of a start and closed at the stop. A datagram counts as
+// sent only when the system took it whole. One it refused (no route, too
+// large, or no socket to be had) is dropped: the system's reason becomes the
 // channel's status until one goes out, and a warning names it once per run
 // of failures. The other channels go on. One that the socket cannot take
 // yet (its buffer is full: a burst larger than the link carries at once) is
-// no failure: the burst waits until the socket can take it and goes on from
-// that datagram, late but in order.
+// no failure: the channel waits until the socket can take it and goes on
+// from that datagram, late but in order. Only the channels that send to that
+// destination wait with it, in the order they came; the others keep their
+// times.
 //
 // A tick's burst is sent in slices of at most SliceMs, the event loop getting
 // its turn between them, so a burst of any size (thousands of channels, a
@@ -40,8 +45,9 @@
 // before it, on every channel, and the playback stops when it is sent.
 //
 // A start opens the recordings while at least 64 descriptors stay free for
-// the window; a channel beyond that gets "Too many open files" as its
-// openError, like one that the system refused.
+// the window, counting one for each recording and one for each destination
+// the opened channels send to; a channel beyond that gets "Too many open
+// files" as its openError, like one that the system refused.
 //
 // A start yields to the event loop once per packet it skips, and while it
 // opens the recordings once per slice, so a stop can arrive in the middle of
@@ -110,18 +116,46 @@ private slots:
 
 private:
     enum class Phase { Idle, Starting, Playing };
+    // How a channel's turn in a burst ended.
+    enum class Turn {
+        Done,      // nothing more is due
+        SliceOver, // the slice's time ran out
+        Full,      // its destination cannot take more yet
+    };
+
+    // A stop may come from the notifier's own signal: it is switched off at
+    // once and deleted once the event loop is back (or with the engine).
+    struct DeleteLater
+    {
+        void operator()(QSocketNotifier *notifier) const;
+    };
+    // The sending side of one destination, while busy.
+    struct Destination
+    {
+        QUdpSocket socket; // bound by its first datagram; it only sends
+        // Wakes the waiting channels when the socket has room; made at the
+        // first wait, a child of the engine.
+        std::unique_ptr<QSocketNotifier, DeleteLater> writable;
+        std::deque<int> waiting; // channels waiting for room, first come first
+    };
 
     void openReaders();
     void skipBeforeStart();
-    // False when the channel is not done: the slice's time ran out, or the
-    // socket is full and the burst waits for it.
-    bool sendDuePackets(int channel, const QElapsedTimer &slice);
-    void waitForSocket();
-    bool waitingForSocket() const { return socketWritable && socketWritable->isEnabled(); }
-    // A burst is being sent: waiting for its next slice or for the socket.
-    bool bursting() const { return sliceTimer.isActive() || waitingForSocket(); }
+    Turn sendDuePackets(int channel, const QElapsedTimer &slice);
+    Destination &destinationOf(int channel);
+    // The channel waits in its destination's line (it cannot take more, or
+    // others wait there before it).
+    void waitForRoom(int channel);
+    // The destination has room: its waiting channels go on, first come first.
+    void sendWaiting(int destination);
+    // After a slice or a wake-up: tells the window, and stops at To once a
+    // burst that reached it is sent.
+    void burstMoved();
+    // A burst is being sent: a sweep waits for its next slice, or channels
+    // wait for their destinations.
+    bool bursting() const { return sliceTimer.isActive() || waitingDestinations > 0; }
     // A datagram the system did not take: its reason becomes the status.
-    void noteSendError(int channel);
+    void noteSendError(int channel, const QUdpSocket &socket);
     // The stop at To, followed by a new start when `again`.
     void stopAtTo(bool again);
     void finishStop();
@@ -139,13 +173,15 @@ private:
     QTimer playbackTimer;
     QTimer sliceTimer;    // continues a burst once the event loop had its turn
     QElapsedTimer shown;  // since the channel states were last told during a burst
-    int burstChannel = 0; // the channel the burst goes on with
+    int burstChannel = 0; // the channel the sweep goes on with
     bool sweepAgain = false; // a tick came during the burst
     bool stopWhenSent = false; // the clock reached To during the burst
-    QUdpSocket udpSocket; // never bound: it only sends
-    // Wakes a burst that waits for room in the socket; made at the first wait
-    // (the socket exists from the first datagram on).
-    std::unique_ptr<QSocketNotifier> socketWritable;
+    // Per channel, its destination's number, from the master file.
+    std::vector<int> destinationNumber;
+    // Per destination number; made at its first datagram, dropped at a stop.
+    std::vector<std::unique_ptr<Destination>> destinations;
+    std::vector<bool> inLine; // per channel: it waits in its destination's line
+    int waitingDestinations = 0; // destinations with a waiting line
     Phase phase = Phase::Idle;
     bool stopRequested = false;
     bool firstTick = false;

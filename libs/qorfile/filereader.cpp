@@ -104,6 +104,8 @@ bool FileReader::open()
     } catch (...) {
         close();
     }
+    if (!openError.isEmpty())
+        return false;
     return fail(QStringLiteral("Not a readable %1 recording").arg(formatWildcard(fileType)));
 }
 

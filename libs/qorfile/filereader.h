@@ -72,9 +72,12 @@ protected:
     // so that one without data counts as one; cleared before every read.
     bool datagramRead = false;
 
-private:
+    // Refuses the open with a reason as a user reads it; always false. A
+    // hook that refuses through it names the cause itself, in place of
+    // "Not a readable <wildcard> recording".
     bool fail(const QString& reason);
 
+private:
     QString openError;
     bool messageRead = false;
 

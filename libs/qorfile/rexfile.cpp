@@ -38,8 +38,17 @@ RexFileReader::RexFileReader(QObject* parent)
 
 RexFileReader::~RexFileReader() = default;
 
+QString RexFileReader::compressedReason()
+{
+    return QStringLiteral("compressed recording: decompress it first (xz -dk FILE); the analyzer opens it as it is");
+}
+
 bool RexFileReader::openFile()
 {
+    // The magic number that begins every xz stream.
+    static const QByteArray xzMagic("\xFD" "7zXZ\0", 6);
+    if (file.peek(xzMagic.size()) == xzMagic)
+        return fail(compressedReason());
     const qint64 start = file.pos();
     scanning = false;
     if (detail::rexScanning()) {

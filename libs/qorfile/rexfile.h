@@ -28,7 +28,8 @@ class RexScanner;
 // root element named recording (an empty file, text, binary octets, another
 // XML document, or a document that ends or is damaged before its root). A
 // recording cut or damaged anywhere after its root start tag opens, and
-// reads up to the damage.
+// reads up to the damage. One compressed with xz (as the recorder leaves its
+// recordings) is refused with compressedReason().
 //
 // The plain form the suite writes is read straight from the octets
 // (detail::RexScanner); from the first datagram that is not of that form to
@@ -52,6 +53,10 @@ class QORFILE_EXPORT RexFileReader : public FileReader
 public:
     explicit RexFileReader(QObject* parent = nullptr);
     ~RexFileReader() override;
+
+    // Why open() refuses a recording compressed with xz, whatever its name:
+    // the cause and the way out.
+    static QString compressedReason();
 
 private:
     bool openFile() override;

@@ -885,8 +885,11 @@ private slots:
             << "[File] [Name: gone.rex] [Failed: No such file or directory] " + counts;
         // The recorder's own recordings end compressed; the replay takes them unpacked.
         QTest::newRow("compressed recording")
-            << int(FileInput) << "Failed to open recording file: %1/old.rex.xz: Not a readable *.rex recording"
-            << "[File] [Name: old.rex.xz] [Failed: Not a readable *.rex recording] " + counts;
+            << int(FileInput)
+            << "Failed to open recording file: %1/old.rex.xz: compressed recording: decompress it first "
+               "(xz -dk FILE); the analyzer opens it as it is"
+            << "[File] [Name: old.rex.xz] [Failed: compressed recording: decompress it first (xz -dk FILE); "
+               "the analyzer opens it as it is] " + counts;
         QTest::newRow("serial port absent")
             << int(SerialInput) << "Input serial port not found: ttyFAKE"
             << "[Async Serial] [Port: ttyFAKE] [9600-8-N-1] [Failed: port not found] [Bytes: 0]";

@@ -122,6 +122,7 @@ public:
         });
     }
     quint16 port() const { return socket.localPort(); }
+    qintptr descriptor() const { return socket.socketDescriptor(); }
     QVector<QByteArray> payloads() const
     {
         QVector<QByteArray> list;

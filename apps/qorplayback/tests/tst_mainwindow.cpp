@@ -346,9 +346,10 @@ private slots:
             QTRY_COMPARE(boxes, QStringList{QStringLiteral("Master file not loaded|") + text});
         }
 
-        // Four channels on one recording and one on a missing file. Room for
-        // two recordings besides the 64 descriptors kept for the window: the
-        // last two channels find none.
+        // Four channels on one recording and one on a missing file, all sending
+        // to one destination. Room for two recordings and the destination's
+        // socket besides the 64 descriptors kept for the window: the last two
+        // channels find none.
         Receiver rx;
         writeRex(path("one.rex"), {{"2024-01-01 10:00:00.100", hex("01")}});
         QVector<Channel> channels(4, Channel{QStringLiteral("one.rex"), rx.port(), {}});
@@ -368,7 +369,7 @@ private slots:
         rlimit files = {};
         getrlimit(RLIMIT_NOFILE, &files);
         rlimit lowered = files;
-        lowered.rlim_cur = files.rlim_cur - rlim_t(spareFileDescriptors()) + 64 + 2;
+        lowered.rlim_cur = files.rlim_cur - rlim_t(spareFileDescriptors()) + 64 + 3;
         QVERIFY(setrlimit(RLIMIT_NOFILE, &lowered) == 0);
         child<QAction>(w, "actStartPlayback")->trigger();
         setrlimit(RLIMIT_NOFILE, &files);
@@ -470,6 +471,8 @@ private slots:
         QSignalSpy starting(&w.engine(), &PlaybackEngine::playbackStarting);
 
         child<QAction>(w, "actStartPlayback")->trigger();
+        QVERIFY(!child<QAction>(w, "actStartPlayback")->isEnabled());
+        QVERIFY(!child<QAction>(w, "actOpenMasterFile")->isEnabled());
         QCOMPARE(lcd->palette().color(QPalette::Active, QPalette::WindowText), QColor(Qt::blue));
         QCOMPARE(lcd->palette().color(QPalette::Inactive, QPalette::WindowText), QColor(Qt::blue));
         QVERIFY(lcdShows(lcd, QStringLiteral("10:00:00")));
@@ -487,6 +490,8 @@ private slots:
         QVERIFY(lcdShows(lcd, QStringLiteral("10:00:01")));
 
         child<QAction>(w, "actStopPlayback")->trigger();
+        QVERIFY(child<QAction>(w, "actStartPlayback")->isEnabled());
+        QVERIFY(child<QAction>(w, "actOpenMasterFile")->isEnabled());
         QCOMPARE(lcd->palette().color(QPalette::Active, QPalette::WindowText), QColor(Qt::black));
         QCOMPARE(table->item(0, 6)->text(), QStringLiteral("Stopped"));
         QCOMPARE(table->item(0, 4)->text(), QStringLiteral("1"));
@@ -494,6 +499,54 @@ private slots:
         child<QAction>(w, "actOpenMasterFile")->trigger();
         QVERIFY(asked);
         QCOMPARE(table->item(0, 4)->text(), QStringLiteral("0"));
+    }
+
+    // Exit while a start still skips the 2,000 packets before From, or
+    // while playing: the playback ends with the window, and nothing more is
+    // sent (the packet at 10:00:00.100 would leave with the start's tick,
+    // the one at 10:00:00.600 with the next).
+    void closingEndsThePlayback_data()
+    {
+        QTest::addColumn<bool>("whileSkipping");
+        QTest::addColumn<int>("sent");
+        QTest::newRow("while skipping") << true << 0;
+        QTest::newRow("while playing") << false << 1;
+    }
+
+    void closingEndsThePlayback()
+    {
+        QFETCH(bool, whileSkipping);
+        QFETCH(int, sent);
+        Receiver rx;
+        QVector<Entry> entries(2000, Entry{"2024-01-01 09:59:00.000", hex("01")});
+        entries.append({"2024-01-01 10:00:00.100", hex("02")});
+        entries.append({"2024-01-01 10:00:00.600", hex("03")});
+        QVERIFY(writeRex(path("skip.rex"), entries));
+        QVERIFY(writeMcp(path("skip.mcp"), kBegin, kEnd, {{"skip.rex", rx.port(), {}}}));
+        QSettings().setValue(QStringLiteral("lastPlaybackFile"), path("skip.mcp"));
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *start = child<QAction>(w, "actStartPlayback");
+        auto *open = child<QAction>(w, "actOpenMasterFile");
+        bool disabledWhileStarting = false;
+        if (whileSkipping) {
+            QTimer::singleShot(0, &w, [&] {
+                disabledWhileStarting = w.engine().isBusy() && !start->isEnabled() && !open->isEnabled();
+                w.close();
+            });
+        }
+        start->trigger();
+        if (!whileSkipping)
+            QVERIFY(w.close());
+        QVERIFY(!w.isVisible());
+        QVERIFY(!w.engine().isBusy());
+        QCOMPARE(w.engine().channelStates()[0].status, QStringLiteral("Stopped"));
+        // Longer than a tick.
+        QTest::qWait(PlaybackEngine::TickMs + 300);
+        QCOMPARE(w.engine().channelStates()[0].msgSent, sent);
+        QCOMPARE(rx.received.size(), sent);
+        QVERIFY(disabledWhileStarting || !whileSkipping);
     }
 
     void aboutBoxIsMadeOnce()

@@ -1,6 +1,7 @@
 // The playback engine with real recordings, real master files and real UDP
 // on 127.0.0.1. Each playback runs on the wall clock: From 10:00:00 to
 // 10:00:02 takes 1.5 s (ticks at clock .5, 1.0 and 1.5 send, 2.0 stops).
+#include "filelimit.h"
 #include "playbackengine.h"
 #include "playbacktestfiles.h"
 
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -44,6 +46,12 @@ const char kEnd[] = "2024-01-01 10:00:02";
 // has come.
 constexpr int kWaitMs = 30000;
 
+// A recording's time `ms` after `time`, in the recording's own form.
+QByteArray stampAfter(const char *time, qint64 ms)
+{
+    return utc(time).addMSecs(ms).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toLatin1();
+}
+
 // The warnings written while a test catches them.
 QStringList &warnings()
 {
@@ -57,10 +65,11 @@ void keepWarnings(QtMsgType type, const QMessageLogContext &, const QString &tex
         warnings().append(text);
 }
 
-// A network of the test's own while it lives, whose loopback is a 20 Mbit/s
-// line that queues what it cannot carry yet: a burst then fills the sending
-// socket's buffer, as a slow link does. The process's own network comes back
-// when it goes. `why` says what failed, empty when the line is there.
+// A network of the test's own while it lives, whose loopback becomes a
+// 20 Mbit/s line that queues what it cannot carry yet (slowDown): a burst
+// then fills the sending socket's buffer, as a slow link does. The
+// process's own network comes back when it goes. `why` says what failed,
+// empty when the network is there.
 class SlowLoopback
 {
 public:
@@ -81,12 +90,8 @@ public:
             return;
         }
         // Sockets made from here on, and the tools run below, are in it.
-        if (QProcess::execute(QStringLiteral("sh"),
-                              {QStringLiteral("-c"),
-                               QStringLiteral("ip link set lo up && "
-                                              "tc qdisc add dev lo root tbf rate 20mbit burst 32kb limit 64mb")})
-            != 0)
-            why = QStringLiteral("no slow loopback can be made here (ip and tc, the tbf queue)");
+        if (!run(QStringLiteral("ip link set lo up")))
+            why = QStringLiteral("the loopback does not come up (ip)");
     }
     ~SlowLoopback()
     {
@@ -97,9 +102,33 @@ public:
         if (pinned)
             ::sched_setaffinity(0, sizeof everywhere, &everywhere);
     }
+    // The line slows down for every datagram, or, given a port, only for
+    // those to that port: the others go at the loopback's own speed, as to
+    // a destination behind another link. False, with `why`, where the queues
+    // cannot be made (tc: tbf; htb and u32 for a port).
+    bool slowDown(quint16 port = 0)
+    {
+        const QString all = QStringLiteral("tc qdisc add dev lo root tbf rate 20mbit burst 32kb limit 64mb");
+        const QString onePort =
+            QStringLiteral("tc qdisc add dev lo root handle 1: htb default 2 && "
+                           "tc class add dev lo parent 1: classid 1:1 htb rate 20mbit burst 32kb quantum 1514 && "
+                           "tc class add dev lo parent 1: classid 1:2 htb rate 10gbit burst 1mb quantum 65536 && "
+                           "tc qdisc add dev lo parent 1:1 pfifo limit 100000 && "
+                           "tc filter add dev lo parent 1: protocol ip prio 1 u32 match ip dport %1 0xffff flowid 1:1")
+                .arg(port);
+        if (run(port == 0 ? all : onePort))
+            return true;
+        why = QStringLiteral("no slow line can be made here (tc: %1)").arg(port == 0 ? "tbf" : "htb, u32");
+        return false;
+    }
     QString why;
 
 private:
+    static bool run(const QString &command)
+    {
+        return QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), command}) == 0;
+    }
+
     int home = -1;
     cpu_set_t everywhere;
     bool pinned = false;
@@ -257,6 +286,36 @@ private slots:
         QCOMPARE(engine.channelStates()[0].msgSent, 0);
     }
 
+    // A recording compressed by xz (as the recorder leaves its own) does not
+    // play: its row says so and what to do, where a missing one says only
+    // that it failed; the other channel plays.
+    void compressedRecordingSaysWhatToDo()
+    {
+        Receiver rx;
+        QVERIFY(writeRex(path("packed.rex"), {{"2024-01-01 10:00:00.100", hex("01")}}));
+        QVERIFY(writeRex(path("plain.rex"), {{"2024-01-01 10:00:00.100", hex("02")}}));
+        if (QProcess::execute(QStringLiteral("xz"), {QStringLiteral("-f"), path("packed.rex")}) != 0)
+            QSKIP("xz does not run here");
+        QVERIFY(writeMcp(path("packed.mcp"), kBegin, kEnd,
+                         {{"packed.rex.xz", rx.port(), {}},
+                          {"plain.rex", rx.port(), {}},
+                          {"gone.rex", rx.port(), {}}}));
+        PlaybackEngine engine;
+        engine.setRewind(false);
+        QVERIFY(engine.loadMasterFile(path("packed.mcp")));
+        const QString reason =
+            QStringLiteral("compressed recording: decompress it first (xz -dk FILE); the analyzer opens it as it is");
+        QSignalSpy stopped(&engine, &PlaybackEngine::playbackStopped);
+        engine.start(engine.beginTime(), engine.endTime());
+        QCOMPARE(engine.channelStates()[0].openError, reason);
+        QCOMPARE(status(engine, 0), reason);
+        QCOMPARE(status(engine, 1), QStringLiteral("Reach end of data file"));
+        QCOMPARE(status(engine, 2), QStringLiteral("Failed to load data file"));
+        QVERIFY(stopped.wait(kWaitMs));
+        QCOMPARE(rx.payloads(), QVector<QByteArray>{hex("02")});
+        QCOMPARE(engine.channelStates()[0].msgSent, 0);
+    }
+
     // Beside a channel whose datagrams go out, one whose every datagram is
     // refused: port 0 names no destination, on any machine, also one
     // without a network. The first channel's datagrams are refused too while
@@ -323,7 +382,7 @@ private slots:
     void burstWaitsForTheSocket()
     {
         SlowLoopback line;
-        if (!line.why.isEmpty())
+        if (!line.why.isEmpty() || !line.slowDown())
             QSKIP(qPrintable(line.why));
         QUdpSocket rx;
         QVERIFY(rx.bind(QHostAddress(QHostAddress::LocalHost), 0));
@@ -402,6 +461,149 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(receive(), int(sentInAll) - (kFirst + kSecond), kWaitMs);
         QCOMPARE(received, expected.mid(0, received.size()));
         QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
+    }
+
+    // Beside that burst for the slow line, a channel to another destination
+    // sends one datagram every 100 ms. Only the burst's own channel waits
+    // for the line: the other keeps its times, so its first datagram arrives
+    // before the burst is half through (the line carries 1000 datagrams of
+    // 1000 octets in no less than 0.4 s), and each arrives, in order. The
+    // worst lateness of both channels is printed.
+    void aSlowDestinationHoldsBackOnlyItsOwnChannels()
+    {
+        SlowLoopback line;
+        if (!line.why.isEmpty())
+            QSKIP(qPrintable(line.why));
+        Receiver slow;
+        Receiver fast;
+        if (!line.slowDown(slow.port()))
+            QSKIP(qPrintable(line.why));
+        // Room for all of it: the receiver loses nothing, however late it reads.
+        const int room = 64 << 20;
+        QVERIFY2(::setsockopt(int(slow.descriptor()), SOL_SOCKET, SO_RCVBUFFORCE, &room, sizeof room) == 0,
+                 std::strerror(errno));
+
+        // The number in the first two octets of 1000.
+        constexpr int kBurst = 2000;
+        constexpr int kSteady = 15;
+        const auto datagram = [](int number) {
+            QByteArray data(1000, '\x55');
+            data[0] = char(number >> 8);
+            data[1] = char(number);
+            return data;
+        };
+        QVector<QByteArray> burst;
+        QVector<Entry> burstEntries;
+        for (int i = 0; i < kBurst; ++i) {
+            burst.append(datagram(i));
+            burstEntries.append({"2024-01-01 10:00:00.100", burst.last()});
+        }
+        // 10:00:00.100 to 10:00:01.500: ticks 0, 1 and 2 each send five.
+        QVector<QByteArray> steady;
+        QVector<QByteArray> times;
+        for (int i = 0; i < kSteady; ++i) {
+            steady.append(datagram(i));
+            times.append(stampAfter("2024-01-01 10:00:00.100", 100 * i));
+        }
+        QVector<Entry> steadyEntries;
+        for (int i = 0; i < kSteady; ++i)
+            steadyEntries.append({times[i].constData(), steady[i]});
+        QVERIFY(writeRex(path("burst.rex"), burstEntries));
+        QVERIFY(writeRex(path("steady.rex"), steadyEntries));
+        QVERIFY(writeMcp(path("lines.mcp"), kBegin, kEnd,
+                         {{"burst.rex", slow.port(), {}}, {"steady.rex", fast.port(), {}}}));
+
+        PlaybackEngine engine;
+        engine.setRewind(false);
+        engine.setModifyAsterix(false);
+        QVERIFY(engine.loadMasterFile(path("lines.mcp")));
+        warnings().clear();
+        const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+        const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        const qint64 slowStartMs = slow.clock.elapsed();
+        const qint64 fastStartMs = fast.clock.elapsed();
+        QVERIFY(playOnce(engine));
+        QTRY_COMPARE_WITH_TIMEOUT(slow.received.size(), kBurst, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(fast.received.size(), kSteady, kWaitMs);
+
+        // Lateness after the due tick: the start's own for the burst, one
+        // more per 500 ms of recording for the steady channel.
+        qint64 fastWorst = 0;
+        for (int i = 0; i < kSteady; ++i)
+            fastWorst = qMax(fastWorst, fast.received[i].elapsedMs - fastStartMs - i / 5 * PlaybackEngine::TickMs);
+        const qint64 slowWorst = slow.received.last().elapsedMs - slowStartMs;
+        benchfigure::atMost("playback, worst lateness of a channel beside a slow line's burst", fastWorst, "ms", 50);
+        std::printf("worst lateness of the slow line's burst: %lld ms (it needs 800 ms of the line)\n", slowWorst);
+        std::fflush(stdout);
+
+        const qint64 fastFirst = fast.received.first().elapsedMs - fastStartMs;
+        const qint64 slowHalf = slow.received[kBurst / 2 - 1].elapsedMs - slowStartMs;
+        QVERIFY2(fastFirst < slowHalf, qPrintable(QStringLiteral("the steady channel's first datagram came %1 ms after "
+                                                                 "the start, the burst's 1000th %2 ms after it")
+                                                      .arg(fastFirst)
+                                                      .arg(slowHalf)));
+        QCOMPARE(slow.payloads(), burst);
+        QCOMPARE(fast.payloads(), steady);
+        QCOMPARE(engine.channelStates()[0].msgSent, kBurst);
+        QCOMPARE(engine.channelStates()[1].msgSent, kSteady);
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
+    }
+
+    // The system refuses a destination its socket (no descriptor is left:
+    // something else took them meanwhile). That channel's row says why and
+    // it sends nothing while this lasts; the other channel plays on. Once a
+    // descriptor is free again, the channel sends on.
+    void aRefusedSocketStopsOnlyItsChannel()
+    {
+        Receiver rx1;
+        Receiver rx2;
+        QVERIFY(writeRex(path("kept.rex"), {{"2024-01-01 10:00:00.100", hex("01")},
+                                            {"2024-01-01 10:00:00.600", hex("02")},
+                                            {"2024-01-01 10:00:01.200", hex("03")}}));
+        QVERIFY(writeRex(path("late.rex"), {{"2024-01-01 10:00:00.600", hex("11")},
+                                            {"2024-01-01 10:00:01.200", hex("12")},
+                                            {"2024-01-01 10:00:01.700", hex("13")}}));
+        QVERIFY(writeMcp(path("late.mcp"), kBegin, kEnd, {{"kept.rex", rx1.port(), {}}, {"late.rex", rx2.port(), {}}}));
+        const QString refused = qt_error_string(EMFILE);
+
+        PlaybackEngine engine;
+        engine.setRewind(false);
+        QVERIFY(engine.loadMasterFile(path("late.mcp")));
+        rlimit files = {};
+        QVERIFY(getrlimit(RLIMIT_NOFILE, &files) == 0);
+        const auto freeAgain = qScopeGuard([&files] { setrlimit(RLIMIT_NOFILE, &files); });
+        QStringList shown;
+        connect(&engine, &PlaybackEngine::channelStatesChanged, this, [&] {
+            if (shown.isEmpty() || shown.last() != status(engine, 1))
+                shown.append(status(engine, 1));
+            if (status(engine, 1) == refused)
+                setrlimit(RLIMIT_NOFILE, &files);
+        });
+        warnings().clear();
+        const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+        const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        QSignalSpy stopped(&engine, &PlaybackEngine::playbackStopped);
+        engine.start(engine.beginTime(), engine.endTime());
+        // The first channel's socket is made; then no descriptor is left:
+        // the limit becomes the lowest number free.
+        QCOMPARE(engine.channelStates()[0].msgSent, 1);
+        const int lowestFree = ::dup(0);
+        QVERIFY(lowestFree >= 0);
+        ::close(lowestFree);
+        rlimit none = files;
+        none.rlim_cur = rlim_t(lowestFree);
+        QVERIFY(setrlimit(RLIMIT_NOFILE, &none) == 0);
+        QVERIFY(stopped.wait(kWaitMs));
+
+        QTRY_COMPARE_WITH_TIMEOUT(rx1.payloads().size(), 3, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(rx2.payloads().size(), 1, kWaitMs);
+        QCOMPARE(rx1.payloads(), (QVector<QByteArray>{hex("01"), hex("02"), hex("03")}));
+        QCOMPARE(rx2.payloads(), QVector<QByteArray>{hex("12")});
+        QCOMPARE(engine.channelStates()[1].msgSent, 1);
+        QCOMPARE(shown, (QStringList{"Data file loaded", refused, "Sending...", "Stopped"}));
+        QCOMPARE(warnings(), QStringList{QStringLiteral("Channel #2: cannot send to 127.0.0.1:%1: %2")
+                                             .arg(rx2.port())
+                                             .arg(refused)});
     }
 
     void emptyEntryInTheMiddleIsSkipped()
@@ -548,17 +750,20 @@ private slots:
     }
 
     // A burst far longer than a slice: 10,000 channels with five due
-    // packets each, or one recording whose time jumps back, so that all of it
-    // is due at once. A stop asked 30 ms into the first tick ends the
-    // playback long before the burst is through (within a slice or two; the
-    // times are printed, as a busy machine stretches them).
+    // packets each, to one destination or each to its own, or one recording
+    // whose time jumps back, so that all of it is due at once. A stop asked
+    // 30 ms into the first tick ends the playback long before the burst is
+    // through (within a slice or two; the times are printed, as a busy
+    // machine stretches them), and gives back every descriptor it took.
     void stopDuringAHugeBurst_data()
     {
         QTest::addColumn<int>("channels");
         QTest::addColumn<int>("packets");
         QTest::addColumn<bool>("jumpBack");
-        QTest::newRow("10,000 channels") << 10000 << 5 << false;
-        QTest::newRow("time jumps back") << 1 << 100000 << true;
+        QTest::addColumn<bool>("ownDestinations");
+        QTest::newRow("10,000 channels") << 10000 << 5 << false << false;
+        QTest::newRow("8,000 destinations") << 8000 << 5 << false << true;
+        QTest::newRow("time jumps back") << 1 << 100000 << true << false;
     }
 
     void stopDuringAHugeBurst()
@@ -566,12 +771,14 @@ private slots:
         QFETCH(int, channels);
         QFETCH(int, packets);
         QFETCH(bool, jumpBack);
+        QFETCH(bool, ownDestinations);
         // Ten thousand channels read from the master file fill the log.
         QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
-        // Every channel keeps its recording open while playing.
+        // Every channel keeps its recording open while playing, and every
+        // destination its socket.
         rlimit files = {};
         getrlimit(RLIMIT_NOFILE, &files);
-        const rlim_t needed = rlim_t(channels) + 100;
+        const rlim_t needed = rlim_t(channels) * (ownDestinations ? 2 : 1) + 100;
         if (files.rlim_cur < needed) {
             if (files.rlim_max < needed)
                 QSKIP("the process may not open a file per channel");
@@ -588,17 +795,27 @@ private slots:
         for (int i = 0; i < packets; ++i) {
             // Jumping back: the first at 10:00:00.100, the rest an hour earlier.
             const int ms = jumpBack ? (i == 0 ? 100 : -3600000) : 100 + i;
-            times.append(utc("2024-01-01 10:00:00.000").addMSecs(ms).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toLatin1());
+            times.append(stampAfter("2024-01-01 10:00:00.000", ms));
         }
         for (const QByteArray &t : times)
             entries.append({t.constData(), cat048AndCat034()});
         QVERIFY(writeRex(path("burst.rex"), entries));
-        QVERIFY(writeMcp(path("burst.mcp"), kBegin, kEnd,
-                         QVector<Channel>(channels, Channel{QStringLiteral("burst.rex"), sink.localPort(), {}})));
+        // Each to its own address on the loopback, where nothing listens.
+        QVector<Channel> list(channels, Channel{QStringLiteral("burst.rex"), sink.localPort(), {}});
+        for (int i = 0; ownDestinations && i < channels; ++i)
+            list[i].address = QHostAddress(QHostAddress(QHostAddress::LocalHost).toIPv4Address() + 1 + quint32(i))
+                                  .toString();
+        QVERIFY(writeMcp(path("burst.mcp"), kBegin, kEnd, list));
 
         PlaybackEngine engine;
         engine.setRewind(false);
         QVERIFY(engine.loadMasterFile(path("burst.mcp")));
+        const auto used = [] {
+            rlimit now = {};
+            getrlimit(RLIMIT_NOFILE, &now);
+            return qint64(now.rlim_cur) - spareFileDescriptors();
+        };
+        const qint64 usedBefore = used();
         QElapsedTimer clock;
         qint64 stopAskedMs = -1;
         qint64 stoppedMs = -1;
@@ -612,6 +829,7 @@ private slots:
         connect(&engine, &PlaybackEngine::playbackStopped, this, [&] { stoppedMs = clock.elapsed(); });
         engine.start(engine.beginTime(), engine.endTime());
         QTRY_VERIFY_WITH_TIMEOUT(stoppedMs >= 0, 60000);
+        QCOMPARE(used(), usedBefore);
         setrlimit(RLIMIT_NOFILE, &files);
         QLoggingCategory::setFilterRules(QString());
 

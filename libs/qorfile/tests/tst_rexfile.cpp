@@ -8,11 +8,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <vector>
@@ -402,6 +405,48 @@ TEST_F(RexFile, ToleratesOddDocuments)
         for (size_t i = 0; i < c.data.size(); ++i)
             EXPECT_EQ(result.packets[i].data, QByteArray::fromHex(c.data[i])) << c.name;
     }
+}
+
+// The recorder leaves its recordings compressed by xz: such a file, whatever
+// its name, is refused with the cause and the way out. A gzip file stays a
+// file that is no recording; a plain recording named .rex.xz reads.
+TEST_F(RexFile, CompressedRecordingIsRefusedWithTheWayOut)
+{
+    const QString rex = write(QStringLiteral("t.rex"), testutil::kThreePacketsRex);
+    const auto compress = [&](const char* program, const QString& name) {
+        const QString executable = QStandardPaths::findExecutable(QString::fromLatin1(program));
+        if (executable.isEmpty())
+            return QString();
+        QProcess run;
+        run.setStandardOutputFile(path(name));
+        run.start(executable, {QStringLiteral("-c"), rex});
+        return run.waitForFinished(-1) && run.exitCode() == 0 ? path(name) : QString();
+    };
+    const QString compressed =
+        QStringLiteral("compressed recording: decompress it first (xz -dk FILE); the analyzer opens it as it is");
+    const struct {
+        const char* program;
+        const char* name;
+        QString reason;
+    } cases[] = {
+        {"xz", "t.rex.xz", compressed},
+        {"xz", "named.rex", compressed},
+        {"gzip", "g.rex", QStringLiteral("Not a readable *.rex recording")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = compress(c.program, QString::fromLatin1(c.name));
+        if (file.isEmpty()) {
+            std::printf("SKIP %s: %s does not run here\n", c.name, c.program);
+            continue;
+        }
+        RexFileReader reader;
+        EXPECT_FALSE(reader.open(file, RecFile::Rex));
+        EXPECT_EQ(reader.errorString().toStdString(), c.reason.toStdString());
+    }
+    RexFileReader reader;
+    ASSERT_TRUE(reader.open(write(QStringLiteral("plain.rex.xz"), testutil::kThreePacketsRex), RecFile::Rex));
+    EXPECT_EQ(testutil::readAll(reader).packets.size(), 2u); // the empty one is passed over
 }
 
 TEST_F(RexFile, FilesThatAreNoRecordingFailToOpen)
