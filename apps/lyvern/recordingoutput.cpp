@@ -265,8 +265,16 @@ bool RecordingOutput::finishCutFile()
 
 void RecordingOutput::folderTakesFiles()
 {
-    for (const QString& path : std::exchange(failedCompressions, QStringList()))
+    for (const QString& path : std::exchange(failedCompressions, QStringList())) {
+        // A run cut short by the folder moving away leaves its output behind
+        // the recording, which xz removes only once the output is whole: the
+        // name was free when the recording took it, so the output is that
+        // run's, and the recording is compressed anew.
+        const QFileInfo leftover(path + kXzSuffix);
+        if (leftover.isFile() && !leftover.isSymLink() && QFileInfo::exists(path))
+            QFile::remove(leftover.filePath());
         compressLater(path);
+    }
 }
 
 QString RecordingOutput::formattedBaseName()
