@@ -32,10 +32,10 @@
 // skipped: the system's reason becomes the channel's status until one goes
 // out, and a warning names it once per run of failures; the first datagram
 // sent after the run writes a warning with the count it lost. The other
-// channels go on. One that the socket cannot take
-// yet (its buffer is full: a burst larger than the link carries at once) is
-// no failure: the channel waits until the socket can take it and goes on
-// from that datagram, late but in order. Only the channels that send to that
+// channels go on. One that the socket cannot take yet (its buffer is full:
+// a burst larger than the link carries at once) is no failure: the channel
+// waits until the socket can take it and goes on from that datagram, late
+// but in order. Only the channels that send to that
 // destination wait with it, in the order they came; the others keep their
 // times.
 //
