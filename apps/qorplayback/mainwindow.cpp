@@ -34,9 +34,24 @@ MainWindow::FileChooser &fileChooser()
     return chooser;
 }
 
+// Not modal: a playback runs behind the box, and Stop must stay at hand.
+// A box still open with the same title shows the new text.
 void warnWithBox(QWidget *parent, const QString &title, const QString &text)
 {
-    QMessageBox::warning(parent, title, text);
+    QMessageBox *box = nullptr;
+    for (QMessageBox *open : parent->findChildren<QMessageBox *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (open->windowTitle() == title)
+            box = open;
+    }
+    if (!box) {
+        box = new QMessageBox(QMessageBox::Warning, title, QString(), QMessageBox::Ok, parent);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        // A message box makes itself modal.
+        box->setWindowModality(Qt::NonModal);
+    }
+    box->setText(text);
+    box->show();
+    box->raise();
 }
 
 MainWindow::WarningShower &warningShower()

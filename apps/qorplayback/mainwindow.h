@@ -23,7 +23,8 @@ class MainWindow;
 //
 // A master file that does not load, and the recordings that a start cannot
 // open, are explained in a warning box and in Qt's warning log (the program
-// has no log pane). Restarts by Rewind report nothing again.
+// has no log pane). The box is not modal: the playback runs behind it and
+// Stop stays at hand. Restarts by Rewind report nothing again.
 //
 // Open and Start are disabled while a playback runs or starts. Closing the
 // window stops the playback first, also a start that is still opening or
@@ -42,7 +43,8 @@ public:
     // empty answer means cancelled. Tests replace the modal dialog with one.
     using FileChooser = std::function<QString(QWidget *, const QString &, const QString &, const QString &)>;
     static void setFileChooser(FileChooser chooser);
-    // Shows a warning (parent, title, text). Tests replace the modal box.
+    // Shows a warning (parent, title, text) and returns at once. Tests
+    // replace the box.
     using WarningShower = std::function<void(QWidget *, const QString &, const QString &)>;
     static void setWarningShower(WarningShower shower);
 

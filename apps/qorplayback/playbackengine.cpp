@@ -12,8 +12,6 @@
 #include <QHash>
 #include <QPair>
 
-#include <cerrno>
-
 namespace {
 
 const QString kDataFileLoaded = QStringLiteral("Data file loaded");
@@ -291,21 +289,27 @@ PlaybackEngine::Turn PlaybackEngine::sendDuePackets(int channel, const QElapsedT
             // Channels already waiting for this destination go first.
             if (!inLine[size_t(channel)] && !destination.waiting.empty())
                 return Turn::Full;
-            QByteArray &data = state.current.data;
-            QByteArray datagram = modifyAsterix ? modifyAsterixData(data, info.asterix) : data;
-            errno = 0;
-            if (destination.socket.writeDatagram(datagram, info.mcastAddress, info.mcastPort) == datagram.size()) {
-                ++state.msgSent;
-                state.sendError.clear();
-                state.status = kSending;
-                // Kept for the data views; the read-ahead below replaces them.
-                state.lastRead = std::move(data);
-                state.lastSent = std::move(datagram);
-            } else if (destination.socket.error() == QAbstractSocket::TemporaryError) {
-                // The buffer is full: this packet goes first once it has room.
-                return Turn::Full;
+            UdpSender &socket = destination.socket;
+            // No descriptor to be had yet: asked again at the next datagram.
+            if (!socket.isOpen() && !socket.open(info.mcastAddress, info.mcastPort)) {
+                noteSendError(channel, socket.error());
             } else {
-                noteSendError(channel, destination.socket);
+                QByteArray &data = state.current.data;
+                QByteArray datagram = modifyAsterix ? modifyAsterixData(data, info.asterix) : data;
+                switch (socket.send(datagram)) {
+                case UdpSender::Result::Sent:
+                    noteSent(channel);
+                    // Kept for the data views; the read-ahead below replaces them.
+                    state.lastRead = std::move(data);
+                    state.lastSent = std::move(datagram);
+                    break;
+                case UdpSender::Result::Full:
+                    // This packet goes first once the socket has room.
+                    return Turn::Full;
+                case UdpSender::Result::Failed:
+                    noteSendError(channel, socket.error());
+                    break;
+                }
             }
         }
         more = readNext(state);
@@ -330,7 +334,7 @@ void PlaybackEngine::waitForRoom(int channel)
         ++waitingDestinations;
         if (!destination.writable) {
             destination.writable.reset(
-                new QSocketNotifier(destination.socket.socketDescriptor(), QSocketNotifier::Write, this));
+                new QSocketNotifier(destination.socket.descriptor(), QSocketNotifier::Write, this));
             connect(destination.writable.get(), &QSocketNotifier::activated, this,
                     [this, number] { sendWaiting(number); });
         }
@@ -368,12 +372,12 @@ void PlaybackEngine::DeleteLater::operator()(QSocketNotifier *notifier) const
     notifier->deleteLater();
 }
 
-void PlaybackEngine::noteSendError(int channel, const QUdpSocket &socket)
+void PlaybackEngine::noteSendError(int channel, int error)
 {
-    // The system's reason: Qt's socket keeps the text of its first failure
-    // for good, and says "Unable to send a message" for most.
-    const QString reason = errno != 0 ? qt_error_string(errno) : socket.errorString();
+    const QString reason = qt_error_string(error);
     ChannelPlayState &state = states[size_t(channel)];
+    ++state.msgSkipped;
+    ++state.notSent;
     // Told once per run of failures: a dead route fails every datagram.
     if (reason != state.sendError) {
         state.sendError = reason;
@@ -385,6 +389,23 @@ void PlaybackEngine::noteSendError(int channel, const QUdpSocket &socket)
                                     .arg(reason);
     }
     state.status = state.sendError;
+}
+
+void PlaybackEngine::noteSent(int channel)
+{
+    ChannelPlayState &state = states[size_t(channel)];
+    ++state.msgSent;
+    state.status = kSending;
+    if (state.sendError.isEmpty())
+        return;
+    const Qor::ChannelInfo &info = channelList.at(channel);
+    qWarning().noquote() << QStringLiteral("Channel #%1: sends to %2:%3 again; %4 datagrams not sent")
+                                .arg(info.id)
+                                .arg(info.mcastAddress.toString())
+                                .arg(info.mcastPort)
+                                .arg(state.notSent);
+    state.sendError.clear();
+    state.notSent = 0;
 }
 
 void PlaybackEngine::stopAtTo(bool again)

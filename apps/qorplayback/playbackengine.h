@@ -1,6 +1,7 @@
 #pragma once
 
 #include "channelplaystate.h"
+#include "udpsender.h"
 
 #include <channelinfo.h>
 
@@ -9,7 +10,6 @@
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <QUdpSocket>
 #include <QVector>
 
 #include <deque>
@@ -25,14 +25,17 @@
 // (modifyAsterixData with the channel's settings).
 //
 // Each destination (address and port) has a socket of its own, made at its
-// first datagram of a start and closed at the stop. A datagram counts as
-// sent only when the system took it whole. One it refused (no route, too
-// large, or no socket to be had) is dropped: the system's reason becomes the
-// channel's status until one goes out, and a warning names it once per run
-// of failures. The other channels go on. One that the socket cannot take
-// yet (its buffer is full: a burst larger than the link carries at once) is
-// no failure: the channel waits until the socket can take it and goes on
-// from that datagram, late but in order. Only the channels that send to that
+// first datagram of a start and closed at the stop; it only sends, so the
+// event loop watches it only while channels wait for its room. A datagram
+// counts as sent only when the system took it whole. One it refused (no
+// route, too large, or no socket to be had) is dropped and counted as
+// skipped: the system's reason becomes the channel's status until one goes
+// out, and a warning names it once per run of failures; the first datagram
+// sent after the run writes a warning with the count it lost. The other
+// channels go on. One that the socket cannot take yet (its buffer is full:
+// a burst larger than the link carries at once) is no failure: the channel
+// waits until the socket can take it and goes on from that datagram, late
+// but in order. Only the channels that send to that
 // destination wait with it, in the order they came; the others keep their
 // times.
 //
@@ -132,7 +135,7 @@ private:
     // The sending side of one destination, while busy.
     struct Destination
     {
-        QUdpSocket socket; // bound by its first datagram; it only sends
+        UdpSender socket; // opened by its first datagram
         // Wakes the waiting channels when the socket has room; made at the
         // first wait, a child of the engine.
         std::unique_ptr<QSocketNotifier, DeleteLater> writable;
@@ -154,8 +157,12 @@ private:
     // A burst is being sent: a sweep waits for its next slice, or channels
     // wait for their destinations.
     bool bursting() const { return sliceTimer.isActive() || waitingDestinations > 0; }
-    // A datagram the system did not take: its reason becomes the status.
-    void noteSendError(int channel, const QUdpSocket &socket);
+    // A datagram the system did not take (error: its error number): it
+    // counts as skipped, and its reason becomes the status.
+    void noteSendError(int channel, int error);
+    // A datagram went out: the status says so, and the log when a run of
+    // failures ends.
+    void noteSent(int channel);
     // The stop at To, followed by a new start when `again`.
     void stopAtTo(bool again);
     void finishStop();

@@ -11,6 +11,7 @@
 // No figure is asserted: the exit code says only whether the run was made.
 #include "mainwindow.h"
 #include "playbacktestfiles.h"
+#include "threadreceiver.h"
 
 #include <benchfigure.h>
 #include <rexfile.h>
@@ -24,16 +25,8 @@
 #include <QThread>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <ctime>
-#include <thread>
 #include <vector>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace playbacktest;
 
@@ -45,13 +38,10 @@ constexpr int kSeconds = 10;
 constexpr int kPackets = kSeconds * 1000 / kPerChannelMs;
 
 // CAT048, SAC 1 SIC 2, time of day 12:00:00; then the channel and the
-// packet's number, which the rewrite leaves alone after the block.
+// packet's number.
 QByteArray payload(int channel, int index)
 {
-    QByteArray data = hex("30 00 09 C0 01 02 54 60 00");
-    data.append(char(channel));
-    data.append(char(index >> 16)).append(char(index >> 8)).append(char(index));
-    return data;
+    return tagged(hex("30 00 09 C0 01 02 54 60 00"), channel, index);
 }
 
 // Milliseconds after From at which a channel's packet is recorded.
@@ -59,71 +49,6 @@ int recordedMs(int channel, int index)
 {
     return index * kPerChannelMs + channel % kPerChannelMs;
 }
-
-double threadCpuSeconds()
-{
-    timespec t = {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-// Receives on its own thread with a plain socket, so its work is not
-// counted against the window's thread.
-class ThreadReceiver
-{
-public:
-    ThreadReceiver()
-    {
-        fd = socket(AF_INET, SOCK_DGRAM, 0);
-        int size = 16 << 20;
-        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-        timeval wait = {0, 200000};
-        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
-        port = ntohs(address.sin_port);
-        arrivals.assign(size_t(kChannels) * kPackets, -1);
-        clock.start();
-        thread = std::thread([this] { run(); });
-    }
-    ~ThreadReceiver()
-    {
-        running = false;
-        thread.join();
-        close(fd);
-    }
-
-    quint16 port = 0;
-    QElapsedTimer clock;
-    // Arrival in ms on `clock` per channel and packet; -1: never.
-    std::vector<qint64> arrivals;
-    std::atomic<int> received{0};
-
-private:
-    void run()
-    {
-        unsigned char buffer[2048];
-        while (running) {
-            const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
-            if (got < 13)
-                continue;
-            const int channel = buffer[got - 4];
-            const int index = buffer[got - 3] << 16 | buffer[got - 2] << 8 | buffer[got - 1];
-            if (channel < kChannels && index < kPackets) {
-                arrivals[size_t(channel) * kPackets + size_t(index)] = clock.elapsed();
-                ++received;
-            }
-        }
-    }
-
-    int fd = -1;
-    std::atomic<bool> running{true};
-    std::thread thread;
-};
 
 } // namespace
 
@@ -144,7 +69,7 @@ int main(int argc, char **argv)
     // Ten thousand debug lines of the master file would weigh on the run.
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
 
-    ThreadReceiver rx;
+    ThreadReceiver rx(kChannels, kPackets);
     const QDateTime from = utc("2024-01-01 10:00:00.000");
     QVector<Channel> channels;
     for (int c = 0; c < kChannels; ++c) {
@@ -199,13 +124,13 @@ int main(int argc, char **argv)
     int lost = 0;
     for (int c = 0; c < kChannels; ++c) {
         for (int i = 0; i < kPackets; ++i) {
-            const qint64 arrival = rx.arrivals[size_t(c) * kPackets + size_t(i)];
+            const qint64 arrival = rx.arrival(c, i);
             if (arrival < 0) {
                 ++lost;
                 continue;
             }
             const int ms = recordedMs(c, i);
-            const int tick = std::max(1, (ms + 499) / 500); // the tick whose clock reaches it
+            const int tick = dueTick(ms);
             const qint64 late = arrival - firstTickMs - qint64(tick - 1) * 500;
             lateness.push_back(late);
             worstLateness = std::max(worstLateness, late);
@@ -215,7 +140,7 @@ int main(int argc, char **argv)
         }
     }
     std::sort(lateness.begin(), lateness.end());
-    const qint64 median = lateness.empty() ? 0 : lateness[lateness.size() / 2];
+    const qint64 median = percentile(lateness, 0.5);
     const double ratio = firstArrival[1] >= 0 && firstArrival[kTicks] >= 0
         ? double(firstArrival[kTicks] - firstArrival[1]) / ((kTicks - 1) * 500.0)
         : 0.0;

@@ -17,10 +17,12 @@
 #include <QHeaderView>
 #include <QLCDNumber>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
+#include <QToolBar>
 
 #include <sys/resource.h>
 
@@ -379,6 +381,57 @@ private slots:
         auto *table = child<QTableWidget>(w, "tblChannels");
         QCOMPARE(table->item(4, 6)->text(), QStringLiteral("Failed to load data file"));
         child<QAction>(w, "actStopPlayback")->trigger();
+    }
+
+    // The real box about recordings not opened, with the playback of the
+    // others running behind it: a click on Stop, through the window system
+    // as a user's (a modal box would swallow it), stops the playback while
+    // the box is still up; the box stays until it is answered.
+    void stopIsAtHandWhileTheBoxIsUp()
+    {
+        MainWindow::setWarningShower(nullptr);
+        Receiver rx;
+        QVector<Entry> entries;
+        for (int i = 0; i < 9; ++i)
+            entries.append({"2024-01-01 10:00:00.100", hex("01")});
+        QVERIFY(writeRex(path("long.rex"), entries));
+        QVERIFY(writeMcp(path("boxed.mcp"), kBegin, "2024-01-01 10:01:00",
+                         {{"long.rex", rx.port(), {}}, {"gone.rex", rx.port(), {}}}));
+        QSettings().setValue(QStringLiteral("lastPlaybackFile"), path("boxed.mcp"));
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QWidget *stopButton = child<QToolBar>(w, "tbMain")->widgetForAction(child<QAction>(w, "actStopPlayback"));
+        QVERIFY(stopButton);
+        const auto openBox = [] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(window);
+                if (box && box->isVisible() && box->windowTitle() == QStringLiteral("Recordings not opened"))
+                    return box;
+            }
+            return static_cast<QMessageBox *>(nullptr);
+        };
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Channel #2 CH2: cannot open ")));
+        // Run from the event loop, also when a modal box holds the start.
+        bool clicked = false;
+        bool playingBehindTheBox = false;
+        bool stoppedUnderTheBox = false;
+        QTimer::singleShot(0, &w, [&] {
+            QMessageBox *box = openBox();
+            playingBehindTheBox = box && w.engine().isPlaying();
+            QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                              stopButton->mapTo(&w, stopButton->rect().center()));
+            stoppedUnderTheBox = box && openBox() == box && !w.engine().isBusy();
+            if (box)
+                box->button(QMessageBox::Ok)->click();
+            clicked = true;
+        });
+        child<QAction>(w, "actStartPlayback")->trigger();
+        QTRY_VERIFY(clicked);
+        QVERIFY(playingBehindTheBox);
+        QVERIFY2(stoppedUnderTheBox, "the playback went on behind the box");
+        QTRY_VERIFY(!openBox());
+        w.engine().stop();
     }
 
     // Twelve channels named 1.5 MB each, on recordings that are missing: the

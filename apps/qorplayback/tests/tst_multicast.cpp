@@ -1,5 +1,6 @@
-// A channel whose destination is a multicast group. Run inside a network
-// namespace of its own (netns.sh), where lo carries the group.
+// A channel whose destination is a multicast group or the loopback's
+// broadcast address. Run inside a network namespace of its own (netns.sh),
+// where lo carries the group.
 #include "playbackengine.h"
 #include "playbacktestfiles.h"
 
@@ -13,17 +14,34 @@ class TestMulticast : public QObject
     Q_OBJECT
 
 private slots:
-    void groupReceivesTheChannel()
+    // The group's datagrams leave with the system's multicast TTL of 1; a
+    // broadcast goes out only from a socket allowed to send one.
+    void destinationReceivesTheChannel_data()
     {
-        const QHostAddress group(QStringLiteral("239.255.43.21"));
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<int>("ttl");
+        QTest::newRow("multicast group") << QStringLiteral("239.255.43.21") << 1;
+        QTest::newRow("broadcast") << QStringLiteral("127.255.255.255") << -1;
+    }
+
+    void destinationReceivesTheChannel()
+    {
+        QFETCH(QString, destination);
+        QFETCH(int, ttl);
+        const QHostAddress group(destination);
         QUdpSocket socket;
         QVERIFY(socket.bind(QHostAddress(QHostAddress::AnyIPv4), 0, QUdpSocket::ShareAddress));
-        if (!socket.joinMulticastGroup(group, QNetworkInterface::interfaceFromName(QStringLiteral("lo"))))
+        if (group.isMulticast()
+            && !socket.joinMulticastGroup(group, QNetworkInterface::interfaceFromName(QStringLiteral("lo"))))
             QSKIP("cannot join a multicast group on lo here");
         QVector<QByteArray> received;
         connect(&socket, &QUdpSocket::readyRead, this, [&] {
-            while (socket.hasPendingDatagrams())
-                received.append(socket.receiveDatagram().data());
+            while (socket.hasPendingDatagrams()) {
+                const QNetworkDatagram datagram = socket.receiveDatagram();
+                received.append(datagram.data());
+                if (ttl >= 0)
+                    QCOMPARE(datagram.hopLimit(), ttl);
+            }
         });
 
         QTemporaryDir dir;

@@ -10,10 +10,12 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -134,7 +136,37 @@ private:
     bool pinned = false;
 };
 
+// The most descriptors that one poll of the process watched since the last
+// reset: the event loop polls through poll (GLib's) or ppoll (Qt's own).
+std::atomic<unsigned long> mostPolled{0};
+
+void notePolled(unsigned long count)
+{
+    unsigned long most = mostPolled;
+    while (count > most && !mostPolled.compare_exchange_weak(most, count)) {
+    }
+}
+
 } // namespace
+
+// Stand in for the C library's, which they call; <poll.h> is left out so
+// that its inline wrappers do not clash with these.
+struct pollfd;
+struct timespec;
+extern "C" int poll(pollfd *fds, unsigned long count, int timeout)
+{
+    using Poll = int (*)(pollfd *, unsigned long, int);
+    static const auto real = reinterpret_cast<Poll>(dlsym(RTLD_NEXT, "poll"));
+    notePolled(count);
+    return real(fds, count, timeout);
+}
+extern "C" int ppoll(pollfd *fds, unsigned long count, const timespec *timeout, const sigset_t *mask)
+{
+    using Ppoll = int (*)(pollfd *, unsigned long, const timespec *, const sigset_t *);
+    static const auto real = reinterpret_cast<Ppoll>(dlsym(RTLD_NEXT, "ppoll"));
+    notePolled(count);
+    return real(fds, count, timeout, mask);
+}
 
 class TestPlaybackEngine : public QObject
 {
@@ -319,10 +351,11 @@ private slots:
     // Beside a channel whose datagrams go out, one whose every datagram is
     // refused: port 0 names no destination, on any machine, also one
     // without a network. The first channel's datagrams are refused too while
-    // they are too large for UDP. Only what the system took counts as sent;
-    // the system's reason is the status while the failures last, and a
-    // warning tells each run of them once.
-    void refusedDatagramsAreNotCounted()
+    // they are too large for UDP. Only what the system took counts as sent,
+    // the refused ones as skipped; the system's reason is the status while
+    // the failures last, a warning tells each run of them once, and another
+    // what it lost when a datagram goes out again.
+    void refusedDatagramsCountAsSkipped()
     {
         Receiver rx;
         const QByteArray tooLarge(70000, '\x30'); // a UDP datagram holds 65,507 octets
@@ -360,7 +393,8 @@ private slots:
 
         QCOMPARE(engine.channelStates()[0].msgSent, 2);
         QCOMPARE(engine.channelStates()[1].msgSent, 0);
-        QCOMPARE(engine.channelStates()[0].msgSkipped + engine.channelStates()[1].msgSkipped, 0);
+        QCOMPARE(engine.channelStates()[0].msgSkipped, 2);
+        QCOMPARE(engine.channelStates()[1].msgSkipped, 3); // 10:00:01.700 is never due
         QTRY_COMPARE_WITH_TIMEOUT(rx.payloads().size(), 2, kWaitMs);
         QCOMPARE(rx.payloads(), (QVector<QByteArray>{hex("01"), hex("02")}));
         QCOMPARE(shown[0], (QStringList{"Data file loaded", "Sending...", tooLargeReason, "Sending...", "Stopped"}));
@@ -369,7 +403,9 @@ private slots:
                  (QStringList{QStringLiteral("Channel #2: cannot send to 127.0.0.1:0: %1").arg(noDestinationReason),
                               QStringLiteral("Channel #1: cannot send to 127.0.0.1:%1: %2")
                                   .arg(rx.port())
-                                  .arg(tooLargeReason)}));
+                                  .arg(tooLargeReason),
+                              QStringLiteral("Channel #1: sends to 127.0.0.1:%1 again; 2 datagrams not sent")
+                                  .arg(rx.port())}));
     }
 
     // A burst of 2 MB due at once on a slow line: the socket takes it a
@@ -551,8 +587,9 @@ private slots:
 
     // The system refuses a destination its socket (no descriptor is left:
     // something else took them meanwhile). That channel's row says why and
-    // it sends nothing while this lasts; the other channel plays on. Once a
-    // descriptor is free again, the channel sends on.
+    // counts what it cannot send as skipped (the three due at once); the
+    // other channel plays on. Once a descriptor is free again, the channel
+    // sends on, and a warning says so with the count it lost.
     void aRefusedSocketStopsOnlyItsChannel()
     {
         Receiver rx1;
@@ -561,6 +598,8 @@ private slots:
                                             {"2024-01-01 10:00:00.600", hex("02")},
                                             {"2024-01-01 10:00:01.200", hex("03")}}));
         QVERIFY(writeRex(path("late.rex"), {{"2024-01-01 10:00:00.600", hex("11")},
+                                            {"2024-01-01 10:00:00.700", hex("11")},
+                                            {"2024-01-01 10:00:00.800", hex("11")},
                                             {"2024-01-01 10:00:01.200", hex("12")},
                                             {"2024-01-01 10:00:01.700", hex("13")}}));
         QVERIFY(writeMcp(path("late.mcp"), kBegin, kEnd, {{"kept.rex", rx1.port(), {}}, {"late.rex", rx2.port(), {}}}));
@@ -600,10 +639,13 @@ private slots:
         QCOMPARE(rx1.payloads(), (QVector<QByteArray>{hex("01"), hex("02"), hex("03")}));
         QCOMPARE(rx2.payloads(), QVector<QByteArray>{hex("12")});
         QCOMPARE(engine.channelStates()[1].msgSent, 1);
+        QCOMPARE(engine.channelStates()[1].msgSkipped, 3);
         QCOMPARE(shown, (QStringList{"Data file loaded", refused, "Sending...", "Stopped"}));
-        QCOMPARE(warnings(), QStringList{QStringLiteral("Channel #2: cannot send to 127.0.0.1:%1: %2")
-                                             .arg(rx2.port())
-                                             .arg(refused)});
+        QCOMPARE(warnings(), (QStringList{QStringLiteral("Channel #2: cannot send to 127.0.0.1:%1: %2")
+                                              .arg(rx2.port())
+                                              .arg(refused),
+                                          QStringLiteral("Channel #2: sends to 127.0.0.1:%1 again; 3 datagrams not sent")
+                                              .arg(rx2.port())}));
     }
 
     void emptyEntryInTheMiddleIsSkipped()
@@ -747,6 +789,49 @@ private slots:
         QVERIFY(playOnce(engine));
         QCOMPARE(engine.channelStates()[0].msgSkipped, 51);
         QCOMPARE(engine.channelStates()[0].msgSent, 1);
+    }
+
+    // A thousand channels, each to a destination of its own on the
+    // loopback, play three ticks. Their sockets only send: while they play,
+    // no pass of the event loop watches more than the few descriptors of
+    // its own (a watched socket each made every poll 1,000 entries long).
+    void sendOnlySocketsAreNotPolled()
+    {
+        constexpr int kDestinations = 1000;
+        rlimit files = {};
+        getrlimit(RLIMIT_NOFILE, &files);
+        const rlim_t needed = 2 * kDestinations + 100;
+        const auto restoreLimit = qScopeGuard([files] { setrlimit(RLIMIT_NOFILE, &files); });
+        if (files.rlim_cur < needed) {
+            if (files.rlim_max < needed)
+                QSKIP("the process may not open a recording and a socket per channel");
+            rlimit raised = files;
+            raised.rlim_cur = needed;
+            QVERIFY(setrlimit(RLIMIT_NOFILE, &raised) == 0);
+        }
+        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+        const auto restoreLog = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+        // Where nothing listens: the datagrams are dropped.
+        QVERIFY(writeRex(path("each.rex"), {{"2024-01-01 10:00:00.100", hex("01")},
+                                            {"2024-01-01 10:00:00.600", hex("02")},
+                                            {"2024-01-01 10:00:01.200", hex("03")}}));
+        QVector<Channel> list(kDestinations, Channel{QStringLiteral("each.rex"), 9, {}});
+        for (int i = 0; i < kDestinations; ++i)
+            list[i].address = QStringLiteral("127.0.%1.%2").arg(1 + i / 250).arg(1 + i % 250);
+        QVERIFY(writeMcp(path("each.mcp"), kBegin, kEnd, list));
+
+        PlaybackEngine engine;
+        engine.setRewind(false);
+        QVERIFY(engine.loadMasterFile(path("each.mcp")));
+        QSignalSpy stopped(&engine, &PlaybackEngine::playbackStopped);
+        mostPolled = 0;
+        QVERIFY(engine.start(engine.beginTime(), engine.endTime()));
+        QVERIFY(stopped.wait(kWaitMs));
+        qint64 sent = 0;
+        for (const ChannelPlayState &state : engine.channelStates())
+            sent += state.msgSent;
+        QCOMPARE(sent, 3 * kDestinations);
+        QVERIFY2(mostPolled < 50, qPrintable(QStringLiteral("a poll watched %1 descriptors").arg(mostPolled)));
     }
 
     // A burst far longer than a slice: 10,000 channels with five due
