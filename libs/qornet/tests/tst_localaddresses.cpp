@@ -5,7 +5,6 @@
 
 #include <QHostAddress>
 #include <QNetworkInterface>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -48,9 +47,11 @@ TEST(LocalAddresses, LoopbackAndInterfacesAreLocalOthersNot)
     }
 }
 
-// In a network of the test's own, an address given to lo while the list is
-// in use counts once the list is refreshed, and no longer once it is gone.
-TEST(LocalAddresses, AnAddressGainedOrLostIsSeenAfterARefresh)
+// In a network of the test's own, as the system takes it at each moment: a
+// down link's address counts (the interface list leaves it out), an address
+// given to lo counts at once, and no longer at once when it is gone, however
+// often it was asked about before.
+TEST(LocalAddresses, TheSystemsAnswerAtTheMomentOfAsking)
 {
     // The process's own network comes back when the test ends.
     struct OwnNetwork {
@@ -67,15 +68,25 @@ TEST(LocalAddresses, AnAddressGainedOrLostIsSeenAfterARefresh)
     if (!network.made)
         GTEST_SKIP() << "no network namespace can be made here: " << std::strerror(errno);
     const auto ip = [](const char* command) { return std::system(command) == 0; };
-    if (!ip("ip link set lo up"))
-        GTEST_SKIP() << "ip cannot set lo up here";
-    const quint32 gained = ipv4("192.0.2.7");
+    if (!ip("ip link set lo up && ip link add lvd0 type veth peer name lvd1 "
+            "&& ip addr add 10.77.20.1/24 dev lvd0"))
+        GTEST_SKIP() << "ip cannot make a veth here";
     LocalAddresses local;
-    EXPECT_FALSE(local.contains(gained));
+    EXPECT_TRUE(local.contains(ipv4("10.77.20.1")));    // its link is down
+    EXPECT_FALSE(local.contains(ipv4("10.77.20.2")));   // on that link, but another host's
+
+    const quint32 gained = ipv4("192.0.2.7");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(local.contains(gained));
     ASSERT_TRUE(ip("ip addr add 192.0.2.7/32 dev lo"));
-    QThread::msleep(LocalAddresses::kRefreshMs + 100);
+    EXPECT_TRUE(local.contains(gained));
     EXPECT_TRUE(local.contains(gained));
     ASSERT_TRUE(ip("ip addr del 192.0.2.7/32 dev lo"));
-    QThread::msleep(LocalAddresses::kRefreshMs + 100);
     EXPECT_FALSE(local.contains(gained));
+
+    // Many more senders than are remembered: the answers stay right.
+    for (quint32 i = 0; i < 10000; ++i)
+        ASSERT_FALSE(local.contains(ipv4("198.18.0.0") + i)) << i;
+    EXPECT_TRUE(local.contains(ipv4("10.77.20.1")));
+    EXPECT_FALSE(local.contains(ipv4("198.18.0.1")));
 }
