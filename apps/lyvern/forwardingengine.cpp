@@ -101,7 +101,8 @@ ForwardingEngine::ForwardingEngine(QObject* parent)
     tcpClientInputSocket.setReadBufferSize(kMaxDatagram);
     serialInputPort.setReadBufferSize(kMaxDatagram);
     connect(&udpOutputRun, &FailureRun::ended, this, [this](qint64 notSent) {
-        emit logLine(QStringLiteral("UDP datagrams go out to %1 again: %2 not sent").arg(udpOutputDestination()).arg(notSent));
+        emit logLine(
+            QStringLiteral("UDP datagrams go out to %1 again: %2 not sent").arg(udpOutputDestination()).arg(notSent));
     });
     connect(&fileInputBackRun, &FailureRun::ended, this, [this](qint64 early) {
         emit logLine(QStringLiteral("Recording time goes forward again: %1 packets sent at once").arg(early));
@@ -536,7 +537,8 @@ void ForwardingEngine::sendUdpOutput(const QByteArray& data)
         udpOutputFailure = error ? qt_error_string(error) : udpMcastOutputSocket.errorString();
     }
     if (udpOutputRun.failed())
-        emit logLine(QStringLiteral("Failed to send UDP datagram to %1: %2").arg(udpOutputDestination(), udpOutputFailure));
+        emit logLine(
+            QStringLiteral("Failed to send UDP datagram to %1: %2").arg(udpOutputDestination(), udpOutputFailure));
 }
 
 void ForwardingEngine::commitRecording()

@@ -43,8 +43,8 @@ enum OutputStatusKey { UdpOutputStatus = 6, FileOutputStatus = 7 };
 // the input's group on the input's port: a datagram from the output
 // socket's own port and from an address that the system takes as this
 // machine's when the datagram is read (see LocalAddresses) is left out and
-// counted on the input's line. Every other sender's datagrams are forwarded, another
-// program's on this machine too.
+// counted on the input's line. Every other sender's datagrams are
+// forwarded, another program's on this machine too.
 //
 // A datagram that the UDP output could not send (no route, a full send
 // buffer) is counted as not sent, never as sent; the output's line tells

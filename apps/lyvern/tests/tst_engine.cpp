@@ -1555,8 +1555,8 @@ private slots:
         const qint64 notSent = statusCount(status, "Not sent");
         QVERIFY2(notSent > 0 && statusDatagrams(status) > 0, qPrintable(status));
         qInfo("%s", qPrintable(status));
-        QCOMPARE(log->lines.filter(QStringLiteral("Failed to send")),
-                 QStringList{QStringLiteral("Failed to send UDP datagram to %1: Resource temporarily unavailable").arg(dest)});
+        const QString failed = QStringLiteral("Failed to send UDP datagram to %1: Resource temporarily unavailable");
+        QCOMPARE(log->lines.filter(QStringLiteral("Failed to send")), QStringList{failed.arg(dest)});
         QCOMPARE(log->lines.filter(QStringLiteral(" again: ")), QStringList());
 
         // The line drains; what comes now goes out, and after a while the

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -89,4 +90,27 @@ TEST(LocalAddresses, TheSystemsAnswerAtTheMomentOfAsking)
         ASSERT_FALSE(local.contains(ipv4("198.18.0.0") + i)) << i;
     EXPECT_TRUE(local.contains(ipv4("10.77.20.1")));
     EXPECT_FALSE(local.contains(ipv4("198.18.0.1")));
+}
+
+// With no descriptor left the system cannot be asked: a sender is then
+// taken for this machine (a datagram left out, rather than a loop), and
+// asked about again once it can be.
+TEST(LocalAddresses, NotKnowingTakesTheSenderForThisMachine)
+{
+    LocalAddresses local;
+    const quint32 nobody = ipv4("198.51.100.1");
+    ASSERT_FALSE(local.contains(nobody));
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const int lowestFree = ::dup(0);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    rlimit none = limit;
+    none.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    const bool whileOut = local.contains(ipv4("198.51.100.2"));
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    EXPECT_TRUE(whileOut);
+    EXPECT_FALSE(local.contains(ipv4("198.51.100.2")));
+    EXPECT_FALSE(local.contains(nobody));
 }
