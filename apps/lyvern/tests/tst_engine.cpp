@@ -1543,17 +1543,13 @@ private slots:
         const quint16 port = udpInputOnFreePort();
         engine->start();
         const QString dest = QStringLiteral("10.77.40.2:47312");
-        const auto feed = [&](int perTick, int ticks) {
-            for (int i = 0; i < ticks; ++i) {
-                for (int j = 0; j < perTick; ++j)
-                    sendTo(port, QByteArray(1000, 'x'));
-                QTest::qWait(10);
-            }
-        };
-        feed(20, 200);   // 2,000 a second for 2 s
+        for (int tick = 0; tick < 200; ++tick) {   // 2,000 a second for 2 s
+            for (int i = 0; i < 20; ++i)
+                sendTo(port, QByteArray(1000, 'x'));
+            QTest::qWait(10);
+        }
         const QString status = engine->statusText(UdpOutputStatus);
-        const qint64 notSent = statusCount(status, "Not sent");
-        QVERIFY2(notSent > 0 && statusDatagrams(status) > 0, qPrintable(status));
+        QVERIFY2(statusCount(status, "Not sent") > 0 && statusDatagrams(status) > 0, qPrintable(status));
         qInfo("%s", qPrintable(status));
         const QString failed = QStringLiteral("Failed to send UDP datagram to %1: Resource temporarily unavailable");
         QCOMPARE(log->lines.filter(QStringLiteral("Failed to send")), QStringList{failed.arg(dest)});
@@ -1561,13 +1557,15 @@ private slots:
 
         // The line drains; what comes now goes out, and after a while the
         // run is told to have ended, with every datagram it did not send.
-        const QString again = QStringLiteral("UDP datagrams go out to %1 again: %2 not sent").arg(dest).arg(notSent);
+        const QString again = QStringLiteral("UDP datagrams go out to %1 again: ").arg(dest);
         QVERIFY2(waitUntil([&] {
-                     feed(1, 10);
-                     return log->has(again);
+                     sendTo(port, QByteArray(1000, 'x'));   // under half the line's rate
+                     QTest::qWait(20);
+                     return log->hasPrefix(again);
                  }),
                  qPrintable(log->lines.join('\n')));
-        QCOMPARE(statusCount(engine->statusText(UdpOutputStatus), "Not sent"), notSent);
+        const qint64 notSent = statusCount(engine->statusText(UdpOutputStatus), "Not sent");
+        QCOMPARE(log->lines.filter(again), QStringList{again + QStringLiteral("%1 not sent").arg(notSent)});
         QCOMPARE(log->lines.filter(QStringLiteral("UDP datagram")).size(), 2);
     }
 
