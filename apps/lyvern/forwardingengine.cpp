@@ -100,6 +100,13 @@ ForwardingEngine::ForwardingEngine(QObject* parent)
     // and announces itself again once this chunk has been read.
     tcpClientInputSocket.setReadBufferSize(kMaxDatagram);
     serialInputPort.setReadBufferSize(kMaxDatagram);
+    connect(&udpOutputRun, &FailureRun::ended, this, [this](qint64 notSent) {
+        emit logLine(
+            QStringLiteral("UDP datagrams go out to %1 again: %2 not sent").arg(udpOutputDestination()).arg(notSent));
+    });
+    connect(&fileInputBackRun, &FailureRun::ended, this, [this](qint64 early) {
+        emit logLine(QStringLiteral("Recording time goes forward again: %1 packets sent at once").arg(early));
+    });
     connect(&recording, &RecordingOutput::logLine, this, &ForwardingEngine::logLine);
     connect(&recording, &RecordingOutput::compressionsDone, this, &ForwardingEngine::compressionsDone);
 }
@@ -160,7 +167,8 @@ QString ForwardingEngine::statusText(int key) const
         return QStringLiteral("[UDP] [Dest: %1:%2] %3[Datagrams: %4] [Bytes: %5]")
             .arg(givenAddress(ioConfig, "udp_mcast_output/address", ioConfig.udpMcastOutputAddr),
                  QString::number(ioConfig.udpMcastOutputPort),
-                 failedPart(udpOutputFailure) + countPart("Not sent", udpMcastOutputNotSent),
+                 failedPart(udpOutputFailing ? udpOutputFailure : QString())
+                     + countPart("Not sent", udpMcastOutputNotSent),
                  QString::number(udpMcastOutputDatagrams), QString::number(udpMcastOutputBytes));
     case FileOutputStatus:
         return recording.statusText();
@@ -182,8 +190,8 @@ void ForwardingEngine::start()
     udpMcastInputLeftOut = udpInputLeftOut = 0;
     tcpClientInputBytes = fileInputDatagrams = fileInputBytes = serialInputBytes = 0;
     udpMcastOutputDatagrams = udpMcastOutputBytes = 0;
-    udpMcastOutputNotSent = udpOutputFailedRun = 0;
-    udpOutputFailure.clear();
+    udpMcastOutputNotSent = 0;
+    udpOutputFailing = false;
     recording.reset();
     // The ports and addresses are checked, then the input and the recording
     // open: when one cannot, nothing starts.
@@ -438,6 +446,7 @@ void ForwardingEngine::stop()
     }
     stopInput();
     if (ioConfig.udpMcastOutputEnabled) {
+        udpOutputRun.finish();
         emit logLine(QStringLiteral("Stop UDP multicast output"));
         udpMcastOutputSocket.close();
     }
@@ -474,6 +483,7 @@ void ForwardingEngine::stopInput()
     if (ioConfig.isFileInput()) {
         emit logLine(QStringLiteral("Stop playback"));
         fileInputTimer.stop();
+        fileInputBackRun.finish();
     } else if (ioConfig.isSerialInput()) {
         emit logLine(QStringLiteral("Stop async serial input"));
         serialInputPort.disconnect(this);
@@ -498,12 +508,13 @@ void ForwardingEngine::procOutput(const DataPacket& packet)
         recording.write(packet);
 }
 
+QString ForwardingEngine::udpOutputDestination() const
+{
+    return QStringLiteral("%1:%2").arg(ioConfig.udpMcastOutputAddr.toString()).arg(ioConfig.udpMcastOutputPort);
+}
+
 void ForwardingEngine::sendUdpOutput(const QByteArray& data)
 {
-    // Only the log lines name it: nothing is made per datagram sent.
-    const auto destination = [this] {
-        return QStringLiteral("%1:%2").arg(ioConfig.udpMcastOutputAddr.toString()).arg(ioConfig.udpMcastOutputPort);
-    };
     errno = 0;
     // The socket does not block: a full send buffer fails the send at once
     // (EAGAIN), and the datagram counts as not sent.
@@ -511,25 +522,23 @@ void ForwardingEngine::sendUdpOutput(const QByteArray& data)
         == data.size()) {
         ++udpMcastOutputDatagrams;
         udpMcastOutputBytes += data.size();
-        if (udpOutputFailedRun) {
-            emit logLine(QStringLiteral("UDP datagrams go out to %1 again: %2 not sent")
-                             .arg(destination())
-                             .arg(udpOutputFailedRun));
-            udpOutputFailedRun = 0;
-            udpOutputFailure.clear();
-        }
+        udpOutputFailing = false;
+        udpOutputRun.succeeded();
         return;
     }
     // The system's reason: Qt's socket says "Unable to send a datagram"
-    // for most, and keeps the text of its first failure.
+    // for most, and keeps the text of its first failure. Made only when the
+    // reason changes: nothing is made per datagram on a slow line.
     const int error = errno;
     ++udpMcastOutputNotSent;
-    if (udpOutputFailedRun++ && error == udpOutputErrno)
-        return;
-    udpOutputErrno = error;
-    udpOutputFailure = error ? qt_error_string(error) : udpMcastOutputSocket.errorString();
-    if (udpOutputFailedRun == 1)
-        emit logLine(QStringLiteral("Failed to send UDP datagram to %1: %2").arg(destination(), udpOutputFailure));
+    udpOutputFailing = true;
+    if (udpOutputFailure.isEmpty() || error != udpOutputErrno) {
+        udpOutputErrno = error;
+        udpOutputFailure = error ? qt_error_string(error) : udpMcastOutputSocket.errorString();
+    }
+    if (udpOutputRun.failed())
+        emit logLine(
+            QStringLiteral("Failed to send UDP datagram to %1: %2").arg(udpOutputDestination(), udpOutputFailure));
 }
 
 void ForwardingEngine::commitRecording()
@@ -657,9 +666,13 @@ void ForwardingEngine::procFileInput()
     }
     qint64 delay = fileInputPacket.time.msecsTo(next.time);
     if (delay < 0) {
-        emit logLine(QStringLiteral("Recording time goes back by %1 ms: next packet sent at once").arg(-delay));
+        if (fileInputBackRun.failed())
+            emit logLine(QStringLiteral("Recording time goes back by %1 ms: next packet sent at once").arg(-delay));
         delay = 0;
-    } else if (delay > INT_MAX) {
+    } else {
+        fileInputBackRun.succeeded();
+    }
+    if (delay > INT_MAX) {
         emit logLine(QStringLiteral("Recording gap of %1 ms shortened to %2 ms").arg(delay).arg(INT_MAX));
         delay = INT_MAX;
     }

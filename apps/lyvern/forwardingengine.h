@@ -1,6 +1,7 @@
 #ifndef LYVERN_FORWARDINGENGINE_H
 #define LYVERN_FORWARDINGENGINE_H
 
+#include "failurerun.h"
 #include "ioconfig.h"
 #include "recordingoutput.h"
 
@@ -39,15 +40,19 @@ enum OutputStatusKey { UdpOutputStatus = 6, FileOutputStatus = 7 };
 //
 // A UDP input never takes back what the UDP output sent, which would loop
 // without end where the output sends to this machine, to a broadcast or to
-// the input's group on the input's port: a datagram from an address of this
-// machine and from the output socket's own port is left out and counted on
-// the input's line. Every other sender's datagrams are forwarded, another
-// program's on this machine too.
+// the input's group on the input's port: a datagram from the output
+// socket's own port and from an address that the system takes as this
+// machine's when the datagram is read (see LocalAddresses) is left out and
+// counted on the input's line. Every other sender's datagrams are
+// forwarded, another program's on this machine too.
 //
 // A datagram that the UDP output could not send (no route, a full send
 // buffer) is counted as not sent, never as sent; the output's line tells
-// the system's reason until a datagram goes out again, and the log tells
-// when such a run of failures begins and when it ends.
+// the system's reason until a datagram goes out again. The log tells when
+// a run of such failures begins, and when datagrams have gone out without
+// one for a few seconds, with the number not sent: two lines for a run,
+// however often sends fail and succeed by turns within it (a slow line).
+// A replay whose recorded time goes back is told the same way.
 //
 // The recording, its names, its failures and their retries, and the
 // compression of its files are RecordingOutput's (see there).
@@ -185,6 +190,8 @@ private:
     bool fromOwnOutput(const DatagramSource& from);
     // Sends one datagram on the UDP output and counts it as sent or not.
     void sendUdpOutput(const QByteArray& data);
+    // "address:port" of the UDP output, for its log lines.
+    QString udpOutputDestination() const;
     // The next replay packet with data; an empty packet at the end.
     DataPacket readReplayPacket();
 
@@ -215,6 +222,7 @@ private:
     QElapsedTimer fileInputClock;       // since the replay's start
     qint64 fileInputDue = 0;            // when fileInputPacket leaves, on fileInputClock
     qint64 fileInputPassStart = 0;      // when the current pass began
+    FailureRun fileInputBackRun;        // replay steps whose time went back, for the log
     // One replay chain: stop() stops it, so no step of an earlier run acts.
     QTimer fileInputTimer;
     QSerialPort serialInputPort;
@@ -224,8 +232,9 @@ private:
     qint64 udpMcastOutputDatagrams = 0;
     qint64 udpMcastOutputBytes = 0;
     qint64 udpMcastOutputNotSent = 0;
-    qint64 udpOutputFailedRun = 0;      // not sent since the last datagram sent
-    QString udpOutputFailure;           // why the last send failed; empty once one goes out
+    FailureRun udpOutputRun;            // sends that failed, for the log
+    bool udpOutputFailing = false;      // the last send failed
+    QString udpOutputFailure;           // why the last failed send failed
     int udpOutputErrno = 0;             // the errno udpOutputFailure tells
 
     RecordingOutput recording;

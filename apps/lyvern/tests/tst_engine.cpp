@@ -3,6 +3,7 @@
 // with the recording library, compressed ones with `xz -dc`.
 
 #include "forwardingengine.h"
+#include "failurerun.h"
 #include "filesizelimit.h"
 #include "kerneldrops.h"
 #include "lyverntest.h"
@@ -1395,9 +1396,68 @@ private slots:
         QCOMPARE(recorded, (QList<QByteArray>{"first", "second"}));
     }
 
+    // The output's datagrams come back from an address the interface list
+    // does not give: a down link's, or one added mid-run and made the
+    // route's source. They are still left out: one datagram in gives one
+    // out, with nothing more in either row.
+    void ownOutputFromAnyLocalAddressIsLeftOut_data()
+    {
+        QTest::addColumn<QString>("before");   // the network before the start
+        QTest::addColumn<QString>("midRun");   // and after the first datagram
+        QTest::newRow("a down link's address")
+            << "ip link add lvd0 type veth peer name lvd1 && ip addr add 10.77.20.1/24 dev lvd0" << QString();
+        QTest::newRow("an address added mid-run")
+            << "ip addr add 10.77.21.1/32 dev lo && ip route replace 255.255.255.255/32 dev lo src 10.77.21.1"
+            << "ip addr add 10.77.21.2/32 dev lo && ip route replace 255.255.255.255/32 dev lo src 10.77.21.2";
+    }
+
+    void ownOutputFromAnyLocalAddressIsLeftOut()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, midRun);
+        if (qEnvironmentVariableIsEmpty("LYVERN_NETNS")) {
+            if (QTest::currentDataTag() != QByteArray("a down link's address"))
+                QSKIP("run together with the first row, in a network namespace");
+            runInNetworkNamespace("ownOutputFromAnyLocalAddressIsLeftOut");
+            return;
+        }
+        const auto ip = [](const QString& command) {
+            return QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), command}) == 0;
+        };
+        QVERIFY(ip(before));
+        const quint16 port = udpInputOnFreePort();
+        config.udpMcastOutputAddr = QHostAddress(QHostAddress::Broadcast);
+        config.udpMcastOutputPort = port;
+        engine->start();
+        QVERIFY(engine->isRunning());
+        const QString from = QStringLiteral("[UDP] [From: *:%1] ").arg(port);
+        int sent = 0;
+        // One datagram in, its copy back and left out, and nothing more.
+        const auto sendOne = [&] {
+            sendTo(port, "in");
+            ++sent;
+            const QString leftOut = QStringLiteral("[Own output left out: %1]").arg(sent);
+            waitUntil([&] { return engine->statusText(UdpInput).endsWith(leftOut); });
+            QTest::qWait(200);   // time for a loop to show
+            return engine->statusText(UdpInput)
+                == from + QStringLiteral("[Datagrams: %1] [Bytes: %2] ").arg(sent).arg(2 * sent) + leftOut;
+        };
+        QVERIFY2(sendOne(), qPrintable(engine->statusText(UdpInput)));
+        if (!midRun.isEmpty()) {
+            QVERIFY(ip(midRun));
+            QVERIFY2(sendOne(), qPrintable(engine->statusText(UdpInput)));
+        }
+        QCOMPARE(engine->statusText(UdpOutputStatus),
+                 QStringLiteral("[UDP] [Dest: 255.255.255.255:%1] [Datagrams: %2] [Bytes: %3]")
+                     .arg(port)
+                     .arg(sent)
+                     .arg(2 * sent));
+    }
+
     // A destination without a route: every datagram counts as not sent,
     // the output's line says why until one goes out again, and the log
-    // tells each run of failures once, where it begins and where it ends.
+    // tells each run of failures once, where it begins and, once datagrams
+    // have gone out for a few seconds without a failure, where it ends.
     void aFailedSendSaysWhyUntilOneGoesOut()
     {
         if (qEnvironmentVariableIsEmpty("LYVERN_NETNS")) {
@@ -1432,7 +1492,9 @@ private slots:
         QVERIFY(waitUntil([&] { return there.datagrams.size() == 1; }));
         QCOMPARE(there.datagrams.first(), QByteArray("DEF"));
         QCOMPARE(engine->statusText(UdpOutputStatus), dest + "[Not sent: 2] [Datagrams: 1] [Bytes: 3]");
-        QVERIFY(log->has(QStringLiteral("UDP datagrams go out to 10.99.0.1:%1 again: 2 not sent").arg(there.port())));
+        QVERIFY(waitUntil([&] {
+            return log->has(QStringLiteral("UDP datagrams go out to 10.99.0.1:%1 again: 2 not sent").arg(there.port()));
+        }));
 
         // And goes again: a new run of failures, told again.
         QVERIFY(ip(QStringLiteral("ip addr del 10.99.0.1/32 dev lo")));
@@ -1442,6 +1504,89 @@ private slots:
                  dest + "[Failed: Network is unreachable] [Not sent: 3] [Datagrams: 1] [Bytes: 3]");
         QCOMPARE(log->lines.filter(QStringLiteral("Failed to send")), (QStringList{failed, failed}));
         QCOMPARE(log->lines.filter(QStringLiteral("again")).size(), 1);
+
+        // A stop ends the run: told when a datagram went out after its last failure.
+        QVERIFY(ip(QStringLiteral("ip addr add 10.99.0.1/32 dev lo")));
+        sendTo(port, "H");
+        QVERIFY(waitUntil([&] { return there.datagrams.size() == 2; }));
+        engine->stop();
+        QCOMPARE(log->lines.filter(QStringLiteral("again")).last(),
+                 QStringLiteral("UDP datagrams go out to 10.99.0.1:%1 again: 1 not sent").arg(there.port()));
+        QCOMPARE(log->lines.filter(QStringLiteral("again")).size(), 2);
+    }
+
+    // A slow line: 1 Mbit/s behind the output, fed 2,000 datagrams of
+    // 1,000 octets a second. Sends fail (a full send buffer) and succeed by
+    // turns; the log tells the run once where it begins and once where it
+    // ends, after datagrams have gone out for a while without a failure,
+    // with the number not sent, which the output's line counts too.
+    void aSlowLineTakesTwoLogLines()
+    {
+        if (qEnvironmentVariableIsEmpty("LYVERN_NETNS")) {
+            runInNetworkNamespace("aSlowLineTakesTwoLogLines");
+            return;
+        }
+        // Inside the test's own network only: a veth whose far end drops
+        // what the shaper lets through, addressed to a neighbour that is
+        // nobody (so nothing waits on address resolution).
+        const int shaped = QProcess::execute(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"),
+             QStringLiteral("ip link add lvs0 type veth peer name lvs1 && ip link set lvs1 up && ip link set lvs0 up "
+                            "&& ip addr add 10.77.40.1/24 dev lvs0 "
+                            "&& ip neigh add 10.77.40.2 lladdr 02:00:00:00:00:02 dev lvs0 "
+                            "&& tc qdisc add dev lvs0 root tbf rate 1mbit burst 16kb limit 4mb")});
+        if (shaped != 0)
+            QSKIP("no shaped link here (ip, tc)");
+        config.udpMcastOutputAddr = QHostAddress(QStringLiteral("10.77.40.2"));
+        config.udpMcastOutputPort = 47312;
+        const quint16 port = udpInputOnFreePort();
+        engine->start();
+        const QString dest = QStringLiteral("10.77.40.2:47312");
+        for (int tick = 0; tick < 200; ++tick) {   // 2,000 a second for 2 s
+            for (int i = 0; i < 20; ++i)
+                sendTo(port, QByteArray(1000, 'x'));
+            QTest::qWait(10);
+        }
+        const QString status = engine->statusText(UdpOutputStatus);
+        QVERIFY2(statusCount(status, "Not sent") > 0 && statusDatagrams(status) > 0, qPrintable(status));
+        qInfo("%s", qPrintable(status));
+        const QString failed = QStringLiteral("Failed to send UDP datagram to %1: Resource temporarily unavailable");
+        QCOMPARE(log->lines.filter(QStringLiteral("Failed to send")), QStringList{failed.arg(dest)});
+        QCOMPARE(log->lines.filter(QStringLiteral(" again: ")), QStringList());
+
+        // The line drains; what comes now goes out, and after a while the
+        // run is told to have ended, with every datagram it did not send.
+        const QString again = QStringLiteral("UDP datagrams go out to %1 again: ").arg(dest);
+        QVERIFY2(waitUntil([&] {
+                     sendTo(port, QByteArray(1000, 'x'));   // under half the line's rate
+                     QTest::qWait(20);
+                     return log->hasPrefix(again);
+                 }),
+                 qPrintable(log->lines.join('\n')));
+        const qint64 notSent = statusCount(engine->statusText(UdpOutputStatus), "Not sent");
+        QCOMPARE(log->lines.filter(again), QStringList{again + QStringLiteral("%1 not sent").arg(notSent)});
+        QCOMPARE(log->lines.filter(QStringLiteral("UDP datagram")).size(), 2);
+    }
+
+    // A replay whose recorded time keeps going back is told once, and once
+    // more when it has gone forward for a while, with the packets sent at once.
+    void aReplayWhoseTimeKeepsGoingBackTakesTwoLogLines()
+    {
+        QList<DataPacket> packets;
+        for (int i = 0; i < 100; ++i)   // 0, -1 ms, 0, -1 ms ...: back every other packet
+            packets << packet(QByteArray(1, char(i)), kT0.addMSecs(-(i % 2)));
+        packets << packet("last", kT0.addMSecs(FailureRun::kQuietMs + 500));
+        const QString source = dir->filePath(QStringLiteral("jitter.rex"));
+        QVERIFY(writeRex(source, packets));
+        config.setFileInput();
+        config.fileInputPath = source;
+        engine->start();
+        QVERIFY(waitUntil([&] { return log->has(QStringLiteral("End of playback file reached: jitter.rex")); }));
+        QCOMPARE(rx->datagrams.size(), 101);
+        QCOMPARE(log->lines.filter(QStringLiteral("Recording time")),
+                 (QStringList{QStringLiteral("Recording time goes back by 1 ms: next packet sent at once"),
+                              QStringLiteral("Recording time goes forward again: 50 packets sent at once")}));
     }
 
 private:

@@ -5,7 +5,6 @@
 
 #include <QHostAddress>
 #include <QNetworkInterface>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -48,9 +48,11 @@ TEST(LocalAddresses, LoopbackAndInterfacesAreLocalOthersNot)
     }
 }
 
-// In a network of the test's own, an address given to lo while the list is
-// in use counts once the list is refreshed, and no longer once it is gone.
-TEST(LocalAddresses, AnAddressGainedOrLostIsSeenAfterARefresh)
+// In a network of the test's own, as the system takes it at each moment: a
+// down link's address counts (the interface list leaves it out), an address
+// given to lo counts at once, and no longer at once when it is gone, however
+// often it was asked about before.
+TEST(LocalAddresses, TheSystemsAnswerAtTheMomentOfAsking)
 {
     // The process's own network comes back when the test ends.
     struct OwnNetwork {
@@ -67,15 +69,48 @@ TEST(LocalAddresses, AnAddressGainedOrLostIsSeenAfterARefresh)
     if (!network.made)
         GTEST_SKIP() << "no network namespace can be made here: " << std::strerror(errno);
     const auto ip = [](const char* command) { return std::system(command) == 0; };
-    if (!ip("ip link set lo up"))
-        GTEST_SKIP() << "ip cannot set lo up here";
-    const quint32 gained = ipv4("192.0.2.7");
+    if (!ip("ip link set lo up && ip link add lvd0 type veth peer name lvd1 "
+            "&& ip addr add 10.77.20.1/24 dev lvd0"))
+        GTEST_SKIP() << "ip cannot make a veth here";
     LocalAddresses local;
-    EXPECT_FALSE(local.contains(gained));
+    EXPECT_TRUE(local.contains(ipv4("10.77.20.1")));    // its link is down
+    EXPECT_FALSE(local.contains(ipv4("10.77.20.2")));   // on that link, but another host's
+
+    const quint32 gained = ipv4("192.0.2.7");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(local.contains(gained));
     ASSERT_TRUE(ip("ip addr add 192.0.2.7/32 dev lo"));
-    QThread::msleep(LocalAddresses::kRefreshMs + 100);
+    EXPECT_TRUE(local.contains(gained));
     EXPECT_TRUE(local.contains(gained));
     ASSERT_TRUE(ip("ip addr del 192.0.2.7/32 dev lo"));
-    QThread::msleep(LocalAddresses::kRefreshMs + 100);
     EXPECT_FALSE(local.contains(gained));
+
+    // Many more senders than are remembered: the answers stay right.
+    for (quint32 i = 0; i < 10000; ++i)
+        ASSERT_FALSE(local.contains(ipv4("198.18.0.0") + i)) << i;
+    EXPECT_TRUE(local.contains(ipv4("10.77.20.1")));
+    EXPECT_FALSE(local.contains(ipv4("198.18.0.1")));
+}
+
+// With no descriptor left the system cannot be asked: a sender is then
+// taken for this machine (a datagram left out, rather than a loop), and
+// asked about again once it can be.
+TEST(LocalAddresses, NotKnowingTakesTheSenderForThisMachine)
+{
+    LocalAddresses local;
+    const quint32 nobody = ipv4("198.51.100.1");
+    ASSERT_FALSE(local.contains(nobody));
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const int lowestFree = ::dup(0);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    rlimit none = limit;
+    none.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    const bool whileOut = local.contains(ipv4("198.51.100.2"));
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    EXPECT_TRUE(whileOut);
+    EXPECT_FALSE(local.contains(ipv4("198.51.100.2")));
+    EXPECT_FALSE(local.contains(nobody));
 }
