@@ -62,8 +62,8 @@ void ADSBWindow::accept()
     } channels[] = {{ui->chkChannel1, ui->edtPort1}, {ui->chkChannel2, ui->edtPort2}};
     for (const auto &c : channels) {
         if (c.channel->isChecked() && parsePort(c.port->text()) == 0) {
-            QMessageBox::warning(this, windowTitle(),
-                                 QStringLiteral("%1 port: %2.").arg(c.channel->text(), notPortNumber(elideMiddle(c.port->text()))));
+            const QString why = notPortNumber(elideMiddle(c.port->text()));
+            QMessageBox::warning(this, windowTitle(), QStringLiteral("%1 port: %2.").arg(c.channel->text(), why));
             return;
         }
     }
