@@ -287,9 +287,6 @@ bool IOConfigWindow::fieldsAccepted()
     const auto isAddress = [](const QString& text) { return !parseHostAddress(text).isNull(); };
     const auto isToSendTo = [](const QString& text) { return isDestination(parseHostAddress(text)); };
     const auto isPort = [](const QString& text) { return parsePort(text) != 0; };
-    const auto notPort = [](const QString& text) {
-        return QStringLiteral("\"%1\" is not a port between 1 and 65535").arg(text);
-    };
     // A recording needs a folder, and a name that a start would make of
     // the pattern now.
     const auto isFolder = [](const QString& text) { return !text.isEmpty(); };
@@ -316,12 +313,12 @@ bool IOConfigWindow::fieldsAccepted()
         std::function<QString(const QString&)> why;
     } fields[] = {
         {ui->rdoUdpMcastInput, ui->edtUdpMcastInputAddr, "input address", isGroup, notMulticastGroup},
-        {ui->rdoUdpMcastInput, ui->edtUdpMcastInputPort, "input port", isPort, notPort},
-        {ui->rdoUdpInput, ui->edtUdpInputPort, "input port", isPort, notPort},
+        {ui->rdoUdpMcastInput, ui->edtUdpMcastInputPort, "input port", isPort, notPortNumber},
+        {ui->rdoUdpInput, ui->edtUdpInputPort, "input port", isPort, notPortNumber},
         {ui->rdoTcpClientInput, ui->edtTcpClientInputAddr, "input address", isAddress, notHostAddress},
-        {ui->rdoTcpClientInput, ui->edtTcpClientInputPort, "input port", isPort, notPort},
+        {ui->rdoTcpClientInput, ui->edtTcpClientInputPort, "input port", isPort, notPortNumber},
         {ui->chkUdpMcastOutput, ui->edtUdpMcastOutputAddr, "output address", isToSendTo, notDestination},
-        {ui->chkUdpMcastOutput, ui->edtUdpMcastOutputPort, "output port", isPort, notPort},
+        {ui->chkUdpMcastOutput, ui->edtUdpMcastOutputPort, "output port", isPort, notPortNumber},
         {ui->chkFileOutput, ui->edtFileOutputPath, "file path", isFolder, noFolder},
         {ui->chkFileOutput, ui->edtFileOutputNamePattern, "file name pattern", givesName, noName},
     };

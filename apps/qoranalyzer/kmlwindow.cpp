@@ -81,10 +81,8 @@ void KmlWindow::selectGoogleEarthPath()
     ui->edtGoogleEarthPath->setText(googleEarthPath);
 }
 
-QString KmlWindow::whyNoFlight(bool anyRecord, bool anyFlight) const
+QString KmlWindow::whyNoFlight(bool anyFlight) const
 {
-    if (!anyRecord)
-        return tr("There are no target reports to export. Open a recording or receive data first.");
     if (anyFlight)
         return tr("No flight has %1 or more positions, so there is no flight to export.")
             .arg(KmlTrackManager::kMinimumPoints);

@@ -27,11 +27,11 @@ public:
     QString googleEarthPath;            // for the user's information only
     bool loadGoogleEarth = false;
 
-    // Why an export writes no flight, and what to change, for the user:
-    // `anyRecord` tells whether there were target reports at all,
-    // `anyFlight` whether any of them carried the chosen identifier (the
-    // flights are then all too short to be written).
-    QString whyNoFlight(bool anyRecord, bool anyFlight) const;
+    // Why an export of target reports writes no flight, and what to
+    // change, for the user: `anyFlight` tells whether any of them carried
+    // the chosen identifier (the flights are then all too short to be
+    // written).
+    QString whyNoFlight(bool anyFlight) const;
 
 public slots:
     void accept() override;

@@ -176,6 +176,17 @@ private:
     void addFilteredDataPacket(const DataPacket& packet, int mode);
     bool matchLuaFilter(const qor_datarecord_t& record);
 
+    // Exports. The one check each export makes before its file dialog:
+    // `whyNothing` says why there is nothing to write (empty when there is
+    // something). Then a box titled `title` says it, and "Nothing was
+    // saved.", and the export ends, every file left as it was. True when
+    // the export may go on.
+    bool somethingToExport(const QString& title, const QString& whyNothing);
+    // Why an export of the shown list of `what` (its `count` items) has
+    // nothing: the filter lets none through, or there are none. Empty when
+    // count is not 0.
+    QString whyNoneShown(size_t count, const QString& what) const;
+
     // Shutdown of the tool windows: true when one is still running (asked
     // to stop; with retryClose, the close is retried when it reports its
     // run finished).
@@ -210,6 +221,7 @@ private:
     QStandardItemModel blockModel;
     int packetRowHeight = 25;
     QString detailHtml;
+    bool detailInView = false;  // the web view shows detailHtml; another packet empties it
     QString cssFile = QStringLiteral("style_lightblue.css");
     QMap<QString, QIcon> flagIcons;
     TrackTableModel trackModel{records, flagIcons};

@@ -42,6 +42,13 @@ const qor_datarecord_t* recordAt(const std::vector<std::vector<std::unique_ptr<q
     return nullptr;
 }
 
+// Why the HTML and PDF exports have no page to save.
+QString noDetailPage()
+{
+    return MainWindow::tr("No data record or data item is selected, so there is no detail page to save.\nSelect one "
+                          "in the packet's tree first.");
+}
+
 }  // namespace
 
 void MainWindow::selectDataItem(QModelIndex current)
@@ -60,6 +67,7 @@ void MainWindow::selectDataItem(QModelIndex current)
     const auto show = [this](const QString& page) {
         initComponentResources();
         detailHtml = page;
+        detailInView = true;
         // The page uses no script; none runs, whatever the data hold.
         ui->webTreeViewDataItem->page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
         ui->webTreeViewDataItem->setHtml(detailHtml, QUrl());
@@ -94,11 +102,8 @@ void MainWindow::selectDataItem(QModelIndex current)
 void MainWindow::saveDetailHtml()
 {
     const QString title = tr("Save As HTML");
-    if (detailHtml.isEmpty()) {
-        Prompts::warning(this, title, tr("No data record or data item is selected, so there is no detail page to "
-                                         "save.\nSelect one in the packet's tree first. Nothing was saved."));
+    if (!somethingToExport(title, detailHtml.isEmpty() ? noDetailPage() : QString()))
         return;
-    }
     const QString path = Prompts::saveFileName(this, title, QStringLiteral("detail.html"), tr("Web Pages (*.html *.htm)"));
     if (path.isEmpty())
         return;
@@ -119,6 +124,10 @@ void MainWindow::saveDetailHtml()
 void MainWindow::saveDetailPdf()
 {
     const QString title = tr("Save As PDF");
+    // The engine prints the view as it stands: an empty one would give a
+    // blank page.
+    if (!somethingToExport(title, detailInView ? QString() : noDetailPage()))
+        return;
     const QString path = Prompts::saveFileName(this, title, QStringLiteral("detail.pdf"), tr("Adobe PDF Files (*.pdf)"));
     if (path.isEmpty())
         return;

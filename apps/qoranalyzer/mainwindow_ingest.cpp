@@ -42,6 +42,7 @@ void MainWindow::resetPacketTables(bool all, bool filtered)
     detailHtml.clear();
     ui->hexTreeViewDataPacket->setData(QByteArray());
     ui->webTreeViewDataItem->setHtml(QString(), QUrl());
+    detailInView = false;
 }
 
 void MainWindow::resetTrackTables(bool all, bool filtered)

@@ -28,6 +28,7 @@ void MainWindow::selectDataPacket(QModelIndex current)
     ui->hexTreeViewDataPacket->setData(currentFrame->payload);
     ui->hexTreeViewDataPacket->setSelection(0, 0);
     ui->webTreeViewDataItem->setHtml(QString(), QUrl());
+    detailInView = false;
 
     for (blockDecoder->start(currentFrame->payload, autoUap, uap); blockDecoder->next();) {
         if (blockDecoder->firstPass())

@@ -4,6 +4,7 @@
 #include "mcastaddress.h"
 #include "ui_mcastwindow.h"
 
+#include <elidetext.h>
 #include <fieldwidth.h>
 #include <portvalidator.h>
 
@@ -30,7 +31,7 @@ void McastWindow::accept()
     if (group.isNull())
         problem = notMulticastGroup(ui->edtAddr->text()) + QLatin1Char('.');
     else if (newPort == 0)
-        problem = tr("\"%1\" is not a port between 1 and 65535.").arg(ui->edtPort->text());
+        problem = notPortNumber(elideMiddle(ui->edtPort->text())) + QLatin1Char('.');
     if (!problem.isEmpty()) {
         Prompts::warning(this, tr("Warning"), problem);
         return;

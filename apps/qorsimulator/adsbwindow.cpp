@@ -5,7 +5,11 @@
 #include "sensor.h"
 #include "simulatoricons.h"
 
+#include <elidetext.h>
 #include <fieldwidth.h>
+#include <mcastaddress.h>
+
+#include <QMessageBox>
 
 namespace {
 
@@ -39,7 +43,7 @@ ADSBWindow::ADSBWindow(QWidget *parent) : QDialog(parent), ui(new Ui::ADSBWindow
                                  {ui->edtPort1, FieldWidth::longestPort()},
                                  {ui->edtMcastAddr2, FieldWidth::longestAddress()},
                                  {ui->edtPort2, FieldWidth::longestPort()}});
-    connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &ADSBWindow::accept);
     connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(this, &QDialog::accepted, this, &ADSBWindow::readParameters);
 }
@@ -47,6 +51,23 @@ ADSBWindow::ADSBWindow(QWidget *parent) : QDialog(parent), ui(new Ui::ADSBWindow
 ADSBWindow::~ADSBWindow()
 {
     delete ui;
+}
+
+void ADSBWindow::accept()
+{
+    // A port outside 1-65535 would be wrapped or sent to no port at all.
+    const struct {
+        const QCheckBox *channel;
+        const QLineEdit *port;
+    } channels[] = {{ui->chkChannel1, ui->edtPort1}, {ui->chkChannel2, ui->edtPort2}};
+    for (const auto &c : channels) {
+        if (c.channel->isChecked() && parsePort(c.port->text()) == 0) {
+            const QString why = notPortNumber(elideMiddle(c.port->text()));
+            QMessageBox::warning(this, windowTitle(), QStringLiteral("%1 port: %2.").arg(c.channel->text(), why));
+            return;
+        }
+    }
+    QDialog::accept();
 }
 
 void ADSBWindow::readParameters()
@@ -63,11 +84,11 @@ void ADSBWindow::readParameters()
     channel1Enabled = ui->chkChannel1->isChecked();
     if (channel1Enabled) {
         channel1Address = QHostAddress(ui->edtMcastAddr1->text());
-        channel1Port = quint16(unsignedNumber(ui->edtPort1));
+        channel1Port = parsePort(ui->edtPort1->text());
     }
     channel2Enabled = ui->chkChannel2->isChecked();
     if (channel2Enabled) {
         channel2Address = QHostAddress(ui->edtMcastAddr2->text());
-        channel2Port = quint16(unsignedNumber(ui->edtPort2));
+        channel2Port = parsePort(ui->edtPort2->text());
     }
 }

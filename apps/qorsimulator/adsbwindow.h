@@ -12,7 +12,8 @@ class ADSBWindow;
 // The "ADS-B Ground Station" dialog: one simulated sensor's identity,
 // location, coverage, refresh period, CAT021 edition and two UDP channels.
 // The values below are read from the form when the dialog is accepted and
-// keep their values otherwise; nothing is validated here.
+// keep their values otherwise. Only a checked channel's port is checked: OK
+// refuses one that is no port 1-65535, saying so, and the dialog stays open.
 class ADSBWindow : public QDialog
 {
     Q_OBJECT
@@ -38,6 +39,7 @@ public:
     quint16 channel2Port = 0;
 
 public slots:
+    void accept() override;
     void readParameters();
 
 private:

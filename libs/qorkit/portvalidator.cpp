@@ -1,7 +1,5 @@
 #include "portvalidator.h"
 
-#include <algorithm>
-
 PortValidator::PortValidator(QObject* parent)
     : QValidator(parent)
 {
@@ -9,11 +7,21 @@ PortValidator::PortValidator(QObject* parent)
 
 QValidator::State PortValidator::validate(QString& input, int& pos) const
 {
-    Q_UNUSED(pos)
-    if (input.isEmpty())
-        return Intermediate;
-    // toUInt alone would take blanks around the number and a sign.
-    const bool allDigits =
-        std::all_of(input.begin(), input.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-    return allDigits && input.size() <= 5 && input.toUInt() <= 65535 ? Acceptable : Invalid;
+    QString digits;
+    int cursor = pos;
+    for (int i = 0; i < input.size(); ++i) {
+        const QChar c = input.at(i);
+        if (c.isSpace()) {
+            if (i < pos)
+                --cursor;
+            continue;
+        }
+        // A sign or a letter makes no port to read (toUInt would take "+8").
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return Invalid;
+        digits += c;
+    }
+    input = digits;
+    pos = cursor;
+    return digits.isEmpty() ? Intermediate : Acceptable;
 }

@@ -5,9 +5,12 @@
 
 #include <QValidator>
 
-// A port field takes the digits of 0 to 65535 only: a key that would make
-// anything else is refused, so what the field shows is what the user typed.
-// An empty field is Intermediate; 0 is left to the field's reader to refuse.
+// A port field holds digits only. A blank typed or pasted with them is left
+// out (" 64004" becomes 64004), and a key or a paste that would put
+// anything else in the field is refused. What is typed is never cut to
+// fit: whether the digits are a port is for the field's reader to say
+// (parsePort), so "70000" stays in the field and the dialog's OK refuses
+// it, saying why. An empty field is Intermediate.
 class QORKIT_EXPORT PortValidator : public QValidator
 {
     Q_OBJECT

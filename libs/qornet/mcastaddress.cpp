@@ -2,8 +2,11 @@
 
 #include <QStringList>
 
+#include <limits>
+
 namespace {
 // A decimal number of at most `digits` digits not above `max`; -1 otherwise.
+// However many digits, the value cannot overflow: it stops above `max`.
 int decimal(const QString& text, int digits, int max)
 {
     const QString t = text.trimmed();
@@ -14,8 +17,10 @@ int decimal(const QString& text, int digits, int max)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return -1;
         value = value * 10 + (c.unicode() - '0');
+        if (value > max)
+            return -1;
     }
-    return value <= max ? value : -1;
+    return value;
 }
 }
 
@@ -92,6 +97,13 @@ QString notMulticastGroup(const QString& text)
 
 quint16 parsePort(const QString& text)
 {
-    const int port = decimal(text, 5, 65535);
+    // A port field takes as many digits as are typed: leading zeros do not
+    // count.
+    const int port = decimal(text, std::numeric_limits<int>::max(), 65535);
     return port > 0 ? quint16(port) : 0;
+}
+
+QString notPortNumber(const QString& text)
+{
+    return QStringLiteral("\"%1\" is not a port between 1 and 65535").arg(text);
 }

@@ -51,7 +51,12 @@ QString notDestination(const QString& text);
 // "\"10.1.2.3\" is not an IPv4 multicast address (224.0.0.0 to 239.255.255.255)".
 QString notMulticastGroup(const QString& text);
 
-// A decimal port 1-65535 (blanks ignored); 0 for anything else.
+// A decimal port 1-65535 (blanks around it and leading zeros ignored, so
+// "00080" is 80); 0 for anything else, however many digits it has.
 quint16 parsePort(const QString& text);
+
+// Why text is no port, as the dialogs say it:
+// "\"70000\" is not a port between 1 and 65535".
+QString notPortNumber(const QString& text);
 
 #endif

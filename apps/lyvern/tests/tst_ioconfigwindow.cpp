@@ -180,30 +180,53 @@ private slots:
         QCOMPARE(dialog.config().serialInputBaudRate, 0);
     }
 
-    void portFieldsTakeNoMoreThan65535_data()
+    // A port field keeps the digits typed, never fewer; OK refuses what is
+    // no port 1-65535, quoting it, and stores the rest.
+    void portFieldsKeepWhatIsTypedAndOkRefusesNoPort_data()
     {
+        QTest::addColumn<QString>("choice");   // the input's radio button or the output's check box
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("multicast port") << "edtUdpMcastInputPort" << "99999" << "9999";
-        QTest::newRow("TCP port") << "edtTcpClientInputPort" << "65535" << "65535";
-        QTest::newRow("UDP port") << "edtUdpInputPort" << "65536" << "6553";
-        QTest::newRow("output port") << "edtUdpMcastOutputPort" << "70000" << "7000";
-        QTest::newRow("blank in the UDP port") << "edtUdpInputPort" << "1 2" << "12";
-        QTest::newRow("blank in the output port") << "edtUdpMcastOutputPort" << " 45" << "45";
-        QTest::newRow("blank in the TCP port") << "edtTcpClientInputPort" << "1 2" << "12";
+        QTest::addColumn<QString>("box");      // empty: stored
+        const QString notPort = QStringLiteral("%1: \"%2\" is not a port between 1 and 65535.");
+        const QString multicast = QStringLiteral("UDP Multicast input port");
+        const QString longDigits(40, QLatin1Char('9'));
+        QTest::newRow("multicast port") << "rdoUdpMcastInput" << "edtUdpMcastInputPort" << "99999" << "99999"
+                                        << notPort.arg(multicast, "99999");
+        QTest::newRow("TCP port") << "rdoTcpClientInput" << "edtTcpClientInputPort" << "65535" << "65535" << "";
+        QTest::newRow("UDP port") << "rdoUdpInput" << "edtUdpInputPort" << "65536" << "65536"
+                                  << notPort.arg("UDP Unicast / Broadcast input port", "65536");
+        QTest::newRow("output port") << "chkUdpMcastOutput" << "edtUdpMcastOutputPort" << "70000" << "70000"
+                                     << notPort.arg("UDP Unicast / Multicast / Broadcast output port", "70000");
+        QTest::newRow("long multicast port") << "rdoUdpMcastInput" << "edtUdpMcastInputPort" << longDigits
+                                             << longDigits << notPort.arg(multicast, longDigits);
+        QTest::newRow("leading zeros") << "rdoUdpInput" << "edtUdpInputPort" << "000080" << "000080" << "";
+        QTest::newRow("blank in the UDP port") << "rdoUdpInput" << "edtUdpInputPort" << "1 2" << "12" << "";
+        QTest::newRow("blank before the output port") << "chkUdpMcastOutput" << "edtUdpMcastOutputPort" << " 45"
+                                                      << "45" << "";
+        QTest::newRow("sign in the TCP port") << "rdoTcpClientInput" << "edtTcpClientInputPort" << "+8" << "8" << "";
     }
 
-    void portFieldsTakeNoMoreThan65535()
+    void portFieldsKeepWhatIsTypedAndOkRefusesNoPort()
     {
+        QFETCH(QString, choice);
         QFETCH(QString, field);
         QFETCH(QString, typed);
         QFETCH(QString, kept);
+        QFETCH(QString, box);
         IOConfigWindow dialog;
+        dialog.show();
+        child<QAbstractButton>(dialog, qPrintable(choice))->setChecked(true);
+        child<QLineEdit>(dialog, "edtUdpMcastInputAddr")->setText(QStringLiteral("239.1.2.3"));
+        child<QLineEdit>(dialog, "edtUdpMcastOutputAddr")->setText(QStringLiteral("127.0.0.1"));
         auto* edit = child<QLineEdit>(dialog, qPrintable(field));
         retype(edit, typed);
         QCOMPARE(edit->text(), kept);
-        dialog.acceptConfig();
+        press(dialog, "btnOK", defaultConfigFilePath(), box);
+        if (QTest::currentTestFailed() || !box.isEmpty())
+            return;
+        QVERIFY(!dialog.isVisible());
         QCOMPARE(storedPort(dialog.config(), field), kept.toInt());
     }
 

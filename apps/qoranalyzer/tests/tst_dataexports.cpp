@@ -78,7 +78,8 @@ protected:
 TEST_F(DataExports, CSourceOfTheSelectedPayload)
 {
     f.feed(packetOf(octets(kD02)), 0);
-    // Before any packet is selected: no dialog at all.
+    // Before any packet is selected: no dialog at all (what is said:
+    // AnExportWithNothingToWriteSaysSoBeforeItsFileDialog).
     f.ui()->actSaveDataCStruct->trigger();
     EXPECT_TRUE(probe.asked.isEmpty());
 
@@ -99,9 +100,10 @@ TEST_F(DataExports, CSourceOfTheSelectedPayload)
     // A file that cannot be written is reported.
     f.ui()->actTreeView->trigger();
     probe.answer = f.tempPath("no/such/folder/x.c");
+    probe.warnings.clear();
     f.ui()->actSaveDataCStruct->trigger();
     ASSERT_EQ(probe.warnings.size(), 1);
-    EXPECT_TRUE(probe.warnings[0].startsWith("Export Data Packets: "));
+    EXPECT_TRUE(probe.warnings[0].startsWith("Export Data Packets: Failed to save "));
 }
 
 TEST_F(DataExports, RecordingOfAllOrFilteredPackets)
@@ -202,7 +204,7 @@ TEST_F(DataExports, KmlOfFilteredRecordsOnly)
     f.ui()->actSaveTrackKml->trigger();
     EXPECT_EQ(readFile(path), all);  // no flight passes: the file stays as it was
     ASSERT_EQ(probe.warnings.size(), 1);
-    EXPECT_TRUE(probe.warnings[0].startsWith("KML Export: There are no target reports to export."));
+    EXPECT_TRUE(probe.warnings[0].startsWith("KML Export: The filter lets no target reports through"));
 }
 
 TEST_F(DataExports, KmlWithoutAFlightSaysWhyAndWritesNothing)
@@ -258,6 +260,87 @@ TEST_F(DataExports, KmlWithoutAFlightSaysWhyAndWritesNothing)
     f.feed(packetOf(octets(kD62), 9000), 0);
     EXPECT_EQ(exportTo(absent, 0), QString());
     EXPECT_EQ(readFile(absent).count("<Placemark>"), 1);
+}
+
+// With nothing to write, each export of the File menu says why before its
+// file dialog, and the file the user would have chosen stays as it was:
+// the packets for the recording, the track list's rows for CSV and KML,
+// the selected packet's payload for C.
+TEST_F(DataExports, AnExportWithNothingToWriteSaysSoBeforeItsFileDialog)
+{
+    const QString kept = f.tempPath("kept");
+    {
+        QFile old(kept);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an earlier export");
+    }
+    probe.answer = kept;
+    probe.onDialog = [](QDialog*) { ADD_FAILURE() << "the KML dialog opened"; };
+    const auto said = [&](QAction* action) {
+        probe.warnings.clear();
+        action->trigger();
+        EXPECT_TRUE(probe.asked.isEmpty());
+        EXPECT_EQ(readFile(kept), "an earlier export");
+        EXPECT_EQ(probe.warnings.size(), 1);
+        return probe.warnings.value(0);
+    };
+    const Ui::MainWindow& ui = *f.ui();
+    const QString nothing = QStringLiteral("\nNothing was saved.");
+    const QString none = QStringLiteral("There are no %1 to export. Open a recording or receive data first.");
+    const QString noPacket =
+        "Export Data Packets: No data packet is selected, so there is no payload to export.\nSelect one in the Tree "
+        "View first." + nothing;
+
+    // Nothing received yet.
+    EXPECT_EQ(said(ui.actSaveDataXml), "Export Data Packets: " + none.arg("data packets") + nothing);
+    EXPECT_EQ(said(ui.actSaveTrackCsv), "Save As CSV: " + none.arg("target reports") + nothing);
+    EXPECT_EQ(said(ui.actSaveTrackKml), "KML Export: " + none.arg("target reports") + nothing);
+    EXPECT_EQ(said(ui.actSaveDataCStruct), noPacket);
+
+    // A filter that lets nothing through: "trknum" is no keyword.
+    f.feed(packetOf(octets(kD48)), 0);
+    f.feed(packetOf(octets(kD02), 250), 0);
+    probe.filterEdit()->setEditText("trknum=1");
+    f.ui()->actApplyFilter->trigger();
+    ASSERT_TRUE(probe.filterActive());
+    ASSERT_EQ(probe.filteredTrackModel().rowCount(), 0);
+    const QString filtered =
+        QStringLiteral("The filter lets no %1 through, so there are none to export.\nChange or clear the filter first.");
+    EXPECT_EQ(said(ui.actSaveDataXml), "Export Data Packets: " + filtered.arg("data packets") + nothing);
+    EXPECT_EQ(said(ui.actSaveTrackCsv), "Save As CSV: " + filtered.arg("target reports") + nothing);
+    EXPECT_EQ(said(ui.actSaveTrackKml), "KML Export: " + filtered.arg("target reports") + nothing);
+    EXPECT_EQ(said(ui.actSaveDataCStruct), noPacket);
+
+    // The track page shows no packet, even with one selected on the tree page.
+    f.ui()->actClearFilter->trigger();
+    f.selectPacket(0);
+    f.ui()->actTrackView->trigger();
+    EXPECT_EQ(said(ui.actSaveDataCStruct), "Export Data Packets: The Track View shows no data packet, so there is "
+                                           "no payload to export.\nSelect one in the Tree View first." + nothing);
+
+    // A packet of two octets under HDLC, whose header they are: no payload.
+    f.ui()->actTreeView->trigger();
+    f.ui()->actFrameHdlc->trigger();
+    f.feed(packetOf(QByteArray::fromHex("0313"), 500), 0);
+    f.selectPacket(2);
+    ASSERT_NE(f.currentFrame(), nullptr);
+    EXPECT_EQ(said(ui.actSaveDataCStruct), "Export Data Packets: The selected data packet holds no octets after its "
+                                           "frame, so there is no payload to export.\nCheck the frame type chosen "
+                                           "under Frame." + nothing);
+
+    // With something to write, each asks for its file again.
+    f.ui()->actFrameNone->trigger();
+    f.selectPacket(0);
+    int kmlDialogs = 0;
+    probe.onDialog = [&](QDialog*) { ++kmlDialogs; };
+    probe.dialogResult = QDialog::Rejected;
+    probe.answer.clear();
+    probe.warnings.clear();
+    for (QAction* action : {ui.actSaveDataXml, ui.actSaveTrackCsv, ui.actSaveDataCStruct, ui.actSaveTrackKml})
+        action->trigger();
+    EXPECT_EQ(probe.asked.size(), 3);
+    EXPECT_EQ(kmlDialogs, 1);
+    EXPECT_TRUE(probe.warnings.isEmpty());
 }
 
 TEST_F(DataExports, ConverterWindow)

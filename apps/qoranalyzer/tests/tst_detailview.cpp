@@ -226,7 +226,7 @@ TEST_F(DetailView, HtmlExportWithoutAPageSaysSoAndWritesNothing)
     EXPECT_TRUE(probe->asked.isEmpty());
     ASSERT_EQ(probe->warnings.size(), 1);
     EXPECT_EQ(probe->warnings[0], "Save As HTML: No data record or data item is selected, so there is no detail "
-                                  "page to save.\nSelect one in the packet's tree first. Nothing was saved.");
+                                  "page to save.\nSelect one in the packet's tree first.\nNothing was saved.");
     EXPECT_EQ(readFile(probe->answer), "an earlier page");
 }
 
@@ -271,6 +271,32 @@ TEST_F(DetailView, PdfExportIsA4WithoutMargins)
     f.ui()->actSaveDetailPdf->trigger();
     ASSERT_TRUE(waitFor([&] { return !probe->warnings.isEmpty(); }, 30000));
     EXPECT_TRUE(probe->warnings.at(0).startsWith("Save As PDF: Failed to save " + probe->answer + ":\n"));
+}
+
+// The PDF is the page as the view shows it: with none shown (no record or
+// item selected yet, or another packet selected since) it says so before
+// its file dialog, and an existing file stays as it was.
+TEST_F(DetailView, PdfExportWithoutAPageShownSaysSoAndWritesNothing)
+{
+    probe->answer = f.tempPath("detail.pdf");
+    {
+        QFile old(probe->answer);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an earlier page");
+    }
+    const QString said = "Save As PDF: No data record or data item is selected, so there is no detail page to "
+                         "save.\nSelect one in the packet's tree first.\nNothing was saved.";
+    f.ui()->actSaveDetailPdf->trigger();
+    EXPECT_EQ(probe->warnings, QStringList{said});
+
+    select({0, 0, 2});
+    ASSERT_TRUE(pageShows("Target Report Descriptor"));
+    f.selectPacket(1);
+    ASSERT_FALSE(probe->detailHtml().isEmpty());  // kept for the HTML export
+    f.ui()->actSaveDetailPdf->trigger();
+    EXPECT_EQ(probe->warnings, (QStringList{said, said}));
+    EXPECT_TRUE(probe->asked.isEmpty());
+    EXPECT_EQ(readFile(probe->answer), "an earlier page");
 }
 
 TEST_F(DetailView, PrintSendsThePageToTheChosenPrinter)

@@ -215,15 +215,15 @@ TEST(McastWindowTest, ReadsDecimalOctetsAndRefusesWhatCannotBeJoined)
 
 // A user clicks into the empty fields wherever the pointer lands and types:
 // each field shows the keys it took, and OK uses what they show. The port
-// takes digits up to 65535 only.
+// takes digits only, and a blank with them is left out.
 TEST(McastWindowTest, TakesWhatIsTypedWhereverTheFieldWasClicked)
 {
     struct Case { const char* typed; const char* shown; int port; };
     const Case cases[] = {
         {"52001", "52001", 52001},
-        {"70000", "7000", 7000},   // the last 0 would pass 65535
+        {" 64004", "64004", 64004},
         {"5a2-0 1", "5201", 5201},
-        {"000080", "00008", 8},
+        {"000080", "000080", 80},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -266,6 +266,10 @@ TEST(McastWindowTest, RefusalQuotesOnlyWhatWasTyped)
         {"239.1", "40001", "\"239.1\" is not an IPv4 multicast address (224.0.0.0 to 239.255.255.255)."},
         {"239.1.1.1", "", "\"\" is not a port between 1 and 65535."},
         {"239.1.1.1", "0", "\"0\" is not a port between 1 and 65535."},
+        // Kept as typed, not cut to 7000 or 6553.
+        {"239.1.1.1", "70000", "\"70000\" is not a port between 1 and 65535."},
+        {"239.1.1.1", "65536", "\"65536\" is not a port between 1 and 65535."},
+        {"239.1.1.1", "99999999999999999999", "\"99999999999999999999\" is not a port between 1 and 65535."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.address) + ":" + c.port);

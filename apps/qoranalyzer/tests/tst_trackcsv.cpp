@@ -26,13 +26,16 @@ TEST(TrackCsv, HeaderAndRowsOfTheShownTable)
     MainWindowFixture f(MainWindowFixture::FixtureDatabase);
     ComponentsProbe probe(f.window());
     probe.answer = f.tempPath("list.csv");
+    // Without rows a header alone is not written (AnExportWithNothingToWriteSaysSoBeforeItsFileDialog).
     f.ui()->actSaveTrackCsv->trigger();
-    EXPECT_EQ(probe.asked.value(0), (QStringList{"Save As CSV", "list.csv", "CSV File (*.csv)"}));
-    EXPECT_EQ(readFile(probe.answer), QByteArray(kCsvHeader));
+    EXPECT_TRUE(probe.asked.isEmpty());
+    EXPECT_FALSE(QFile::exists(probe.answer));
+    probe.warnings.clear();
 
     f.feed(packetOf(octets(kD48)), 0);
     f.feed(packetOf(octets(kD48b)), 0);
     f.ui()->actSaveTrackCsv->trigger();
+    EXPECT_EQ(probe.asked.value(0), (QStringList{"Save As CSV", "list.csv", "CSV File (*.csv)"}));
     const QByteArray d48Row = "ZWE,012/252,12:00:00.000,Track,798,3065,0310,SAI1401,0049F4,R:010.0000 T:090.00,,,,\n";
     const QByteArray csv = readFile(probe.answer);
     EXPECT_TRUE(csv.startsWith(QByteArray(kCsvHeader) + d48Row)) << csv.toStdString();

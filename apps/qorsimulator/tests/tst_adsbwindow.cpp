@@ -1,5 +1,5 @@
-// The ADS-B ground station dialog: the values read on acceptance, and what
-// an unchecked channel and Cancel leave alone.
+// The ADS-B ground station dialog: the values read on acceptance, the ports
+// OK refuses, and what an unchecked channel and Cancel leave alone.
 #include "adsbwindow.h"
 #include "sensor.h"
 #include "uitestutil.h"
@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -35,6 +36,8 @@ private slots:
     void defaults();
     void readTexts_data();
     void readTexts();
+    void okRefusesAChannelPortOutOfRange_data();
+    void okRefusesAChannelPortOutOfRange();
     void uncheckedChannelKeepsEarlierValues();
     void cancelChangesNothing();
 };
@@ -82,8 +85,8 @@ void TestADSBWindow::readTexts_data()
     QTest::newRow("SIC x1") << "edtSIC" << "x1" << "sic" << "0";
     QTest::newRow("SAC 300 passes") << "edtSAC" << "300" << "sac" << "300";
     QTest::newRow("SAC -1") << "edtSAC" << "-1" << "sac" << "0";
-    QTest::newRow("port 70000") << "edtPort1" << "70000" << "port1" << "4464";
-    QTest::newRow("port abc") << "edtPort2" << "abc" << "port2" << "0";
+    QTest::newRow("port with blanks") << "edtPort2" << " 52003 " << "port2" << "52003";
+    QTest::newRow("port with leading zeros") << "edtPort1" << "000080" << "port1" << "80";
     QTest::newRow("coverage to 99") << "edtMaxCoverage" << "99" << "rangeMax" << "99";
     QTest::newRow("coverage from 1.5") << "edtMinCoverage" << "1.5" << "rangeMin" << "0";
     QTest::newRow("address bad") << "edtMcastAddr1" << "230.230.230.x" << "address1" << "null";
@@ -111,6 +114,60 @@ void TestADSBWindow::readTexts()
         {QStringLiteral("location"), dialog.location.isValid() ? QStringLiteral("valid") : QStringLiteral("invalid")},
     };
     QCOMPARE(values.value(value), expected);
+}
+
+// A checked channel's port outside 1-65535 is refused as typed, not
+// wrapped (66000 would send to 464), and the dialog stays open; an unchecked
+// channel's port is not read.
+void TestADSBWindow::okRefusesAChannelPortOutOfRange_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<QString>("box"); // empty: accepted
+    const QString notPort = QStringLiteral("Channel %1 port: \"%2\" is not a port between 1 and 65535.");
+    QTest::newRow("66000") << "edtPort1" << "66000" << true << notPort.arg(1).arg("66000");
+    QTest::newRow("65536") << "edtPort2" << "65536" << true << notPort.arg(2).arg("65536");
+    QTest::newRow("0") << "edtPort1" << "0" << true << notPort.arg(1).arg("0");
+    QTest::newRow("empty") << "edtPort2" << "" << true << notPort.arg(2).arg("");
+    QTest::newRow("sign") << "edtPort1" << "+52001" << true << notPort.arg(1).arg("+52001");
+    QTest::newRow("long") << "edtPort2" << QString(30, QLatin1Char('9')) << true
+                          << notPort.arg(2).arg(QString(30, QLatin1Char('9')));
+    QTest::newRow("65535") << "edtPort1" << "65535" << true << "";
+    QTest::newRow("unchecked channel") << "edtPort2" << "66000" << false << "";
+}
+
+void TestADSBWindow::okRefusesAChannelPortOutOfRange()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(bool, checked);
+    QFETCH(QString, box);
+    ADSBWindow dialog;
+    const QString channel = field == QLatin1String("edtPort1") ? QStringLiteral("chkChannel1")
+                                                               : QStringLiteral("chkChannel2");
+    child<QCheckBox>(&dialog, qPrintable(channel))->setChecked(checked);
+    setText(dialog, qPrintable(field), typed);
+    dialog.show();
+    QString title;
+    QString refusal;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        if (auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            title = shown->windowTitle();
+            refusal = shown->text();
+            shown->close();
+        }
+    });
+    poll.start(5);
+    press(dialog, QDialogButtonBox::Ok);
+    QCOMPARE(refusal, box);
+    QCOMPARE(dialog.isVisible(), !box.isEmpty());
+    if (box.isEmpty())
+        return;
+    QCOMPARE(title, QStringLiteral("ADS-B Ground Station"));
+    QCOMPARE(dialog.channel1Port, quint16(0)); // nothing read
+    QCOMPARE(dialog.channel2Port, quint16(0));
 }
 
 void TestADSBWindow::uncheckedChannelKeepsEarlierValues()

@@ -19,8 +19,6 @@
 #include <QToolBar>
 #include <QUdpSocket>
 
-#include <cerrno>
-
 using uitest::cell;
 using uitest::child;
 
@@ -359,10 +357,11 @@ void TestMainWindow::followAnotherSensor()
     QCOMPARE(decoded->document()->blockCount(), 100);
 }
 
-// A station whose first channel's datagrams the system refuses: port 0
-// names no destination (the system answers EDESTADDRREQ), on any machine.
-// Its row says why from the first refusal on; the second channel sends
-// every report.
+// A station whose first channel's datagrams the system refuses: interface
+// 99999 does not exist, so nothing reaches a link-local address through it
+// (the reason depends on the machine: "Network is unreachable", "Cannot
+// assign requested address"). Its row says why from the first refusal on;
+// the second channel sends every report.
 void TestMainWindow::refusedChannelShowsOnItsRow()
 {
     QUdpSocket sink;
@@ -370,18 +369,19 @@ void TestMainWindow::refusedChannelShowsOnItsRow()
     uitest::create(window, "actCreateOrbitAircraft");
     const QString port2 = QString::number(sink.localPort());
     uitest::onNextModal([port2](QWidget *dialog) {
-        uitest::fill(dialog, {"edtLocation=200000N0800000E", "spnRefreshPeriod=1", "edtMcastAddr1=127.0.0.1",
-                              "edtPort1=0", "edtMcastAddr2=127.0.0.1", "edtPort2=" + port2});
+        uitest::fill(dialog, {"edtLocation=200000N0800000E", "spnRefreshPeriod=1", "edtMcastAddr1=fe80::1%99999",
+                              "edtPort1=5000", "edtMcastAddr2=127.0.0.1", "edtPort2=" + port2});
         child<QAbstractButton>(dialog, "chkChannel2")->setChecked(true);
         uitest::accept(dialog);
     });
     uitest::trigger(window, "actCreateSensorADSB");
     auto *table = child<QTableView>(window, "tblSensorList");
-    QCOMPARE(cell(table, 0, 5), QStringLiteral("127.0.0.1:0"));
+    QCOMPARE(cell(table, 0, 5), QStringLiteral("fe80::1%99999:5000"));
 
     uitest::trigger(window, "actStart");
     uitest::tick(window, 3);
-    QCOMPARE(cell(table, 0, 5), QStringLiteral("127.0.0.1:0 [Failed: %1]").arg(qt_error_string(EDESTADDRREQ)));
+    const QRegularExpression failed(QStringLiteral(R"(^fe80::1%99999:5000 \[Failed: [A-Z][^\]]+\]$)"));
+    QVERIFY2(failed.match(cell(table, 0, 5)).hasMatch(), qPrintable(cell(table, 0, 5)));
     QCOMPARE(cell(table, 0, 6), "127.0.0.1:" + port2);
     int arrived = 0;
     while (sink.hasPendingDatagrams() || sink.waitForReadyRead(200)) {

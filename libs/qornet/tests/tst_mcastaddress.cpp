@@ -25,7 +25,9 @@ TEST(McastFields, AddressesAreDecimalMulticastAndPortsInRange)
     struct PortCase { const char* text; int port; };
     for (const PortCase& c : {PortCase{"40001", 40001}, PortCase{"00080", 80}, PortCase{"65535", 65535},
                               PortCase{"65536", 0}, PortCase{"70000", 0}, PortCase{"0", 0}, PortCase{"", 0},
-                              PortCase{" 8 ", 8}, PortCase{"8a", 0}, PortCase{"123456", 0}})
+                              PortCase{" 8 ", 8}, PortCase{"8a", 0}, PortCase{"123456", 0}, PortCase{"+8", 0},
+                              PortCase{"000080", 80}, PortCase{"0000000000000000000065535", 65535},
+                              PortCase{"99999999999999999999", 0}, PortCase{"4294967297", 0}})
         EXPECT_EQ(parsePort(c.text), c.port) << c.text;
 }
 
