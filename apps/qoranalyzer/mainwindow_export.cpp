@@ -21,7 +21,8 @@ void MainWindow::saveTrackCSV()
     if (path.isEmpty())
         return;
     QString error;
-    if (!DataExport::writeTextFile(path, DataExport::trackCsv(filterActive ? filteredTrackModel : trackModel), &error))
+    // Stopped by a quit signal, it has nothing to say.
+    if (!DataExport::writeTrackCsv(path, filterActive ? filteredTrackModel : trackModel, &error) && !error.isEmpty())
         Prompts::warning(this, title, tr("Failed to save %1:\n%2").arg(elideMiddle(path), error));
 }
 
