@@ -8,26 +8,25 @@
 #include <QDateTime>
 
 #include <cstdlib>
+#include <optional>
 
 int main(int argc, char* argv[])
 {
+    // A shutdown, a logout, Ctrl+C or a closed terminal stop every run, save
+    // and decompression under way, their staging gone, and end the program.
+    // Made once the application is (its notifier needs the event loop's
+    // dispatcher) and gone after it, so that a signal during the window's
+    // or the application's teardown changes nothing.
+    std::optional<QuitSignals> quitSignals;
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication app(argc, argv);
+    quitSignals.emplace();
+    Qor::CompressorProcess::setQuitQuery(&QuitSignals::caught);
     setApplicationIdentity();
     std::srand(unsigned(QDateTime::currentDateTimeUtc().toSecsSinceEpoch()));
 
-    // A shutdown, a logout, Ctrl+C or a closed terminal stop every run, save
-    // and decompression under way, their staging gone, and end the program.
-    // Made before the window and gone after it, so that a signal during the
-    // window's teardown changes nothing.
-    QuitSignals quitSignals;
-    Qor::CompressorProcess::setQuitQuery(&QuitSignals::caught);
-    int code = 0;
-    {
-        MainWindow window;
-        window.show();
-        QObject::connect(&quitSignals, &QuitSignals::received, &window, &MainWindow::quitOnSignal);
-        code = app.exec();
-    }
-    return code;
+    MainWindow window;
+    window.show();
+    QObject::connect(&*quitSignals, &QuitSignals::received, &window, &MainWindow::quitOnSignal);
+    return app.exec();
 }
