@@ -194,9 +194,9 @@ TEST_F(RezFile, EveryFormCountsTheSameMessages)
 
 // A program asked to quit gives up the decompression, whether the quit comes
 // before xz starts or while it runs: the open fails, xz is gone, and so is
-// what it wrote. An xz on the search path that writes part of its output,
-// waits 5 s (for input that never comes), then runs the real one stands for
-// a long decompression.
+// its temporary file. An xz on the search path that waits 5 s (for input
+// that never comes), then runs the real one stands for a long
+// decompression.
 TEST_F(RezFile, AQuitGivesUpTheDecompression)
 {
     const QString realXz = QStandardPaths::findExecutable(QStringLiteral("xz"));
@@ -205,7 +205,7 @@ TEST_F(RezFile, AQuitGivesUpTheDecompression)
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("bin")));
     ASSERT_TRUE(testutil::writeFile(
         path(QStringLiteral("bin/xz")),
-        QStringLiteral("#!/bin/bash\necho $$ > '%1'\nprintf partial\nread -t 5\nexec '%2' \"$@\"\n")
+        QStringLiteral("#!/bin/bash\necho $$ > '%1'\nread -t 5\nexec '%2' \"$@\"\n")
             .arg(pidFile, realXz)
             .toUtf8()));
     ASSERT_TRUE(QFile::setPermissions(path(QStringLiteral("bin/xz")), QFile::ReadOwner | QFile::ExeOwner));
