@@ -9,6 +9,7 @@
 #include "ui_mainwindow.h"
 
 #include <elidetext.h>
+#include <quitsignals.h>
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -35,9 +36,15 @@ void MainWindow::saveTrackKml()
     KmlTrackManager manager;
     manager.setTrackIdType(kmlWindow->trackIdType);
     manager.setInvalidLevelAsPrevious(kmlWindow->invalidLevelAsPrevious);
-    for (const DataRecordRef& record : filterActive ? filteredRecords : records)
+    // A quit signal during the build writes nothing.
+    for (const DataRecordRef& record : filterActive ? filteredRecords : records) {
+        if (QuitSignals::caught())
+            return;
         manager.addRecord(record);
+    }
     const QString kml = kmlWindow->staticKml ? manager.toStaticKml() : manager.toDynamicKml();
+    if (QuitSignals::caught())
+        return;
 
     const QString path = kmlWindow->kmlFilePath;
     if (path.isEmpty())
