@@ -9,6 +9,7 @@
 #include "ui_mainwindow.h"
 
 #include <elidetext.h>
+#include <quitsignals.h>
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -43,7 +44,8 @@ void MainWindow::saveTrackCSV()
     if (path.isEmpty())
         return;
     QString error;
-    if (!DataExport::writeTextFile(path, DataExport::trackCsv(filterActive ? filteredTrackModel : trackModel), &error))
+    // Stopped by a quit signal, it has nothing to say.
+    if (!DataExport::writeTrackCsv(path, filterActive ? filteredTrackModel : trackModel, &error) && !error.isEmpty())
         Prompts::warning(this, title, tr("Failed to save %1:\n%2").arg(elideMiddle(path), error));
 }
 
@@ -60,9 +62,15 @@ void MainWindow::saveTrackKml()
     manager.setTrackIdType(kmlWindow->trackIdType);
     manager.setInvalidLevelAsPrevious(kmlWindow->invalidLevelAsPrevious);
     const RecordList& shown = filterActive ? filteredRecords : records;
-    for (const DataRecordRef& record : shown)
+    // A quit signal during the build writes nothing.
+    for (const DataRecordRef& record : shown) {
+        if (QuitSignals::caught())
+            return;
         manager.addRecord(record);
+    }
     const QString kml = kmlWindow->staticKml ? manager.toStaticKml() : manager.toDynamicKml();
+    if (QuitSignals::caught())
+        return;
 
     const QString path = kmlWindow->kmlFilePath;
     if (path.isEmpty())

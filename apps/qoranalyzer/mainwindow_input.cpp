@@ -9,6 +9,7 @@
 
 #include <elidetext.h>
 #include <filereader.h>
+#include <quitsignals.h>
 #include <recfile.h>
 #include <reifile.h>
 
@@ -145,6 +146,9 @@ void MainWindow::loadFile(const QFileInfo& file)
     const QString skipped = skippedEntries(*reader);
     if (!opened) {
         qDebug() << "Failed to open file.";
+        // A quit signal gave up the decompression: nothing to say.
+        if (QuitSignals::caught())
+            return;
         QString reason = tr("It is not a valid %1 file.").arg(RecFile::formatDescription(format));
         if (!skipped.isEmpty())
             reason += QLatin1Char('\n') + tr("None of the recordings it lists can be read:") + QLatin1Char('\n') + skipped;

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <atomic>
+
 namespace Qor {
 
 namespace {
@@ -21,13 +23,42 @@ bool isBusy(QProcess& process)
     return process.state() != QProcess::NotRunning;
 }
 
+std::atomic<CompressorProcess::QuitQuery> quitQuery{nullptr};
+
+bool quitAsked()
+{
+    const CompressorProcess::QuitQuery query = quitQuery.load(std::memory_order_relaxed);
+    return query && query();
+}
+
+// How often a wait asks the quit query, and how long a killed child may take
+// to be reaped before its handle is left to do it.
+constexpr int kWaitSliceMs = 50;
+constexpr int kKilledWaitMs = 1000;
+
+// Waits for the child in slices; false, the child killed, once a quit is asked.
+bool waitForEnd(QProcess& process)
+{
+    while (!process.waitForFinished(kWaitSliceMs)) {
+        if (process.state() == QProcess::NotRunning)
+            return false;   // it never started
+        if (quitAsked()) {
+            process.kill();
+            process.waitForFinished(kKilledWaitMs);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool run(QProcess& process, bool wait)
 {
+    if (wait && quitAsked())
+        return false;
     process.start(QIODevice::ReadWrite);
     if (!wait)
         return process.waitForStarted();
-    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit
-           && process.exitCode() == 0;
+    return waitForEnd(process) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 // The program of that name in the application's directory, else on the
@@ -109,6 +140,11 @@ CompressorProcess::~CompressorProcess()
     // The process handle outlives this object's own part: its kill must not
     // reach the caller's slots.
     process->disconnect(this);
+}
+
+void CompressorProcess::setQuitQuery(QuitQuery query)
+{
+    quitQuery.store(query);
 }
 
 bool CompressorProcess::isValid() const

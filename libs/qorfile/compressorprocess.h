@@ -26,12 +26,25 @@ namespace Qor {
 // running child without announcing it. The child runs in a session of its
 // own: a terminal's Ctrl+C reaches the caller, never the child, so a caller
 // that is asked to quit can still let its compression finish.
+//
+// A wait gives up when the program is asked to quit (setQuitQuery): the
+// child is killed and the operation returns false, so a cut output is never
+// taken as whole. An operation asked to wait once the query answers true
+// starts nothing.
 class QORFILE_EXPORT CompressorProcess : public QObject
 {
     Q_OBJECT
 
 public:
+    // Whether the program is asked to quit; safe to call from any thread,
+    // cheap enough to be asked every few milliseconds.
+    using QuitQuery = bool (*)();
+
     ~CompressorProcess() override;
+
+    // The query that every wait of the process asks while its child runs;
+    // null (the default) waits for the child's end in every case.
+    static void setQuitQuery(QuitQuery query);
 
     // True when the program was found.
     bool isValid() const;

@@ -60,7 +60,11 @@ void RezFileReader::closeFile()
 
 DataPacket RezFileReader::readPacket()
 {
-    return ready ? rexReader.read() : DataPacket();
+    if (!ready)
+        return DataPacket();
+    DataPacket packet = rexReader.read();
+    datagramRead = rexReader.readMessage();
+    return packet;
 }
 
 void RezFileReader::resetFile()

@@ -13,8 +13,10 @@ namespace Qor {
 // temporary file, which an inner .rex reader then reads (with its limits: a
 // hostile recording ends early, it does not exhaust memory). The decompressed
 // size is not limited, so real recordings of any size open. A file that xz
-// cannot decompress fails to open. The temporary file lives as long as the
-// reader; a failed open removes it at once.
+// cannot decompress fails to open, and so does one whose decompression a
+// quit cut short (CompressorProcess::setQuitQuery). The temporary file lives
+// as long as the reader; a failed open removes it at once. Messages count as
+// in the .rex: a datagram recorded without data is one.
 class QORFILE_EXPORT RezFileReader : public FileReader
 {
     Q_OBJECT

@@ -46,15 +46,33 @@ QString DataExport::cSource(const QByteArray& payload, const QString& generator)
     return text;
 }
 
-QString DataExport::trackCsv(const QAbstractItemModel& model)
+bool DataExport::writeTrackCsv(const QString& path, const QAbstractItemModel& model, QString* error)
 {
-    QString text = trackHeaderLabels().join(QLatin1Char(',')) + QStringLiteral(",\n");
-    for (int row = 0; row < model.rowCount(); ++row) {
-        for (int column = 0; column < model.columnCount(); ++column)
-            text += model.index(row, column).data().toString() + QLatin1Char(',');
-        text += QLatin1Char('\n');
+    Qor::SafeSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
     }
-    return text;
+    file.write((trackHeaderLabels().join(QLatin1Char(',')) + QStringLiteral(",\n")).toUtf8());
+    QString line;
+    for (int row = 0; row < model.rowCount() && !QuitSignals::caught(); ++row) {
+        line.resize(0);
+        for (int column = 0; column < model.columnCount(); ++column)
+            line += model.index(row, column).data().toString() + QLatin1Char(',');
+        line += QLatin1Char('\n');
+        file.write(line.toUtf8());
+    }
+    // The program is quitting: what was built goes, the target stays.
+    if (QuitSignals::caught()) {
+        file.cancel();
+        error->clear();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 bool DataExport::writeRexRecording(const QString& path, const PacketList& packets, QString* error)

@@ -29,8 +29,11 @@ QString cSource(const QByteArray& payload, const QString& generator);
 
 // The track list: "Country," and the twelve keyword names, each followed by
 // ","; then one line per model row, every cell followed by ",". Cells are
-// written as they are: keyword texts hold no commas.
-QString trackCsv(const QAbstractItemModel& model);
+// written as they are: keyword texts hold no commas. Written as it is built;
+// an existing file is replaced only once the whole list is written. A quit
+// signal (QuitSignals::caught()) before then stops the build: false with
+// *error empty, nothing left beside the file and an existing file as it was.
+bool writeTrackCsv(const QString& path, const QAbstractItemModel& model, QString* error);
 
 // The packets as a .rex recording, in order; an existing file is replaced
 // only once the whole recording is written. A quit signal

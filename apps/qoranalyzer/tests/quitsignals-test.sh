@@ -1,8 +1,9 @@
 #!/bin/sh
 # The real analyzer ended by a shutdown or a logout (SIGTERM), Ctrl+C
 # (SIGINT) or a closed terminal (SIGHUP) with nothing running: each time it
-# ends by itself with status 0, asking nothing. $1: the program. Prints how
-# long each end took; asserts no time.
+# ends by itself with status 0, asking nothing, and the same signal again
+# 0.2 s later, while the program tears its window down, changes nothing.
+# $1: the program. Prints how long each end took; asserts no time.
 program=$1
 # The program takes the signal once /proc shows it caught (SigCgt, bit n-1).
 caught() {
@@ -30,9 +31,11 @@ for entry in TERM:15 INT:2 HUP:1; do
   done
   sent=$(date +%s%N)
   kill -"$signal" "$pid"
+  sleep 0.2
+  kill -"$signal" "$pid" 2>/dev/null && again=", sent again at 0.2 s" || again=""
   wait "$pid"
   code=$?
-  echo "SIG$signal: status $code, ended $(( ($(date +%s%N) - sent) / 1000000 )) ms after the signal"
+  echo "SIG$signal: status $code, ended $(( ($(date +%s%N) - sent) / 1000000 )) ms after the signal$again"
   [ "$code" -eq 0 ] || status=1
 done
 exit "$status"

@@ -7,7 +7,9 @@
 #include "qhexedit.h"
 #include "ui_mainwindow.h"
 
+#include <compressorprocess.h>
 #include <qortestdata.h>
+#include <quitsignals.h>
 
 #include <QComboBox>
 #include <QAbstractItemModelTester>
@@ -20,6 +22,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
@@ -28,8 +31,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -392,6 +401,65 @@ TEST(Inputs, FailedOpensAreSaidAndKeepWhatIsShown)
         EXPECT_EQ(f.packetModel().rowCount(), 2);
         EXPECT_EQ(f.frameType(), FrameNone);
     }
+}
+
+// A logout while a compressed recording is decompressed: xz is ended at
+// once, and nothing of the recording is loaded or said. An xz on the search
+// path that waits 5 s (for input that never comes) before the real one runs
+// stands for a long decompression; the logout comes once it has started.
+TEST(Inputs, AQuitSignalWhileACompressedRecordingOpensLoadsNothing)
+{
+    MainWindowFixture f;
+    ComponentsProbe probe(f.window());
+    probe.answer = f.writeRex("shown.rex", d48Packets(2));
+    f.ui()->actOpenFile->trigger();
+    ASSERT_EQ(f.packetModel().rowCount(), 2);
+    probe.answer = f.writeRez("big.rez", d48Packets(100));
+
+    const QString realXz = QStandardPaths::findExecutable("xz");
+    ASSERT_FALSE(realXz.isEmpty());
+    const QString bin = f.tempPath("bin");
+    const QString pidFile = f.tempPath("xz.pid");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    {
+        QFile xz(bin + "/xz");
+        ASSERT_TRUE(xz.open(QIODevice::WriteOnly));
+        xz.write(QStringLiteral("#!/bin/bash\necho $$ > '%1'\nread -t 5\nexec '%2' \"$@\"\n").arg(pidFile, realXz).toUtf8());
+    }
+    ASSERT_TRUE(QFile::setPermissions(bin + "/xz", QFile::ReadOwner | QFile::ExeOwner));
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", bin.toLocal8Bit() + ':' + savedPath);
+    const QString temp = f.tempPath("tmp");
+    ASSERT_TRUE(QDir().mkpath(temp));
+    qputenv("TMPDIR", temp.toLocal8Bit());
+
+    // The program's own wiring (main.cpp).
+    QuitSignals quit;
+    Qor::CompressorProcess::setQuitQuery(&QuitSignals::caught);
+    QObject::connect(&quit, &QuitSignals::received, f.window(), &MainWindow::quitOnSignal);
+    // The window's thread waits for xz: the logout comes from elsewhere.
+    std::thread logout([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!QFileInfo(pidFile).size() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ::kill(::getpid(), SIGTERM);
+    });
+    QTimer::singleShot(60000, [] { QCoreApplication::exit(1); });
+    QTimer::singleShot(0, f.ui()->actOpenFile, &QAction::trigger);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    logout.join();
+    Qor::CompressorProcess::setQuitQuery(nullptr);
+    qputenv("PATH", savedPath);
+
+    EXPECT_EQ(f.window()->windowTitle().section(" - ", 0, 0), "shown.rex");
+    EXPECT_EQ(f.packetModel().rowCount(), 2);
+    EXPECT_TRUE(probe.warnings.isEmpty()) << probe.warnings.join('\n').toStdString();
+    EXPECT_EQ(QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QFile pid(pidFile);
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    const pid_t child = pid_t(pid.readAll().trimmed().toInt());
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(::kill(child, 0), -1);
 }
 
 // An index is read for the recordings it lists: one that lists none that

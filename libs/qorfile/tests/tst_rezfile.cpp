@@ -1,4 +1,5 @@
 // Compressed recordings made by the real xz, read through the factory.
+#include "compressorprocess.h"
 #include "filereader.h"
 #include "rezfile.h"
 #include "testutil.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <signal.h>
 
 using Qor::FileReader;
 using Qor::RecFile;
@@ -56,6 +59,14 @@ void expectThreePacketsFixture(const testutil::ReadResult& result)
     EXPECT_EQ(result.packets[0].time, QDateTime(QDate(2017, 6, 23), QTime(12, 0), Qt::UTC));
     EXPECT_EQ(result.packets[1].data, QByteArray::fromHex("0102"));
     EXPECT_EQ(result.packets[1].time, QDateTime(QDate(2017, 6, 23), QTime(12, 0, 1), Qt::UTC));
+}
+
+// The quit query handed to the compressors: a quit is asked once the file
+// `quitOnceThere` exists, at once when it is empty.
+QString quitOnceThere;
+bool quitAsked()
+{
+    return quitOnceThere.isEmpty() || QFileInfo::exists(quitOnceThere);
 }
 
 } // namespace
@@ -157,4 +168,75 @@ TEST_F(RezFile, ResetAndReopen)
     const testutil::ReadResult result = testutil::readAll(reader);
     ASSERT_EQ(result.packets.size(), 1u);
     EXPECT_EQ(result.packets[0].data, QByteArray::fromHex("bb"));
+}
+
+// The same three datagrams, one of them empty, give three messages whatever
+// form the recording takes.
+TEST_F(RezFile, EveryFormCountsTheSameMessages)
+{
+    compressed(QStringLiteral("t.rex.xz"));
+    compressed(QStringLiteral("t.rez"));
+    write(QStringLiteral("t.rei"), "<index><version>1</version><files><file><path>t.rex</path></file></files></index>");
+    for (const char* name : {"t.rex", "t.rex.xz", "t.rez", "t.rei"}) {
+        const QString file = path(QLatin1String(name));
+        const RecFile::Format format = RecFile::formatFromFileName(file);
+        std::unique_ptr<FileReader> reader(FileReader::create(format));
+        ASSERT_TRUE(reader && reader->open(file, format)) << name;
+        QStringList messages;
+        for (int calls = 0; !reader->atEnd() && calls < 100; ++calls) {
+            const DataPacket packet = reader->read();
+            if (reader->readMessage())
+                messages << QString::fromLatin1(packet.data.toHex());
+        }
+        EXPECT_EQ(messages, QStringList({"300003", "", "0102"})) << name;
+    }
+}
+
+// A program asked to quit gives up the decompression, whether the quit comes
+// before xz starts or while it runs: the open fails, xz is gone, and so is
+// its temporary file. An xz on the search path that waits 5 s (for input
+// that never comes), then runs the real one stands for a long
+// decompression.
+TEST_F(RezFile, AQuitGivesUpTheDecompression)
+{
+    const QString realXz = QStandardPaths::findExecutable(QStringLiteral("xz"));
+    ASSERT_FALSE(realXz.isEmpty());
+    const QString pidFile = path(QStringLiteral("xz.pid"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("bin")));
+    ASSERT_TRUE(testutil::writeFile(
+        path(QStringLiteral("bin/xz")),
+        QStringLiteral("#!/bin/bash\necho $$ > '%1'\nread -t 5\nexec '%2' \"$@\"\n")
+            .arg(pidFile, realXz)
+            .toUtf8()));
+    ASSERT_TRUE(QFile::setPermissions(path(QStringLiteral("bin/xz")), QFile::ReadOwner | QFile::ExeOwner));
+    const QString file = compressed(QStringLiteral("a.rez"));
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", path(QStringLiteral("bin")).toLocal8Bit());
+    Qor::CompressorProcess::setQuitQuery(&quitAsked);
+
+    for (const bool running : {false, true}) {
+        SCOPED_TRACE(running ? "while xz runs" : "before xz starts");
+        quitOnceThere = running ? pidFile : QString();
+        testutil::clearMessages();
+        {
+            Qor::RezFileReader reader;
+            EXPECT_FALSE(reader.open(file, RecFile::Rez));
+            EXPECT_TRUE(testutil::readAll(reader).packets.empty());
+            EXPECT_FALSE(QFileInfo::exists(announcedTempFile()));
+        }
+        bool said = false;
+        for (const QString& line : testutil::messages())
+            said = said || line.startsWith(QStringLiteral("Failed to decompress file ") + file);
+        EXPECT_TRUE(said);
+        // Killed and reaped, not left to run.
+        EXPECT_EQ(QFileInfo::exists(pidFile), running);
+        if (running) {
+            const pid_t child = pid_t(testutil::readFile(pidFile).trimmed().toInt());
+            ASSERT_GT(child, 0);
+            EXPECT_EQ(::kill(child, 0), -1);
+        }
+    }
+
+    Qor::CompressorProcess::setQuitQuery(nullptr);
+    qputenv("PATH", savedPath);
 }

@@ -7,6 +7,7 @@
 
 #include <elidetext.h>
 #include <filereader.h>
+#include <quitsignals.h>
 #include <recfile.h>
 
 #include <QCoreApplication>
@@ -79,7 +80,14 @@ void RadarCoverageWindow::runFile(int index)
         showLog(tr("Failed to open file, ignore."));
         return;
     }
+    // Stop waits for the file's end; a quit signal does not: the run stops
+    // as stopped (nothing is saved), and the file, not read to its end, is
+    // not counted as processed.
     while (!reader->atEnd()) {
+        if (QuitSignals::caught()) {
+            stopRequested = true;
+            return;
+        }
         const DataPacket packet = reader->read();
         if (!model.processPacket(packet, reader->readMessage()))
             continue;

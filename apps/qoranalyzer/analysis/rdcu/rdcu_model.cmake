@@ -13,7 +13,7 @@ add_library(qoranalyzer_rdcu_model STATIC
 target_include_directories(qoranalyzer_rdcu_model PUBLIC ${_rdcu})
 target_link_libraries(qoranalyzer_rdcu_model
   PUBLIC qorfile Qt5::Core
-  PRIVATE qor_warnings)
+  PRIVATE qorquit qor_warnings)
 
 if(BUILD_TESTING)
   # Fixtures are packed by hand from the recording layout; gzip and xmllint
@@ -39,5 +39,5 @@ if(BUILD_TESTING)
       TIMEOUT 120 ${ARG_UNPARSED_ARGUMENTS})
   endfunction()
 
-  rdcu_test(tst_rdcumodel LIBS qoranalyzer_rdcu_model)
+  rdcu_test(tst_rdcumodel LIBS qoranalyzer_rdcu_model qorquit)
 endif()

@@ -1,6 +1,7 @@
 #include "rdcudecompression.h"
 
 #include <qgzip.h>
+#include <quitsignals.h>
 
 #include <QDebug>
 #include <QEventLoop>
@@ -9,19 +10,25 @@
 
 namespace {
 
-// Runs gzip -cd on src into dst; true when it ended well in time. On a time-
-// out the child is ended when `gzip` goes.
+// Runs gzip -cd on src into dst; true when it ended well in time and no quit
+// signal came. The loop may also end before gzip does (a time-out, or the
+// quit that ends every loop): the child is then ended when `gzip` goes.
 bool runGzip(QGzip& gzip, const QString& src, const QString& dst)
 {
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
-    QObject::connect(&gzip, &QGzip::finished, &loop, [&loop](bool ok) { loop.exit(ok ? 0 : 1); });
-    if (!gzip.decompressFile(src, dst, false))
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    bool ok = false;   // gzip ended well
+    QObject::connect(&gzip, &QGzip::finished, &loop, [&](bool success) {
+        ok = success;
+        loop.quit();
+    });
+    if (QuitSignals::caught() || !gzip.decompressFile(src, dst, false))
         return false;
     timer.start(RdcuDecompressedFile::timeoutMs);
-    return loop.exec(QEventLoop::ExcludeUserInputEvents) == 0;
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return ok && !QuitSignals::caught();
 }
 
 } // namespace

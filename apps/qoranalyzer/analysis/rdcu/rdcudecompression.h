@@ -31,9 +31,10 @@ public:
     RdcuDecompressedFile& operator=(const RdcuDecompressedFile&) = delete;
 
     // Decompresses `path`. True only when gzip was found, exited normally
-    // with status 0 within timeoutMs and left a readable copy; otherwise a
-    // child still running is ended and nothing is left behind. Waits in a
-    // local event loop that leaves user input for later.
+    // with status 0 within timeoutMs, no quit signal came
+    // (QuitSignals::caught()) and it left a readable copy; otherwise a child
+    // still running is ended and nothing is left behind. Waits in a local
+    // event loop that leaves user input for later.
     bool decompress(const QString& path);
 
     // The copy of the last successful decompress(); empty otherwise.

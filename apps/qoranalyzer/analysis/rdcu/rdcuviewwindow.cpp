@@ -211,7 +211,9 @@ void RdcuViewWindow::openFile()
     if (RdcuDecompressedFile::isCompressed(chosen)) {
         copy = std::make_unique<RdcuDecompressedFile>();
         if (!copy->decompress(chosen.absoluteFilePath())) {
-            RdcuDialogs::warn(this, QStringLiteral("Failed to decompress file "), path);
+            // A quit signal ends the wait for gzip too, and has nothing to say.
+            if (!QuitSignals::caught())
+                RdcuDialogs::warn(this, QStringLiteral("Failed to decompress file "), path);
             return;   // the previous recording stays loaded
         }
         recording = QFileInfo(copy->filePath());

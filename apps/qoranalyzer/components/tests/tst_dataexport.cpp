@@ -43,6 +43,27 @@ private:
     QVector<QStringList> rows;
 };
 
+// `count` rows of one text; a logout comes while row `signalAt` is read.
+class SignalledTable : public QAbstractTableModel
+{
+public:
+    SignalledTable(int count, int signalAt) : count(count), signalAt(signalAt) {}
+    int rowCount(const QModelIndex& = QModelIndex()) const override { return count; }
+    int columnCount(const QModelIndex& = QModelIndex()) const override { return 13; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return QVariant();
+        if (index.row() == signalAt && index.column() == 0)
+            std::raise(SIGTERM);
+        return QStringLiteral("new");
+    }
+
+private:
+    int count;
+    int signalAt;
+};
+
 QByteArray readAll(const QString& path)
 {
     QFile file(path);
@@ -84,6 +105,7 @@ private slots:
     void failedWritesOnAFullDiskKeepTheOldFile_data();
     void failedWritesOnAFullDiskKeepTheOldFile();
     void quitSignalMidWayKeepsTheOldFile();
+    void quitSignalDuringTheTrackListKeepsTheOldFile();
     void newFilesGetTheUsualPermissions();
     void folderCreatedOnRequest();
 };
@@ -125,17 +147,27 @@ void TestDataExport::cSourceCompiles()
 
 void TestDataExport::trackCsv()
 {
-    QCOMPARE(DataExport::trackCsv(TextTable({})), QString(kCsvHeader));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.csv");
+    QString error;
+    QVERIFY2(DataExport::writeTrackCsv(path, TextTable({}), &error), qPrintable(error));
+    QCOMPARE(readAll(path), QByteArray(kCsvHeader));
 
     const QStringList d48 = {"ZWE", "012/252", "12:00:00.000", "Track", "798", "3065", "0310", "SAI1401",
                              "0049F4", "R:010.0000 T:090.00", "", "", ""};
     const QStringList blanks = {"", "012/252", "", "", "", "", "", "SAI 14", "", "", "", "", ""};
-    const QString csv = DataExport::trackCsv(TextTable({d48, blanks}));
-    QCOMPARE(csv, QString(kCsvHeader) +
+    QVERIFY2(DataExport::writeTrackCsv(path, TextTable({d48, blanks}), &error), qPrintable(error));
+    const QByteArray csv = readAll(path);
+    QCOMPARE(csv, QByteArray(kCsvHeader) +
                       "ZWE,012/252,12:00:00.000,Track,798,3065,0310,SAI1401,0049F4,R:010.0000 T:090.00,,,,\n"
                       ",012/252,,,,,,SAI 14,,,,,,\n");
-    for (const QString& line : csv.split('\n', Qt::SkipEmptyParts))
-        QCOMPARE(line.split(',').size(), 14);
+    for (const QByteArray& line : csv.split('\n')) {
+        if (!line.isEmpty())
+            QCOMPARE(line.split(',').size(), 14);
+    }
+
+    QVERIFY(!DataExport::writeTrackCsv(dir.filePath("missing/list.csv"), TextTable({d48}), &error));
+    QVERIFY(!error.isEmpty());
 }
 
 void TestDataExport::rexRoundTrip()
@@ -282,6 +314,27 @@ void TestDataExport::quitSignalMidWayKeepsTheOldFile()
     QCOMPARE(readAll(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"old.rex"});
+}
+
+void TestDataExport::quitSignalDuringTheTrackListKeepsTheOldFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.csv");
+    QString error;
+    QVERIFY(DataExport::writeTrackCsv(path, TextTable({{"old"}}), &error));
+    const QByteArray old = readAll(path);
+
+    // A logout while the list is built, at its first row or deep in it:
+    // nothing is written, and the old list stays.
+    for (const int signalAt : {0, 150000}) {
+        const QuitSignals quit;
+        QVERIFY(!DataExport::writeTrackCsv(path, SignalledTable(200000, signalAt), &error));
+        QVERIFY(QuitSignals::caught());
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(readAll(path), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"list.csv"});
+    }
 }
 
 void TestDataExport::newFilesGetTheUsualPermissions()

@@ -15,7 +15,7 @@ function(qor_coverage_window_test name)
   set_tests_properties(qoranalyzer.coverage.${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;${coverage_lsan}")
 endfunction()
 qor_coverage_window_test(tst_coveragewindow)
-qor_coverage_window_test(tst_coveragerun qorfile qorblocks_testdata)
+qor_coverage_window_test(tst_coveragerun qorfile qorquit qorblocks_testdata)
 qor_coverage_window_test(tst_coveragefile)
 
 # One look on a real X server.

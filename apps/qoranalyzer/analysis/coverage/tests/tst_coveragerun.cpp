@@ -6,6 +6,7 @@
 
 #include <qortestdata.h>
 #include <filereader.h>
+#include <quitsignals.h>
 #include <rexfile.h>
 
 #include <QJsonArray>
@@ -22,6 +23,7 @@
 #include <QtCharts/QScatterSeries>
 
 #include <cmath>
+#include <csignal>
 #include <unistd.h>
 
 using namespace coveragetesting;
@@ -271,6 +273,36 @@ private slots:
                                     "Current File: <b>[3/3] f5.rex</b>"}));
         // Not stopped, saved before: the run saved itself.
         QCOMPARE(linesStarting(w, "Autosave").size(), 1);
+    }
+
+    void quitSignalStopsWithinTheFile()
+    {
+        // A logout 100 packets into a long file: the run ends there, as the
+        // main window asks every tool to stop, and the file is not counted
+        // as processed; nothing is saved.
+        RadarCoverageWindow& w = *window;
+        writeRex(feed->filePath("long.rex"), manyPlots(5000));
+        configureFeed();
+        saveAsIn(feed->filePath("quit.sqlite"));
+        clearLog(w);
+        QuitSignals quit;
+        QObject::connect(&quit, &QuitSignals::received, &w, &RadarCoverageWindow::requestStop);
+        QTimer logout;
+        QObject::connect(&logout, &QTimer::timeout, [&] {
+            if (w.analysis().counters.packetTotal >= 100) {
+                logout.stop();
+                std::raise(SIGTERM);
+            }
+        });
+        logout.start(0);
+        trigger(w, "actProcess");
+
+        QVERIFY(!logout.isActive());
+        QVERIFY(!w.isRunning());
+        QVERIFY2(w.analysis().counters.packetTotal < 5000, qPrintable(QString::number(w.analysis().counters.packetTotal)));
+        QCOMPARE(w.analysis().processedFiles, QStringList());
+        QCOMPARE(linesStarting(w, "Reach file end").size(), 0);
+        QCOMPARE(linesStarting(w, "Autosave").size(), 0);
     }
 
     void autosave()

@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -88,6 +89,7 @@ private slots:
     void extractionOntoTheRecording();
     void stopDuringExtraction();
     void quitSignalDuringExtractionKeepsTheEarlierFile();
+    void quitSignalDuringDecompressionKeepsWhatIsShown();
     void fullDiskKeepsOutput_data();
     void fullDiskKeepsOutput();
     void unwritableAsUnprivilegedUser();
@@ -649,6 +651,54 @@ void TestRdcuViewer::quitSignalDuringExtractionKeepsTheEarlierFile()
     QCOMPARE(entries(work.path()).filter(QRegularExpression("^\\.")), QStringList());
     QVERIFY(text(&window, "lblNumMessage").toInt() < 50000);
     QVERIFY(messages.isEmpty());
+}
+
+void TestRdcuViewer::quitSignalDuringDecompressionKeepsWhatIsShown()
+{
+    const QString shown = work.filePath("20170620102017062013");
+    QVERIFY(RdcuTest::writeFile(shown, RdcuTest::fixtureF()));
+    RdcuViewWindow window(nullptr);
+    open(window, shown);
+    verifyF(window);
+    // A gzip on PATH that waits 5 s (for input that never comes) before the
+    // real one runs, and a logout once it has started: nothing of the cut
+    // copy is opened or counted, no box opens, and the copy is gone.
+    const QString realGzip = QStandardPaths::findExecutable("gzip");
+    QVERIFY(!realGzip.isEmpty());
+    QTemporaryDir bin(work.filePath("bin-XXXXXX"));
+    const QString pidFile = bin.filePath("pid");
+    QVERIFY(RdcuTest::writeFile(bin.filePath("gzip"),
+                                QStringLiteral("#!/bin/bash\necho $$ > '%1'\nread -t 5\nexec '%2' \"$@\"\n")
+                                    .arg(pidFile, realGzip)
+                                    .toUtf8()));
+    QVERIFY(QFile::setPermissions(bin.filePath("gzip"), QFile::ReadOwner | QFile::ExeOwner));
+    qputenv("PATH", bin.path().toLocal8Bit());
+
+    // As in the program, a quit signal ends every event loop.
+    QuitSignals quit;
+    connect(&quit, &QuitSignals::received, qApp, &QCoreApplication::quit);
+    QTimer logout;
+    connect(&logout, &QTimer::timeout, this, [&] {
+        if (QFileInfo(pidFile).size() > 0) {
+            logout.stop();
+            std::raise(SIGTERM);
+        }
+    });
+    QTimer::singleShot(0, this, [&] {
+        logout.start(1);
+        open(window, fzPath);
+    });
+    // A loop that would not end is ended after a minute, as a failure.
+    QTimer::singleShot(60000, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+
+    QVERIFY(!logout.isActive());
+    QVERIFY(messages.isEmpty());
+    QCOMPARE(text(&window, "lblNumMessage"), QString("5"));
+    QVERIFY(isEmptyDir(scratch->path()));
+    QFile pid(pidFile);
+    QVERIFY(pid.open(QIODevice::ReadOnly));
+    QCOMPARE(::kill(pid_t(pid.readAll().trimmed().toInt()), 0), -1);
 }
 
 void TestRdcuViewer::fullDiskKeepsOutput_data()
