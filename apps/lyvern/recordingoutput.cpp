@@ -90,6 +90,7 @@ bool RecordingOutput::open(const IOConfig& config)
     dateTimeKeywords = config.fileOutputDateTimeKeywords;
     compress = config.fileOutputCompress;
     nameMsecs = -1;
+    uncompressedDue = false;
     active = openFile(formattedBaseName(), false);
     if (active)
         watchTimer.start();
@@ -145,6 +146,7 @@ void RecordingOutput::close()
     if (!failure.isEmpty() && notRecordedSinceFailure > 0)
         emit logLine(QStringLiteral("Recording not resumed: %1 datagrams not recorded since it failed")
                          .arg(notRecordedSinceFailure));
+    uncompressedDue = true;
     if (!compressing)
         reportUncompressed();
 }
@@ -400,8 +402,7 @@ void RecordingOutput::compressNext()
         if (startCompression(std::move(file)))
             return;
     }
-    if (!active)
-        reportUncompressed();
+    reportUncompressed();
     emit compressionsDone();
 }
 
@@ -476,7 +477,7 @@ void RecordingOutput::placeCompressed(HeldFile file, HeldFile output)
 
 void RecordingOutput::reportUncompressed()
 {
-    if (failedCompressions.empty())
+    if (!std::exchange(uncompressedDue, false) || failedCompressions.empty())
         return;
     QStringList paths;
     for (const HeldFile& file : failedCompressions)

@@ -151,7 +151,8 @@ private:
     void compressionFinished(bool ok);
     // xz's output takes the compressed name, and the recording goes.
     void placeCompressed(HeldFile file, HeldFile output);
-    // Logs the recordings whose compression failed, once the last one ended after a close.
+    // Once after a close, when no compression runs: the recordings whose
+    // compression failed, logged.
     void reportUncompressed();
 
     QString dir;
@@ -185,6 +186,7 @@ private:
     HeldFile compressedOutput;                  // ...and writes this one
     bool compressing = false;
     std::vector<HeldFile> failedCompressions;   // kept uncompressed, tried again when the folder takes files
+    bool uncompressedDue = false;               // a close waits for them to be logged
 };
 
 #endif
