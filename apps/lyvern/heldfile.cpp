@@ -97,6 +97,38 @@ HeldFile HeldFile::createBeside(const HeldFile& beside, const QString& prefix, Q
     }
 }
 
+QString FileMark::path() const
+{
+    return QDir(folderPath).filePath(name);
+}
+
+HeldFile FileMark::hold() const
+{
+    const int folder = ::open(encoded(folderPath).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    // Whatever is at the name now is opened without following a link or
+    // waiting on a pipe, and taken only when it is that file.
+    const int fd = folder < 0 ? -1
+                              : ::openat(folder, encoded(name).constData(),
+                                         O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {};
+    HeldFile file;
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && info.st_dev == device && info.st_ino == inode)
+        file = HeldFile(folder, folderPath, name, fd);
+    if (fd >= 0)
+        ::close(fd);
+    if (folder >= 0)
+        ::close(folder);
+    return file;
+}
+
+FileMark HeldFile::mark() const
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return FileMark();
+    return {folderPath, fileName, info.st_dev, info.st_ino};
+}
+
 QString HeldFile::path() const
 {
     return QDir(folderPath).filePath(fileName);

@@ -3,11 +3,33 @@
 
 #include <QString>
 
-// A file that work waits on, followed by what it is rather than by its name:
-// the file is held open, and so is its folder. Whatever becomes of the name
-// (the file moved, removed, another file put in its place), the work reaches
-// this very file or nothing, and where() tells whether the name still names
-// it. A folder that is renamed takes its files along.
+#include <sys/types.h>
+
+class HeldFile;
+
+// A file that work waits on, known by what it is without holding it: its
+// folder's path, its name, and its device and inode. Nothing is held open,
+// so a file that is moved off its disk or removed gives its room back at
+// once, and no mount is kept busy.
+struct FileMark {
+    QString folderPath;
+    QString name;
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    bool isSet() const { return !name.isEmpty(); }
+    QString path() const;
+    // The file held again, while its name still names it; nothing when it
+    // was moved, removed or replaced.
+    HeldFile hold() const;
+};
+
+// A file that work is done on, followed by what it is rather than by its
+// name: the file is held open, and so is its folder, while the work lasts
+// (the recording being written, a compression running). Whatever becomes
+// of the name (the file moved, removed, another file put in its place), the
+// work reaches this very file or nothing, and where() tells whether the name
+// still names it. A folder that is renamed takes its files along.
 //
 // Linux: another process (xz) reaches the file through /proc (openPath()).
 class HeldFile
@@ -37,6 +59,8 @@ public:
     static HeldFile createBeside(const HeldFile& beside, const QString& prefix, QString* why);
 
     bool isHeld() const { return fd >= 0; }
+    // What the file is, for work that waits on it without holding it.
+    FileMark mark() const;
     int descriptor() const { return fd; }
     QString name() const { return fileName; }
     // The folder's path as it was given, and the name.

@@ -70,8 +70,9 @@ RecordingOutput::~RecordingOutput()
     xz.reset();
     compressedOutput.removeName();
     // A last chance for a file cut by a failure to end as a recording should.
-    if (cutFile.isHeld() && cutFile.where() == HeldFile::InPlace)
-        Qor::RexFileWriter::finishCut(cutFile.openPath());
+    const HeldFile cut = cutFile.hold();
+    if (cut.isHeld())
+        Qor::RexFileWriter::finishCut(cut.openPath());
 }
 
 void RecordingOutput::reset()
@@ -141,8 +142,8 @@ void RecordingOutput::close()
     closeFile();
     // A file the folder still cannot end is compressed as it is.
     if (!finishCutFile() && compress)
-        compressLater(std::move(cutFile));
-    cutFile = HeldFile();
+        compressLater(cutFile);
+    cutFile = FileMark();
     if (!failure.isEmpty() && notRecordedSinceFailure > 0)
         emit logLine(QStringLiteral("Recording not resumed: %1 datagrams not recorded since it failed")
                          .arg(notRecordedSinceFailure));
@@ -262,7 +263,7 @@ void RecordingOutput::closeFile()
     if (closed && failure.isEmpty()) {
         folderTakesFiles();
         if (compress)
-            compressLater(std::move(file));
+            compressLater(file.mark());
         return;
     }
     if (fileDatagrams == 0) {
@@ -271,7 +272,7 @@ void RecordingOutput::closeFile()
     }
     if (failure.isEmpty())
         emit logLine(QStringLiteral("Failed to finish recording file: %1").arg(currentFileName));
-    cutFile = std::move(file);
+    cutFile = file.mark();
     finishCutFile();
 }
 
@@ -320,56 +321,61 @@ void RecordingOutput::watch()
 
 bool RecordingOutput::finishCutFile()
 {
-    if (!cutFile.isHeld())
+    if (!cutFile.isSet())
         return true;
-    if (gone(cutFile)) {
-        cutFile = HeldFile();
-        return true;
-    }
-    if (!Qor::RexFileWriter::finishCut(cutFile.openPath()))
+    const HeldFile cut = holdOrDrop(cutFile);
+    if (cut.isHeld() && !Qor::RexFileWriter::finishCut(cut.openPath()))
         return false;
-    HeldFile file = std::exchange(cutFile, HeldFile());
+    const FileMark finished = std::exchange(cutFile, FileMark());
+    if (!cut.isHeld())
+        return true;
     folderTakesFiles();
     if (compress)
-        compressLater(std::move(file));
+        compressLater(finished);
     return true;
 }
 
 void RecordingOutput::folderTakesFiles()
 {
-    for (HeldFile& file : std::exchange(failedCompressions, {}))
-        compressLater(std::move(file));
+    for (const FileMark& file : std::exchange(failedCompressions, {}))
+        compressLater(file);
 }
 
 void RecordingOutput::dropGoneFiles()
 {
-    if (cutFile.isHeld() && gone(cutFile))
-        cutFile = HeldFile();
-    const auto isGone = [this](const HeldFile& file) { return gone(file); };
+    if (cutFile.isSet() && gone(cutFile))
+        cutFile = FileMark();
+    const auto isGone = [this](const FileMark& file) { return gone(file); };
     failedCompressions.erase(std::remove_if(failedCompressions.begin(), failedCompressions.end(), isGone),
                              failedCompressions.end());
     compressQueue.erase(std::remove_if(compressQueue.begin(), compressQueue.end(), isGone), compressQueue.end());
 }
 
-bool RecordingOutput::gone(const HeldFile& file)
+HeldFile RecordingOutput::holdOrDrop(const FileMark& mark)
 {
-    switch (file.where()) {
-    case HeldFile::InPlace:
-        return false;
-    case HeldFile::Moved:
-        emit logLine(QStringLiteral("Recording file moved: %1; it is left as it is").arg(file.path()));
-        return true;
-    case HeldFile::Removed:
-        break;
-    }
-    emit logLine(QStringLiteral("Recording file removed: %1; nothing more is done with it").arg(file.path()));
-    return true;
+    HeldFile file = mark.hold();
+    if (!file.isHeld())
+        logDropped(mark.path());
+    return file;
+}
+
+void RecordingOutput::logDropped(const QString& path)
+{
+    emit logLine(QStringLiteral("Recording file moved or removed: %1; nothing more is done with it").arg(path));
+}
+
+bool RecordingOutput::gone(const FileMark& mark)
+{
+    return !holdOrDrop(mark).isHeld();
 }
 
 bool RecordingOutput::nameHeld(int folder, const QString& name) const
 {
-    const auto holds = [&](const HeldFile& file) { return file.isHeld() && file.name() == name && file.isIn(folder); };
-    return holds(cutFile) || holds(compressingFile) || std::any_of(compressQueue.begin(), compressQueue.end(), holds)
+    const auto holds = [&](const FileMark& file) {
+        return file.name == name && QFileInfo(file.folderPath) == QFileInfo(dir);
+    };
+    return holds(cutFile) || (compressingFile.isHeld() && compressingFile.name() == name && compressingFile.isIn(folder))
+           || std::any_of(compressQueue.begin(), compressQueue.end(), holds)
            || std::any_of(failedCompressions.begin(), failedCompressions.end(), holds);
 }
 
@@ -386,10 +392,10 @@ QString RecordingOutput::formattedBaseName()
     return nameFormatted;
 }
 
-void RecordingOutput::compressLater(HeldFile file)
+void RecordingOutput::compressLater(const FileMark& file)
 {
-    emit logLine(QStringLiteral("Compressing file: %1").arg(file.name()));
-    compressQueue.push_back(std::move(file));
+    emit logLine(QStringLiteral("Compressing file: %1").arg(file.name));
+    compressQueue.push_back(file);
     if (!compressing)
         compressNext();
 }
@@ -397,18 +403,19 @@ void RecordingOutput::compressLater(HeldFile file)
 void RecordingOutput::compressNext()
 {
     while (!compressQueue.empty()) {
-        HeldFile file = std::move(compressQueue.front());
+        const FileMark file = compressQueue.front();
         compressQueue.pop_front();
-        if (startCompression(std::move(file)))
+        if (startCompression(file))
             return;
     }
     reportUncompressed();
     emit compressionsDone();
 }
 
-bool RecordingOutput::startCompression(HeldFile file)
+bool RecordingOutput::startCompression(const FileMark& mark)
 {
-    if (gone(file))
+    HeldFile file = holdOrDrop(mark);
+    if (!file.isHeld())
         return false;
     const QString compressedPath = file.path() + kXzSuffix;
     if (pathTaken(compressedPath)) {
@@ -421,7 +428,7 @@ bool RecordingOutput::startCompression(HeldFile file)
     HeldFile output = HeldFile::createBeside(file, QLatin1Char('.') + file.name() + kXzSuffix + QLatin1Char('.'), &why);
     if (!output.isHeld()) {
         emit logLine(QStringLiteral("Compression failed, recording kept uncompressed: %1: %2").arg(file.path(), why));
-        failedCompressions.push_back(std::move(file));
+        failedCompressions.push_back(mark);
         return false;
     }
     if (!xz->compressFile(file.openPath(), output.openPath(), false)) {
@@ -448,14 +455,15 @@ void RecordingOutput::compressionFinished(bool ok)
         // A folder out of room fails xz; it is tried again once the folder takes a file.
         emit logLine(QStringLiteral("Compression failed, recording kept uncompressed: %1").arg(file.path()));
         output.removeName();
-        failedCompressions.push_back(std::move(file));
+        failedCompressions.push_back(file.mark());
     }
     compressNext();
 }
 
 void RecordingOutput::placeCompressed(HeldFile file, HeldFile output)
 {
-    if (gone(file)) {
+    if (file.where() != HeldFile::InPlace) {
+        logDropped(file.path());
         output.removeName();
         return;
     }
@@ -466,7 +474,7 @@ void RecordingOutput::placeCompressed(HeldFile file, HeldFile output)
     } else if (error != 0) {
         emit logLine(QStringLiteral("Compression failed, recording kept uncompressed: %1: %2")
                          .arg(file.path(), qt_error_string(error)));
-        failedCompressions.push_back(std::move(file));
+        failedCompressions.push_back(file.mark());
     }
     if (error != 0) {
         output.removeName();
@@ -480,7 +488,7 @@ void RecordingOutput::reportUncompressed()
     if (!std::exchange(uncompressedDue, false) || failedCompressions.empty())
         return;
     QStringList paths;
-    for (const HeldFile& file : failedCompressions)
+    for (const FileMark& file : failedCompressions)
         paths << file.path();
     emit logLine(QStringLiteral("Recordings left uncompressed: %1").arg(paths.join(QStringLiteral(", "))));
 }

@@ -46,7 +46,9 @@ class QXz;
 // new file of the pattern's name. A folder that is renamed takes its open
 // file along.
 //
-// Work that waits on a file follows that file, never its name (HeldFile):
+// Work that waits on a file follows that file, never its name (FileMark,
+// HeldFile; a file waited on is not held open, so one moved off the disk
+// gives its room back at once):
 // the cut file's closing tags, which it gets as soon as the folder takes
 // them, at the latest when recording resumes; its compression; and, once
 // the folder takes a file again, the compression of a finished recording
@@ -139,15 +141,18 @@ private:
     void folderTakesFiles();
     // Drops the waiting work on files that were moved or removed.
     void dropGoneFiles();
-    // The file was moved or removed: logged, for its work to be dropped.
-    bool gone(const HeldFile& file);
+    // The file, held while its work is done; nothing, with one line
+    // logged, when it was moved or removed and its work is dropped.
+    HeldFile holdOrDrop(const FileMark& mark);
+    void logDropped(const QString& path);
+    bool gone(const FileMark& mark);
     // Waiting work holds that name in the folder open as `folder`.
     bool nameHeld(int folder, const QString& name) const;
     QString formattedBaseName();
-    void compressLater(HeldFile file);
+    void compressLater(const FileMark& file);
     void compressNext();
     // False when the file is not compressed after all (logged).
-    bool startCompression(HeldFile file);
+    bool startCompression(const FileMark& mark);
     void compressionFinished(bool ok);
     // xz's output takes the compressed name, and the recording goes.
     void placeCompressed(HeldFile file, HeldFile output);
@@ -177,15 +182,15 @@ private:
     QString periodName;                 // formatted, compared for rotation
     QString nameFormatted;              // the pattern formatted at nameMsecs
     qint64 nameMsecs = -1;
-    HeldFile cutFile;                   // cut by a failure, still without its closing tags
+    FileMark cutFile;                   // cut by a failure, still without its closing tags
     QTimer watchTimer;
 
     std::unique_ptr<QXz> xz;
-    std::deque<HeldFile> compressQueue;         // waiting for xz
+    std::deque<FileMark> compressQueue;         // waiting for xz
     HeldFile compressingFile;                   // xz reads it...
     HeldFile compressedOutput;                  // ...and writes this one
     bool compressing = false;
-    std::vector<HeldFile> failedCompressions;   // kept uncompressed, tried again when the folder takes files
+    std::vector<FileMark> failedCompressions;   // kept uncompressed, tried again when the folder takes files
     bool uncompressedDue = false;               // a close waits for them to be logged
 };
 

@@ -129,12 +129,11 @@ private slots:
         QTest::addColumn<QString>("act");
         QTest::addColumn<QString>("dropped");      // the line that drops the work, %1 the recording's path
         QTest::addColumn<QString>("newName");      // the first recorder's next file, compressed
-        QTest::newRow("moved to another file system")
-            << "move off" << "Recording file removed: %1; nothing more is done with it" << "rec.rex.xz";
-        QTest::newRow("renamed in its folder")
-            << "rename" << "Recording file moved: %1; it is left as it is" << "rec.rex.xz";
-        QTest::newRow("its name taken by a second recorder")
-            << "second recorder" << "Recording file removed: %1; nothing more is done with it" << "rec_1.rex.xz";
+        const QString gone = QStringLiteral("Recording file moved or removed: %1; nothing more is done with it");
+        QTest::newRow("moved to another file system") << "move off" << gone << "rec.rex.xz";
+        QTest::newRow("renamed in its folder") << "rename" << gone << "rec.rex.xz";
+        // It starts in the room that the move gave back.
+        QTest::newRow("its name taken by a second recorder") << "second recorder" << gone << "rec_1.rex.xz";
         QTest::newRow("the user's archive at the compressed name")
             << "archive" << "Recording kept uncompressed: %1.xz exists already" << "rec_1.rex.xz";
     }
@@ -172,9 +171,6 @@ private slots:
             QVERIFY(QFile::rename(rex, keptAt = other.filePath(QStringLiteral("rec.rex"))));
         else if (act == "rename")
             QVERIFY(QFile::rename(rex, keptAt = QDir(folder).filePath(QStringLiteral("kept.rex"))));
-        QVERIFY(QFile::remove(filler));
-        if (act == "archive")
-            writeFile(rex + ".xz", archive);
         std::unique_ptr<RecordingOutput> second;
         QList<QByteArray> secondRun;
         if (act == "second recorder") {
@@ -183,6 +179,9 @@ private slots:
             QCOMPARE(second->fileName(), QStringLiteral("rec.rex"));
             secondRun = record(*second, 10);
         }
+        QVERIFY(QFile::remove(filler));
+        if (act == "archive")
+            writeFile(rex + ".xz", archive);
 
         // The folder takes files again: the waiting compression is tried.
         const int before = lines.size();
@@ -275,9 +274,7 @@ private slots:
         output.close();
         QVERIFY(waitUntil([&] { return !output.isCompressing(); }));
 
-        QVERIFY2(lines.contains((offTheDisk ? QStringLiteral("Recording file removed: %1; nothing more is done with it")
-                                            : QStringLiteral("Recording file moved: %1; it is left as it is"))
-                                    .arg(rex)),
+        QVERIFY2(lines.contains(QStringLiteral("Recording file moved or removed: %1; nothing more is done with it").arg(rex)),
                  qPrintable(lines.join('\n')));
         QCOMPARE(fileBytes(keptAt), cutBytes);
         const QStringList left = offTheDisk ? QStringList{"rec.rex.xz"} : QStringList{"kept.rex", "rec.rex.xz"};
