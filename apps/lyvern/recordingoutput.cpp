@@ -7,7 +7,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -35,27 +41,38 @@ bool pathTaken(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
+// As xz leaves a file that it compresses in place: with the recording's
+// mode and times.
+void takeModeAndTimes(const HeldFile& from, const HeldFile& to)
+{
+    struct stat info {};
+    if (::fstat(from.descriptor(), &info) != 0)
+        return;
+    ::fchmod(to.descriptor(), info.st_mode & 07777);
+    const struct timespec times[2] = {info.st_atim, info.st_mtim};
+    ::futimens(to.descriptor(), times);
+}
+
 } // namespace
 
 RecordingOutput::RecordingOutput(QObject* parent)
     : QObject(parent)
     , xz(new QXz)
 {
-    retryTimer.setInterval(kRetryMs);
-    connect(&retryTimer, &QTimer::timeout, this, &RecordingOutput::retry);
+    watchTimer.setInterval(kRetryMs);
+    connect(&watchTimer, &QTimer::timeout, this, &RecordingOutput::watch);
     connect(xz.get(), &QXz::finished, this, &RecordingOutput::compressionFinished);
 }
 
 RecordingOutput::~RecordingOutput()
 {
-    // Ending xz leaves a partial .xz beside the complete recording.
-    const QString unfinished = compressing ? compressQueue.first() : QString();
+    // Ending xz leaves its partial output, which is lyvern's own.
     xz.reset();
-    if (!unfinished.isEmpty() && QFileInfo::exists(unfinished))
-        QFile::remove(unfinished + kXzSuffix);
+    compressedOutput.removeName();
     // A last chance for a file cut by a failure to end as a recording should.
-    if (!cutPath.isEmpty())
-        Qor::RexFileWriter::finishCut(cutPath);
+    const HeldFile cut = cutFile.hold();
+    if (cut.isHeld())
+        Qor::RexFileWriter::finishCut(cut.openPath());
 }
 
 void RecordingOutput::reset()
@@ -74,7 +91,10 @@ bool RecordingOutput::open(const IOConfig& config)
     dateTimeKeywords = config.fileOutputDateTimeKeywords;
     compress = config.fileOutputCompress;
     nameMsecs = -1;
+    uncompressedDue = false;
     active = openFile(formattedBaseName(), false);
+    if (active)
+        watchTimer.start();
     return active;
 }
 
@@ -110,6 +130,7 @@ void RecordingOutput::commit()
     datagrams += pendingDatagrams;
     bytes += pendingBytes;
     fileDatagrams += pendingDatagrams;
+    fileBytes += pendingBytes;
     pendingDatagrams = 0;
     pendingBytes = 0;
 }
@@ -117,15 +138,18 @@ void RecordingOutput::commit()
 void RecordingOutput::close()
 {
     active = false;
-    retryTimer.stop();
+    watchTimer.stop();
     closeFile();
     // A file the folder still cannot end is compressed as it is.
     if (!finishCutFile() && compress)
-        compressLater(cutPath);
-    cutPath.clear();
+        compressLater(cutFile);
+    cutFile = FileMark();
     if (!failure.isEmpty() && notRecordedSinceFailure > 0)
         emit logLine(QStringLiteral("Recording not resumed: %1 datagrams not recorded since it failed")
                          .arg(notRecordedSinceFailure));
+    uncompressedDue = true;
+    if (!compressing)
+        reportUncompressed();
 }
 
 QString RecordingOutput::statusText() const
@@ -144,34 +168,50 @@ bool RecordingOutput::openFile(const QString& baseName, bool quiet)
             emit logLine(QStringLiteral("File output stays closed: %1").arg(failure));
         return false;
     }
+    dropGoneFiles();
+    const int folder = ::open(QFile::encodeName(dir).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const QString folderProblem = folder < 0 ? qt_error_string(errno) : QString();
+    const auto closeFolder = qScopeGuard([folder] {
+        if (folder >= 0)
+            ::close(folder);
+    });
     // Never truncate: an existing recording of the same period, compressed or
     // waiting for xz, keeps its name and this one takes the next free one.
     // The file is made only where nothing is, so a name that another
     // recorder made after it was found free (or a link to nothing, which
     // looks free) is passed over the same way.
-    const QDir folder(dir);
+    const QDir folderPath(dir);
     for (int n = 0;; ++n) {
         const QString name = n == 0 ? baseName + kRexSuffix
                                     : baseName + QLatin1Char('_') + QString::number(n) + kRexSuffix;
-        const QString path = folder.filePath(name);
-        if (pathTaken(path) || pathTaken(path + kXzSuffix) || compressQueue.contains(path))
+        const QString path = folderPath.filePath(name);
+        if (folder >= 0 && (pathTaken(path) || pathTaken(path + kXzSuffix) || nameHeld(folder, name)))
             continue;
-        currentFileName = name;
-        fileDatagrams = 0;
-        writer.setFilePath(path);
-        // The header is flushed at once: a disk that is full fails here, not later.
-        if (writer.open(Qor::FileWriter::Creation::NewOnly) && writer.flush()) {
-            flushedSize = writer.size();
-            folderTakesFiles();
-            return true;
-        }
-        if (!writer.isOpen() && pathTaken(path))
-            continue;
-        failure = writerProblem(writer);
-        // Only a file that this open made is removed.
-        if (writer.isOpen()) {
-            writer.close();
-            QFile::remove(path);
+        // Tries after a failure leave the line on the file that failed.
+        if (!quiet)
+            currentFileName = name;
+        if (folder < 0) {
+            failure = folderProblem;
+        } else {
+            writer.setFilePath(path);
+            if (writer.open(Qor::FileWriter::Creation::NewOnly))
+                current = HeldFile(folder, dir, name, writer.handle());
+            // The header is flushed at once: a disk that is full fails here, not later.
+            if (writer.isOpen() && writer.flush() && current.isHeld()) {
+                currentFileName = name;
+                fileDatagrams = fileBytes = 0;
+                flushedSize = writer.size();
+                folderTakesFiles();
+                return true;
+            }
+            if (!writer.isOpen() && pathTaken(path))
+                continue;
+            failure = writerProblem(writer);
+            // Only a file that this open made is removed.
+            if (writer.isOpen()) {
+                writer.close();
+                std::exchange(current, HeldFile()).removeName();
+            }
         }
         if (!quiet)
             emit logLine(QStringLiteral("Failed to open recording file for writing: %1: %2").arg(path, failure));
@@ -182,10 +222,8 @@ bool RecordingOutput::openFile(const QString& baseName, bool quiet)
 void RecordingOutput::openNext(const QString& baseName, bool quiet)
 {
     const bool wasFailed = !failure.isEmpty();
-    if (!openFile(baseName, quiet)) {
-        retryTimer.start();
+    if (!openFile(baseName, quiet))
         return;
-    }
     if (!wasFailed) {
         emit logLine(QStringLiteral("New recording file created: %1").arg(currentFileName));
         return;
@@ -204,25 +242,38 @@ void RecordingOutput::closeFile()
     commit();
     if (!writer.isOpen())
         return;
-    const QString path = filePath();
-    if (writer.close() && failure.isEmpty()) {
-        folderTakesFiles();
-        if (compress)
-            compressLater(path);
+    const HeldFile::Where where = current.where();
+    if (where == HeldFile::Removed) {
+        fileRemoved();
         return;
     }
+    const bool closed = writer.close();
+    HeldFile file = std::exchange(current, HeldFile());
     // Cut off whatever came after the last flush: the file then ends after
     // a whole datagram and holds exactly those counted.
-    if (fileDatagrams == 0) {
-        QFile::remove(path);
+    if (!closed || !failure.isEmpty())
+        file.truncate(flushedSize);
+    if (where == HeldFile::Moved) {
+        // Its datagrams stay counted: they are in that file.
+        emit logLine(QStringLiteral("Recording file moved: %1; it is finished where it is, and recording goes on "
+                                    "in a new file")
+                         .arg(currentFileName));
         return;
     }
-    QFile::resize(path, flushedSize);
+    if (closed && failure.isEmpty()) {
+        folderTakesFiles();
+        if (compress)
+            compressLater(file.mark());
+        return;
+    }
+    if (fileDatagrams == 0) {
+        file.removeName();
+        return;
+    }
     if (failure.isEmpty())
         emit logLine(QStringLiteral("Failed to finish recording file: %1").arg(currentFileName));
-    cutPath = path;
-    if (!finishCutFile() && active)
-        retryTimer.start();
+    cutFile = file.mark();
+    finishCutFile();
 }
 
 void RecordingOutput::failed()
@@ -236,45 +287,96 @@ void RecordingOutput::failed()
     emit logLine(QStringLiteral("Failed to write recording file: %1: %2; %3 datagrams lost, the recording is closed")
                      .arg(currentFileName, failure, QString::number(lost)));
     closeFile();
-    // A flush that fails while the recording closes is not tried again.
-    if (active)
-        retryTimer.start();
 }
 
-void RecordingOutput::retry()
+void RecordingOutput::fileRemoved()
 {
+    const qint64 lost = fileDatagrams + pendingDatagrams;
+    datagrams -= fileDatagrams;
+    bytes -= fileBytes;
+    notRecorded += lost;
+    notRecordedSinceFailure += lost;
+    fileDatagrams = fileBytes = pendingDatagrams = pendingBytes = 0;
+    failure = QStringLiteral("the file was removed");
+    emit logLine(QStringLiteral("Recording file removed: %1; %2 datagrams lost, the recording is closed")
+                     .arg(currentFileName)
+                     .arg(lost));
+    writer.close();
+    current = HeldFile();
+}
+
+void RecordingOutput::watch()
+{
+    if (writer.isOpen()) {
+        const HeldFile::Where where = current.where();
+        if (where != HeldFile::InPlace)
+            closeFile();
+        if (where == HeldFile::Moved)
+            openNext(formattedBaseName(), false);
+    }
     finishCutFile();
     if (!writer.isOpen() && !failure.isEmpty())
         openNext(formattedBaseName(), true);
-    if (cutPath.isEmpty() && (writer.isOpen() || failure.isEmpty()))
-        retryTimer.stop();
 }
 
 bool RecordingOutput::finishCutFile()
 {
-    if (cutPath.isEmpty())
+    if (!cutFile.isSet())
         return true;
-    if (!Qor::RexFileWriter::finishCut(cutPath))
+    const HeldFile cut = holdOrDrop(cutFile);
+    if (cut.isHeld() && !Qor::RexFileWriter::finishCut(cut.openPath()))
         return false;
-    const QString path = std::exchange(cutPath, QString());
+    const FileMark finished = std::exchange(cutFile, FileMark());
+    if (!cut.isHeld())
+        return true;
     folderTakesFiles();
     if (compress)
-        compressLater(path);
+        compressLater(finished);
     return true;
 }
 
 void RecordingOutput::folderTakesFiles()
 {
-    for (const QString& path : std::exchange(failedCompressions, QStringList())) {
-        // A run cut short by the folder moving away leaves its output behind
-        // the recording, which xz removes only once the output is whole: the
-        // name was free when the recording took it, so the output is that
-        // run's, and the recording is compressed anew.
-        const QFileInfo leftover(path + kXzSuffix);
-        if (leftover.isFile() && !leftover.isSymLink() && QFileInfo::exists(path))
-            QFile::remove(leftover.filePath());
-        compressLater(path);
-    }
+    for (const FileMark& file : std::exchange(failedCompressions, {}))
+        compressLater(file);
+}
+
+void RecordingOutput::dropGoneFiles()
+{
+    if (cutFile.isSet() && gone(cutFile))
+        cutFile = FileMark();
+    const auto isGone = [this](const FileMark& file) { return gone(file); };
+    failedCompressions.erase(std::remove_if(failedCompressions.begin(), failedCompressions.end(), isGone),
+                             failedCompressions.end());
+    compressQueue.erase(std::remove_if(compressQueue.begin(), compressQueue.end(), isGone), compressQueue.end());
+}
+
+HeldFile RecordingOutput::holdOrDrop(const FileMark& mark)
+{
+    HeldFile file = mark.hold();
+    if (!file.isHeld())
+        logDropped(mark.path());
+    return file;
+}
+
+void RecordingOutput::logDropped(const QString& path)
+{
+    emit logLine(QStringLiteral("Recording file moved or removed: %1; nothing more is done with it").arg(path));
+}
+
+bool RecordingOutput::gone(const FileMark& mark)
+{
+    return !holdOrDrop(mark).isHeld();
+}
+
+bool RecordingOutput::nameHeld(int folder, const QString& name) const
+{
+    const auto holds = [&](const FileMark& file) {
+        return file.name == name && QFileInfo(file.folderPath) == QFileInfo(dir);
+    };
+    return holds(cutFile) || (compressingFile.isHeld() && compressingFile.name() == name && compressingFile.isIn(folder))
+           || std::any_of(compressQueue.begin(), compressQueue.end(), holds)
+           || std::any_of(failedCompressions.begin(), failedCompressions.end(), holds);
 }
 
 QString RecordingOutput::formattedBaseName()
@@ -290,44 +392,103 @@ QString RecordingOutput::formattedBaseName()
     return nameFormatted;
 }
 
-QString RecordingOutput::filePath() const
+void RecordingOutput::compressLater(const FileMark& file)
 {
-    return QDir(dir).filePath(currentFileName);
-}
-
-void RecordingOutput::compressLater(const QString& path)
-{
-    emit logLine(QStringLiteral("Compressing file: %1").arg(QFileInfo(path).fileName()));
-    compressQueue << path;
+    emit logLine(QStringLiteral("Compressing file: %1").arg(file.name));
+    compressQueue.push_back(file);
     if (!compressing)
         compressNext();
 }
 
 void RecordingOutput::compressNext()
 {
-    while (!compressQueue.isEmpty()) {
-        if (xz->compressFile(compressQueue.first(), false)) {
-            compressing = true;
+    while (!compressQueue.empty()) {
+        const FileMark file = compressQueue.front();
+        compressQueue.pop_front();
+        if (startCompression(file))
             return;
-        }
-        emit logLine(QStringLiteral("Failed to start xz on %1").arg(compressQueue.takeFirst()));
     }
-    compressing = false;
+    reportUncompressed();
     emit compressionsDone();
+}
+
+bool RecordingOutput::startCompression(const FileMark& mark)
+{
+    HeldFile file = holdOrDrop(mark);
+    if (!file.isHeld())
+        return false;
+    const QString compressedPath = file.path() + kXzSuffix;
+    if (pathTaken(compressedPath)) {
+        emit logLine(QStringLiteral("Recording kept uncompressed: %1 exists already").arg(compressedPath));
+        return false;
+    }
+    // xz reads the file lyvern finished, through its descriptor, and writes
+    // to a name that no one else uses.
+    QString why;
+    HeldFile output = HeldFile::createBeside(file, QLatin1Char('.') + file.name() + kXzSuffix + QLatin1Char('.'), &why);
+    if (!output.isHeld()) {
+        emit logLine(QStringLiteral("Compression failed, recording kept uncompressed: %1: %2").arg(file.path(), why));
+        failedCompressions.push_back(mark);
+        return false;
+    }
+    if (!xz->compressFile(file.openPath(), output.openPath(), false)) {
+        emit logLine(QStringLiteral("Failed to start xz on %1").arg(file.path()));
+        output.removeName();
+        return false;
+    }
+    compressingFile = std::move(file);
+    compressedOutput = std::move(output);
+    compressing = true;
+    return true;
 }
 
 void RecordingOutput::compressionFinished(bool ok)
 {
     if (!compressing)
         return;
-    const QString path = compressQueue.takeFirst();
     compressing = false;
-    if (!ok) {
-        emit logLine(QStringLiteral("Compression failed, recording kept uncompressed: %1").arg(path));
-        // A folder out of room, closed to writing or moved away fails xz
-        // too; one whose name the .xz would take can never succeed.
-        if (!pathTaken(path + kXzSuffix))
-            failedCompressions << path;
+    HeldFile file = std::exchange(compressingFile, HeldFile());
+    HeldFile output = std::exchange(compressedOutput, HeldFile());
+    if (ok) {
+        placeCompressed(std::move(file), std::move(output));
+    } else {
+        // A folder out of room fails xz; it is tried again once the folder takes a file.
+        emit logLine(QStringLiteral("Compression failed, recording kept uncompressed: %1").arg(file.path()));
+        output.removeName();
+        failedCompressions.push_back(file.mark());
     }
     compressNext();
+}
+
+void RecordingOutput::placeCompressed(HeldFile file, HeldFile output)
+{
+    if (file.where() != HeldFile::InPlace) {
+        logDropped(file.path());
+        output.removeName();
+        return;
+    }
+    takeModeAndTimes(file, output);
+    const int error = output.rename(file.name() + kXzSuffix);
+    if (error == EEXIST) {
+        emit logLine(QStringLiteral("Recording kept uncompressed: %1 exists already").arg(file.path() + kXzSuffix));
+    } else if (error != 0) {
+        emit logLine(QStringLiteral("Compression failed, recording kept uncompressed: %1: %2")
+                         .arg(file.path(), qt_error_string(error)));
+        failedCompressions.push_back(file.mark());
+    }
+    if (error != 0) {
+        output.removeName();
+        return;
+    }
+    file.removeName();
+}
+
+void RecordingOutput::reportUncompressed()
+{
+    if (!std::exchange(uncompressedDue, false) || failedCompressions.empty())
+        return;
+    QStringList paths;
+    for (const FileMark& file : failedCompressions)
+        paths << file.path();
+    emit logLine(QStringLiteral("Recordings left uncompressed: %1").arg(paths.join(QStringLiteral(", "))));
 }

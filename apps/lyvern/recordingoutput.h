@@ -1,16 +1,18 @@
 #ifndef LYVERN_RECORDINGOUTPUT_H
 #define LYVERN_RECORDINGOUTPUT_H
 
+#include "heldfile.h"
 #include "ioconfig.h"
 
 #include "datapacket.h"
 #include "rexfile.h"
 
 #include <QObject>
-#include <QStringList>
 #include <QTimer>
 
+#include <deque>
 #include <memory>
+#include <vector>
 
 class QXz;
 
@@ -19,7 +21,7 @@ class QXz;
 // every chunk, commits after every batch and closes it at the stop.
 //
 // Recordings are never overwritten: a name that exists (as .rex or .rex.xz,
-// a link to nothing too) or waits for compression gets a suffix "_1",
+// a link to nothing too) or that work still waits on gets a suffix "_1",
 // "_2"...; finished recordings are compressed one after the other. A
 // recording's file is made exclusively, so two recorders into one folder
 // never share one: the one that comes second takes the next free name.
@@ -30,18 +32,40 @@ class QXz;
 // open because of a failure, the datagrams that come are counted as not
 // recorded, and the recording is tried again every few seconds under the
 // next free name (at once when a date/time name turns to the next period);
-// the file output's line tells why meanwhile. A try that fails stays quiet
-// and leaves no file behind; the one that succeeds logs how many datagrams
-// were not recorded. The cut file gets its closing tags as soon as the
-// folder takes them, at the latest when recording resumes, and is then
-// compressed; so is, again, a finished recording whose compression failed,
-// once the folder takes a file.
+// the file output's line tells why meanwhile, and names the file that
+// failed until another one opens. A try that fails stays quiet and leaves
+// no file behind; the one that succeeds logs how many datagrams were not
+// recorded.
+//
+// Every few seconds the open file is checked (nothing is added per
+// datagram). One that has no name left (removed, its folder removed, moved
+// to another file system) is a failure: its datagrams count as not
+// recorded, and recording resumes as above. One that was moved on the same
+// file system (renamed, in or out of its folder) keeps its datagrams: it is
+// finished where it is, left uncompressed, and the recording goes on in a
+// new file of the pattern's name. A folder that is renamed takes its open
+// file along.
+//
+// Work that waits on a file follows that file, never its name (FileMark,
+// HeldFile; a file waited on is not held open, so one moved off the disk
+// gives its room back at once):
+// the cut file's closing tags, which it gets as soon as the folder takes
+// them, at the latest when recording resumes; its compression; and, once
+// the folder takes a file again, the compression of a finished recording
+// that failed. A file moved or removed meanwhile is dropped from that work,
+// with one log line. xz reads the recording lyvern finished, never a file
+// another recorder writes, and writes to a hidden file of lyvern's own
+// making beside it; that file takes the name NAME.rex.xz only where nothing
+// is, and only then is the recording removed, if it is still there. Where
+// the compressed name is taken, the recording stays uncompressed, and the
+// log says so. lyvern removes no file but its own. A close after which
+// compressions failed logs which recordings stay uncompressed.
 class RecordingOutput : public QObject
 {
     Q_OBJECT
 
 public:
-    // How long the recording waits before it is tried again after a failure.
+    // How often the open file is checked, and a failed recording tried again.
     static constexpr int kRetryMs = 2000;
 
     explicit RecordingOutput(QObject* parent = nullptr);
@@ -65,7 +89,7 @@ public:
     // Flushes the datagrams written since the last flush; on success they count.
     void commit();
     // Ends the recording: the file finished (a cut one as far as the folder
-    // lets) and handed to xz when compressing, no more retries.
+    // lets) and handed to xz when compressing, no more checks or retries.
     void close();
 
     // "[File] [Name: N] [Failed: why] [Not recorded: N] [Datagrams: N]
@@ -77,7 +101,7 @@ public:
     // A finished recording is being compressed or waits for it.
     bool isCompressing() const { return compressing; }
     // Finished recordings being compressed or waiting for it.
-    int compressionsLeft() const { return compressQueue.size(); }
+    int compressionsLeft() const { return int(compressQueue.size()) + (compressing ? 1 : 0); }
 
 signals:
     void logLine(const QString& text);
@@ -85,6 +109,13 @@ signals:
     void compressionsDone();
 
 private:
+    // The recording's writer, whose descriptor the file's later work holds.
+    class Writer : public Qor::RexFileWriter
+    {
+    public:
+        int handle() const { return file.handle(); }
+    };
+
     // Opens the file for the formatted base name, under a free name; false,
     // with the reason kept for the status line (and logged unless quiet),
     // when the name is unusable or the file cannot be made.
@@ -93,23 +124,41 @@ private:
     // opening logged, and the resume with the datagrams not recorded.
     void openNext(const QString& baseName, bool quiet);
     // Closes the file, cut back to what was flushed when it failed, and hands
-    // a finished one to xz; a failed file without any datagram is removed.
+    // a finished one to xz; a failed file without any datagram is removed,
+    // one that lost its name is left as it is.
     void closeFile();
-    // After a failed write or flush: the file closed, the loss logged, the
-    // retries started.
+    // After a failed write or flush: the file closed, the loss logged.
     void failed();
-    // Every few seconds while failed: the cut file finished, the recording
-    // opened again.
-    void retry();
+    // The open file has no name left: its datagrams are lost, the file
+    // closed, the recording failed.
+    void fileRemoved();
+    // Every few seconds from open() to close(): the open file checked, the
+    // cut file finished, a failed recording opened again.
+    void watch();
     // Appends the closing tags to the cut file; compressed once they are in.
     bool finishCutFile();
     // The folder took a file: the compressions that failed are tried again.
     void folderTakesFiles();
+    // Drops the waiting work on files that were moved or removed.
+    void dropGoneFiles();
+    // The file, held while its work is done; nothing, with one line
+    // logged, when it was moved or removed and its work is dropped.
+    HeldFile holdOrDrop(const FileMark& mark);
+    void logDropped(const QString& path);
+    bool gone(const FileMark& mark);
+    // Waiting work holds that name in the folder open as `folder`.
+    bool nameHeld(int folder, const QString& name) const;
     QString formattedBaseName();
-    QString filePath() const;
-    void compressLater(const QString& path);
+    void compressLater(const FileMark& file);
     void compressNext();
+    // False when the file is not compressed after all (logged).
+    bool startCompression(const FileMark& mark);
     void compressionFinished(bool ok);
+    // xz's output takes the compressed name, and the recording goes.
+    void placeCompressed(HeldFile file, HeldFile output);
+    // Once after a close, when no compression runs: the recordings whose
+    // compression failed, logged.
+    void reportUncompressed();
 
     QString dir;
     QString pattern;
@@ -117,27 +166,32 @@ private:
     bool compress = false;
     bool active = false;                // between open() and close()
 
-    Qor::RexFileWriter writer;
+    Writer writer;
+    HeldFile current;                   // the file being written
     qint64 datagrams = 0;               // flushed to the files
     qint64 bytes = 0;
     qint64 pendingDatagrams = 0;        // written, not yet flushed
     qint64 pendingBytes = 0;
     qint64 flushedSize = 0;             // of the file at its last flush
     qint64 fileDatagrams = 0;           // flushed into the current file
+    qint64 fileBytes = 0;
     qint64 notRecorded = 0;             // since open(): lost or come while no file was open
     qint64 notRecordedSinceFailure = 0;
     QString failure;                    // why no file is open; empty while recording works
-    QString currentFileName;            // being written, with ".rex"
+    QString currentFileName;            // being written, or the one that failed; with ".rex"
     QString periodName;                 // formatted, compared for rotation
     QString nameFormatted;              // the pattern formatted at nameMsecs
     qint64 nameMsecs = -1;
-    QString cutPath;                    // a file cut by a failure, still without its closing tags
-    QTimer retryTimer;
+    FileMark cutFile;                   // cut by a failure, still without its closing tags
+    QTimer watchTimer;
 
     std::unique_ptr<QXz> xz;
-    QStringList compressQueue;          // full paths; the first one runs
-    QStringList failedCompressions;     // kept uncompressed, tried again when the folder takes files
+    std::deque<FileMark> compressQueue;         // waiting for xz
+    HeldFile compressingFile;                   // xz reads it...
+    HeldFile compressedOutput;                  // ...and writes this one
     bool compressing = false;
+    std::vector<FileMark> failedCompressions;   // kept uncompressed, tried again when the folder takes files
+    bool uncompressedDue = false;               // a close waits for them to be logged
 };
 
 #endif

@@ -580,8 +580,9 @@ private slots:
         }
         const QString failedStatus = engine->statusText(FileOutputStatus);
         const QString why = folderGoes ? "No such file or directory" : "File too large";
-        // The name is the one tried last.
-        QVERIFY2(failedStatus.contains(QStringLiteral("] [Failed: %1] [Not recorded: ").arg(why)), qPrintable(failedStatus));
+        // The line names the file that failed, which holds the datagrams counted.
+        QVERIFY2(failedStatus.startsWith(QStringLiteral("[File] [Name: %1] [Failed: %2] [Not recorded: ").arg(cut, why)),
+                 qPrintable(failedStatus));
         QCOMPARE(statusCount(failedStatus, "Not recorded") + statusDatagrams(failedStatus), qint64(sent.size()));
         // No try left a file: only the cut one is there (it may have taken
         // its closing tags and gone to xz at once, the cut having made room).
@@ -767,20 +768,20 @@ private slots:
         engine->start();
         QVERIFY(sendSlowToCompress(port));
         engine->stop();
-        const QString rex = dir->filePath(QStringLiteral("ending.rex"));
-        QVERIFY(waitUntil([&] { return QFileInfo::exists(rex + ".xz"); }));   // xz has begun
+        QVERIFY(engine->isCompressing());
         log.reset();
         engine.reset();
-        QVERIFY(QFileInfo::exists(rex));
-        QVERIFY(!QFileInfo::exists(rex + ".xz"));
-        QCOMPARE(readRex(rex).size(), 40);
+        // Only the complete recording is left: xz's partial output was lyvern's own.
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"ending.rex"});
+        QCOMPARE(readRex(dir->filePath(QStringLiteral("ending.rex"))).size(), 40);
         engine.reset(new ForwardingEngine);
         log.reset(new Log(*engine));
     }
 
-    // xz fails on a folder that went while it ran; once the folder takes a
-    // file again (the next start here), the recording is compressed after all.
-    void aFailedCompressionIsTriedAgainWhenTheFolderTakesFiles()
+    // A folder renamed while xz runs takes the compression along: the
+    // recording ends compressed in the folder's new place, and nothing else
+    // is left there.
+    void aCompressionFollowsItsFolder()
     {
         const quint16 port = udpInputOnFreePort();
         recordTo(QStringLiteral("rec"), false);
@@ -794,19 +795,11 @@ private slots:
         engine->stop();
         QVERIFY(QDir().rename(folder, away));
         QVERIFY(waitUntil([&] { return !engine->isCompressing(); }));
-        QVERIFY2(log->has(QStringLiteral("Compression failed, recording kept uncompressed: ") + folder + "/rec.rex"),
-                 "xz finished before the folder went: nothing was tested");
-        QVERIFY(QDir().rename(away, folder));
-
-        engine->start();
-        QVERIFY(log->has(QStringLiteral("Recording file name: rec_1.rex")));
-        QCOMPARE(log->count(QStringLiteral("Compressing file: rec.rex")), 2);
-        engine->stop();
-        QVERIFY(waitUntil([&] { return !engine->isCompressing(); }));
-        const QStringList files = QDir(folder).entryList(QDir::Files);
-        QVERIFY2(files == (QStringList{"rec.rex.xz", "rec_1.rex.xz"}),
-                 qPrintable(files.join(' ') + '\n' + log->lines.join('\n')));
-        QVERIFY(wellFormed(xzDecompress(QDir(folder).filePath(QStringLiteral("rec.rex.xz")))));
+        QVERIFY2(!log->hasPrefix(QStringLiteral("Compression failed")), qPrintable(log->lines.join('\n')));
+        QCOMPARE(QDir(away).entryList(QDir::Files | QDir::Hidden), QStringList{"rec.rex.xz"});
+        const QByteArray xml = xzDecompress(QDir(away).filePath(QStringLiteral("rec.rex.xz")));
+        QVERIFY(wellFormed(xml));
+        QCOMPARE(xml.count("<datagram>"), 40);
     }
 
     void destroyingARunningEngineCallsNothingBack()

@@ -1,0 +1,90 @@
+#ifndef LYVERN_HELDFILE_H
+#define LYVERN_HELDFILE_H
+
+#include <QString>
+
+#include <sys/types.h>
+
+class HeldFile;
+
+// A file that work waits on, known by what it is without holding it: its
+// folder's path, its name, and its device and inode. Nothing is held open,
+// so a file that is moved off its disk or removed gives its room back at
+// once, and no mount is kept busy.
+struct FileMark {
+    QString folderPath;
+    QString name;
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    bool isSet() const { return !name.isEmpty(); }
+    QString path() const;
+    // The file held again, while its name still names it; nothing when it
+    // was moved, removed or replaced.
+    HeldFile hold() const;
+};
+
+// A file that work is done on, followed by what it is rather than by its
+// name: the file is held open, and so is its folder, while the work lasts
+// (the recording being written, a compression running). Whatever becomes
+// of the name (the file moved, removed, another file put in its place), the
+// work reaches this very file or nothing, and where() tells whether the name
+// still names it. A folder that is renamed takes its files along.
+//
+// Linux: another process (xz) reaches the file through /proc (openPath()).
+class HeldFile
+{
+public:
+    enum Where {
+        InPlace,   // its name in its folder names it
+        Moved,     // it lives on, but its name names another file or none
+        Removed,   // no name is left to it
+    };
+
+    HeldFile() = default;
+    // Holds the file open as `fd`, named `name` in the folder open as
+    // `folder` (whose path `folderPath` is for texts). Both descriptors are
+    // duplicated; nothing is held when they cannot be.
+    HeldFile(int folder, const QString& folderPath, const QString& name, int fd);
+    ~HeldFile();
+    HeldFile(HeldFile&& other) noexcept;
+    HeldFile& operator=(HeldFile&& other) noexcept;
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+    // Makes a new empty file, only readable and writable by its owner, in
+    // the folder of `beside` under `prefix` and six random characters, where
+    // nothing is. Nothing is held, with the system's reason in *why, when
+    // the folder takes no new file.
+    static HeldFile createBeside(const HeldFile& beside, const QString& prefix, QString* why);
+
+    bool isHeld() const { return fd >= 0; }
+    // What the file is, for work that waits on it without holding it.
+    FileMark mark() const;
+    int descriptor() const { return fd; }
+    QString name() const { return fileName; }
+    // The folder's path as it was given, and the name.
+    QString path() const;
+    Where where() const;
+    // The file is held in the folder open as `otherFolder`.
+    bool isIn(int otherFolder) const;
+    // A path that opens this very file, also for another process of this user.
+    QString openPath() const;
+
+    // Gives the file the name `newName` in its folder, only where nothing is
+    // and only while the file is in place: 0, else the system's error number
+    // (EEXIST where the name is taken, ENOENT where the file is not in place).
+    int rename(const QString& newName);
+    // Removes the name while it names this file.
+    bool removeName() const;
+    // Cuts the file to `size` octets.
+    bool truncate(qint64 size) const;
+
+private:
+    int folder = -1;
+    int fd = -1;
+    QString folderPath;
+    QString fileName;
+};
+
+#endif

@@ -1,0 +1,427 @@
+// The recording output on real files, with the real xz: a small memory file
+// system that fills up as a disk does (for xz as well), a second file system
+// to move files to, and files moved, removed and put in the way as a user
+// or a second recorder does. Recordings are read back with the recording
+// library, compressed ones with `xz -dc`.
+
+#include "recordingoutput.h"
+#include "filesizelimit.h"
+#include "lyverntest.h"
+#include "otherfilesystem.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+using namespace lyverntest;
+
+namespace {
+
+const QDateTime kT0(QDate(2017, 6, 23), QTime(14, 5, 0), Qt::UTC);
+
+// Empty, or why this process cannot have mounts of its own. Only the main
+// thread, which does every file operation here and starts xz, moves into
+// the new mount namespace.
+QString ownMountNamespace()
+{
+    if (::unshare(CLONE_NEWNS) != 0)
+        return QStringLiteral("no mount namespace of its own here: ") + qt_error_string(errno);
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return QStringLiteral("mounts cannot be made private here: ") + qt_error_string(errno);
+    return QString();
+}
+
+// A folder that holds 64 KiB, on a memory file system of its own: it fills
+// up as a disk does, for xz too. Only this process and its children see it.
+class SmallFolder
+{
+public:
+    explicit SmallFolder(const QString& path)
+        : path(path)
+    {
+        static const QString unshared = ownMountNamespace();
+        why = unshared;
+        if (why.isEmpty() && !QDir().mkpath(path))
+            why = QStringLiteral("cannot make ") + path;
+        mounted = why.isEmpty()
+                  && ::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", 0, "size=64k") == 0;
+        if (why.isEmpty() && !mounted)
+            why = QStringLiteral("no memory file system can be mounted here: ") + qt_error_string(errno);
+    }
+    ~SmallFolder()
+    {
+        if (mounted)
+            ::umount2(QFile::encodeName(path).constData(), MNT_DETACH);
+    }
+
+    QString problem() const { return why; }
+
+private:
+    QString path;
+    QString why;
+    bool mounted = false;
+};
+
+// Fills the file system that holds `path` with a file there, up to its last octet.
+bool fillUp(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const QByteArray block(4096, 'f');
+    for (int size = block.size(); size > 0;) {
+        if (::write(fd, block.constData(), size_t(size)) < 0)
+            size /= 2;
+    }
+    ::close(fd);
+    return true;
+}
+
+// The count in a status line's "[<what>: N]"; 0 when it has none.
+qint64 statusCount(const QString& status, const char* what)
+{
+    const QRegularExpression count(QStringLiteral("\\[%1: (\\d+)\\]").arg(QLatin1String(what)));
+    const QRegularExpressionMatch match = count.match(status);
+    return match.hasMatch() ? match.captured(1).toLongLong() : 0;
+}
+
+// Names in the folder, hidden ones too.
+QStringList namesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+} // namespace
+
+class TestRecordingOutput : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        dir.reset(new QTemporaryDir);
+        QVERIFY(dir->isValid());
+        folder = dir->filePath(QStringLiteral("rec"));
+        lines.clear();
+        sent = 0;
+    }
+
+    // A compression that failed in a full folder waits for the folder to
+    // take files again. Meanwhile its recording is moved off the disk,
+    // renamed, or a second recorder takes its name, or the user puts an
+    // archive at its compressed name. Once the folder takes files, the
+    // compression runs on that recording or not at all: one line says why,
+    // the new recording (whatever name it takes) is compressed whole, and
+    // no file of anyone else's is touched.
+    void aWaitingCompressionActsOnItsOwnFileOrNotAtAll_data()
+    {
+        QTest::addColumn<QString>("act");
+        QTest::addColumn<QString>("dropped");      // the line that drops the work, %1 the recording's path
+        QTest::addColumn<QString>("newName");      // the first recorder's next file, compressed
+        const QString gone = QStringLiteral("Recording file moved or removed: %1; nothing more is done with it");
+        QTest::newRow("moved to another file system") << "move off" << gone << "rec.rex.xz";
+        QTest::newRow("renamed in its folder") << "rename" << gone << "rec.rex.xz";
+        // It starts in the room that the move gave back.
+        QTest::newRow("its name taken by a second recorder") << "second recorder" << gone << "rec_1.rex.xz";
+        QTest::newRow("the user's archive at the compressed name")
+            << "archive" << "Recording kept uncompressed: %1.xz exists already" << "rec_1.rex.xz";
+    }
+
+    void aWaitingCompressionActsOnItsOwnFileOrNotAtAll()
+    {
+        QFETCH(QString, act);
+        QFETCH(QString, dropped);
+        QFETCH(QString, newName);
+        const SmallFolder small(folder);
+        if (!small.problem().isEmpty())
+            QSKIP(qPrintable(small.problem()));
+        const OtherFileSystem other(folder);
+        QVERIFY(other.isValid());
+        const QString rex = QDir(folder).filePath(QStringLiteral("rec.rex"));
+        const QString filler = QDir(folder).filePath(QStringLiteral("filler"));
+
+        RecordingOutput first;
+        follow(first);
+        QVERIFY(first.open(config()));
+        const QList<QByteArray> firstRun = record(first, 20);
+        // No room is left for xz, but the recording's end fits in its last block.
+        QVERIFY(fillUp(filler));
+        first.close();
+        QVERIFY(waitUntil([&] { return !first.isCompressing(); }));
+        QVERIFY2(lines.contains(QStringLiteral("Compression failed, recording kept uncompressed: ") + rex),
+                 qPrintable(lines.join('\n')));
+        QVERIFY2(lines.contains(QStringLiteral("Recordings left uncompressed: ") + rex), qPrintable(lines.join('\n')));
+        const QByteArray kept = fileBytes(rex);
+        QCOMPARE(recorded(rex), firstRun);
+
+        QString keptAt = rex;
+        const QByteArray archive = "the user's own archive, not lyvern's";
+        if (act == "move off" || act == "second recorder")
+            QVERIFY(QFile::rename(rex, keptAt = other.filePath(QStringLiteral("rec.rex"))));
+        else if (act == "rename")
+            QVERIFY(QFile::rename(rex, keptAt = QDir(folder).filePath(QStringLiteral("kept.rex"))));
+        std::unique_ptr<RecordingOutput> second;
+        QList<QByteArray> secondRun;
+        if (act == "second recorder") {
+            second.reset(new RecordingOutput);
+            QVERIFY(second->open(config()));
+            QCOMPARE(second->fileName(), QStringLiteral("rec.rex"));
+            secondRun = record(*second, 10);
+        }
+        QVERIFY(QFile::remove(filler));
+        if (act == "archive")
+            writeFile(rex + ".xz", archive);
+
+        // The folder takes files again: the waiting compression is tried.
+        const int before = lines.size();
+        QVERIFY(first.open(config()));
+        const QList<QByteArray> nextRun = record(first, 10);
+        first.close();
+        if (second) {
+            secondRun += record(*second, 10);
+            second->close();
+        }
+        QVERIFY(waitUntil([&] { return !first.isCompressing() && !(second && second->isCompressing()); }));
+        const QStringList after = lines.mid(before);
+        QVERIFY2(after.filter(QStringLiteral("recording kept uncompressed"), Qt::CaseInsensitive).size()
+                     == (act == "archive" ? 1 : 0),
+                 qPrintable(after.join('\n')));
+        QVERIFY2(after.contains(dropped.arg(rex)), qPrintable(after.join('\n')));
+
+        // Whatever was kept is as it was; the new recordings are whole.
+        QCOMPARE(fileBytes(keptAt), kept);
+        if (act == "archive")
+            QCOMPARE(fileBytes(rex + ".xz"), archive);
+        QCOMPARE(recorded(QDir(folder).filePath(newName)), nextRun);
+        QCOMPARE(statusCount(first.statusText(), "Datagrams"), qint64(nextRun.size()));
+        if (second)
+            QCOMPARE(recorded(rex + ".xz"), secondRun);
+        QStringList expected{newName};
+        if (act == "rename")
+            expected << QStringLiteral("kept.rex");
+        if (act == "archive")
+            expected << QStringLiteral("rec.rex") << QStringLiteral("rec.rex.xz");
+        if (act == "second recorder")
+            expected << QStringLiteral("rec.rex.xz");
+        expected.sort();
+        QCOMPARE(namesIn(folder), expected);
+    }
+
+    // A write that fails cuts the recording back to its last whole datagram;
+    // its closing tags wait for room. The user moves the cut file off the
+    // disk or renames it meanwhile: the tags and the compression that would
+    // follow them go nowhere, the recording resumes (in the name that became
+    // free), and the file that resumed ends whole and compressed with every
+    // datagram it took, however long it ran.
+    void aCutFileIsEndedWhereItIsOrNotAtAll_data()
+    {
+        QTest::addColumn<bool>("offTheDisk");
+        QTest::newRow("moved to another file system") << true;
+        QTest::newRow("renamed in its folder") << false;
+    }
+
+    void aCutFileIsEndedWhereItIsOrNotAtAll()
+    {
+        QFETCH(bool, offTheDisk);
+        QVERIFY(QDir().mkpath(folder));
+        const OtherFileSystem other(folder);
+        QVERIFY(other.isValid());
+        const QString rex = QDir(folder).filePath(QStringLiteral("rec.rex"));
+        RecordingOutput output;
+        follow(output);
+        QVERIFY(output.open(config()));
+        QList<QByteArray> cut = record(output, 2);
+        const qint64 twoDatagrams = QFileInfo(rex).size();
+        cut += record(output, 1);
+        const qint64 threeDatagrams = QFileInfo(rex).size();
+        {
+            // Room for 10 octets more: the next datagram fails, and the end
+            // tags do not fit after the cut either.
+            const FileSizeLimit limit(threeDatagrams + 10);
+            QVERIFY(threeDatagrams - twoDatagrams > 40);
+            record(output, 1);
+            QVERIFY2(lines.last().startsWith(QStringLiteral("Failed to write recording file: rec.rex: File too large; ")),
+                     qPrintable(lines.join('\n')));
+        }
+        const QByteArray cutBytes = fileBytes(rex);
+        QCOMPARE(cutBytes.size(), threeDatagrams);
+        const QString keptAt = offTheDisk ? other.filePath(QStringLiteral("rec.rex"))
+                                          : QDir(folder).filePath(QStringLiteral("kept.rex"));
+        QVERIFY(QFile::rename(rex, keptAt));
+
+        QList<QByteArray> resumed;
+        QVERIFY(waitUntil([&] {
+            resumed += record(output, 1);
+            return output.fileName() == QStringLiteral("rec.rex") && QFileInfo::exists(rex);
+        }));
+        // Longer than a check: the resumed file is watched meanwhile.
+        QElapsedTimer running;
+        running.start();
+        while (!running.hasExpired(RecordingOutput::kRetryMs + 1000))
+            resumed += record(output, 1);
+        const QString status = output.statusText();
+        output.close();
+        QVERIFY(waitUntil([&] { return !output.isCompressing(); }));
+
+        QVERIFY2(lines.contains(QStringLiteral("Recording file moved or removed: %1; nothing more is done with it").arg(rex)),
+                 qPrintable(lines.join('\n')));
+        QCOMPARE(fileBytes(keptAt), cutBytes);
+        const QStringList left = offTheDisk ? QStringList{"rec.rex.xz"} : QStringList{"kept.rex", "rec.rex.xz"};
+        QCOMPARE(namesIn(folder), left);
+        QVERIFY(wellFormed(xzDecompress(rex + ".xz")));
+        const QList<QByteArray> inResumed = recorded(rex + ".xz");
+        QVERIFY(!inResumed.isEmpty());
+        QCOMPARE(inResumed, resumed.mid(resumed.size() - inResumed.size()));
+        QCOMPARE(recorded(keptAt), cut);
+        // Every datagram is in a file or counted as not recorded.
+        QCOMPARE(statusCount(status, "Datagrams"), qint64(cut.size() + inResumed.size()));
+        QCOMPARE(statusCount(status, "Datagrams") + statusCount(status, "Not recorded"), sent);
+    }
+
+    // The open file loses its name. Removed with its folder, it is a failure
+    // within a few seconds: its datagrams count as not recorded, the line
+    // names it, and recording resumes once the folder is made again.
+    // Renamed in its folder, it keeps its datagrams and is finished where
+    // it is, uncompressed; recording goes on at once under the pattern's
+    // name. Either way the file line counts exactly what the files hold.
+    void anOpenFileThatLosesItsNameIsNoticed_data()
+    {
+        QTest::addColumn<bool>("folderRemoved");
+        QTest::newRow("folder removed, then made again") << true;
+        QTest::newRow("file renamed in its folder") << false;
+    }
+
+    void anOpenFileThatLosesItsNameIsNoticed()
+    {
+        QFETCH(bool, folderRemoved);
+        QVERIFY(QDir().mkpath(folder));
+        const QString rex = QDir(folder).filePath(QStringLiteral("rec.rex"));
+        const QString kept = QDir(folder).filePath(QStringLiteral("kept.rex"));
+        RecordingOutput output;
+        follow(output);
+        QVERIFY(output.open(config()));
+        const QList<QByteArray> before = record(output, 10);
+        if (folderRemoved)
+            QVERIFY(QDir(folder).removeRecursively());
+        else
+            QVERIFY(QFile::rename(rex, kept));
+
+        QList<QByteArray> after;
+        QVERIFY(waitUntil([&] {
+            if (logged(QStringLiteral("Recording file ")))
+                return true;
+            after += record(output, 1);
+            return false;
+        }));
+        if (folderRemoved) {
+            const QString failedStatus = output.statusText();
+            QCOMPARE(lines.last(), QStringLiteral("Recording file removed: rec.rex; %1 datagrams lost, the recording "
+                                                  "is closed")
+                                       .arg(before.size() + after.size()));
+            QVERIFY2(failedStatus.startsWith(QStringLiteral("[File] [Name: rec.rex] [Failed: ")),
+                     qPrintable(failedStatus));
+            QTest::qWait(1000);
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(waitUntil([&] {
+                after += record(output, 1);
+                return logged(QStringLiteral("Recording resumed: rec.rex; "));
+            }));
+        } else {
+            QCOMPARE(lines.mid(lines.size() - 2),
+                     (QStringList{"Recording file moved: rec.rex; it is finished where it is, and recording goes on "
+                                  "in a new file",
+                                  "New recording file created: rec.rex"}));
+        }
+        after += record(output, 10);
+        const QString status = output.statusText();
+        output.close();
+        QVERIFY(waitUntil([&] { return !output.isCompressing(); }));
+
+        const QList<QByteArray> inFolder = recorded(rex + ".xz");
+        QCOMPARE(inFolder, after.mid(after.size() - inFolder.size()));
+        QList<QByteArray> inFiles = inFolder;
+        if (!folderRemoved) {
+            // The renamed file holds whole datagrams and is left as it is.
+            QVERIFY(wellFormed(fileBytes(kept)));
+            inFiles = recorded(kept) + inFolder;
+            QCOMPARE(inFiles, before + after);
+        }
+        const QStringList left = folderRemoved ? QStringList{"rec.rex.xz"} : QStringList{"kept.rex", "rec.rex.xz"};
+        QCOMPARE(namesIn(folder), left);
+        QCOMPARE(statusCount(status, "Datagrams"), qint64(inFiles.size()));
+        QCOMPARE(statusCount(status, "Datagrams") + statusCount(status, "Not recorded"), sent);
+    }
+
+private:
+    // The datagrams of a recording, compressed or not.
+    QList<QByteArray> recorded(const QString& path) const
+    {
+        QString rex = path;
+        if (path.endsWith(QStringLiteral(".xz"))) {
+            rex = dir->filePath(QStringLiteral("unpacked.rex"));
+            writeFile(rex, xzDecompress(path));
+        }
+        QList<QByteArray> data;
+        for (const DataPacket& p : readRex(rex))
+            data << p.data;
+        return data;
+    }
+
+    bool logged(const QString& prefix) const
+    {
+        return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.startsWith(prefix); });
+    }
+
+    // The pattern "rec" into the test's folder, compressed.
+    IOConfig config() const
+    {
+        IOConfig config;
+        config.fileOutputEnabled = true;
+        config.fileOutputPath = folder;
+        config.fileOutputNamePattern = QStringLiteral("rec");
+        config.fileOutputDateTimeKeywords = false;
+        config.fileOutputCompress = true;
+        return config;
+    }
+
+    void follow(RecordingOutput& output)
+    {
+        connect(&output, &RecordingOutput::logLine, this, [this](const QString& line) { lines << line; });
+    }
+
+    // `count` datagrams of 200 octets, each numbered by all the test sent
+    // and committed alone, the event loop turned after each.
+    QList<QByteArray> record(RecordingOutput& output, int count)
+    {
+        QList<QByteArray> data;
+        for (int i = 0; i < count; ++i) {
+            QByteArray datagram(200, char(0x5A));
+            const qint64 n = sent++;
+            std::memcpy(datagram.data(), &n, sizeof n);
+            output.write(packet(datagram, kT0));
+            output.commit();
+            data << datagram;
+            QTest::qWait(20);
+        }
+        return data;
+    }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    QString folder;
+    QStringList lines;
+    qint64 sent = 0;
+};
+
+QTEST_GUILESS_MAIN(TestRecordingOutput)
+#include "tst_recordingoutput.moc"
