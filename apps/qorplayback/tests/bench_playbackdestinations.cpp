@@ -22,7 +22,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLoggingCategory>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
@@ -74,11 +73,7 @@ long statusKb(const char *key)
 
 int main(int argc, char **argv)
 {
-    // Recorded times are read back in the machine's zone.
-    qputenv("TZ", "UTC");
-    tzset();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    prepareWindowBenchmark();
     // A recording and a socket per channel, and the window's own.
     rlimit files = {};
     getrlimit(RLIMIT_NOFILE, &files);
@@ -90,12 +85,7 @@ int main(int argc, char **argv)
     }
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    QCoreApplication::setOrganizationName(QStringLiteral("Keltane"));
-    QCoreApplication::setApplicationName(QStringLiteral("QorPlaybackBench"));
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath(QStringLiteral("settings")));
-    QSettings().clear();
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    isolateWindowBenchmark(dir);
 
     ThreadReceiver rx(kDestinations, kSeconds, true);
     const QDateTime from = utc("2024-01-01 10:00:00.000");

@@ -19,7 +19,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLoggingCategory>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
@@ -54,20 +53,10 @@ int recordedMs(int channel, int index)
 
 int main(int argc, char **argv)
 {
-    // Recorded times are read back in the machine's zone.
-    qputenv("TZ", "UTC");
-    tzset();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    prepareWindowBenchmark();
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    QCoreApplication::setOrganizationName(QStringLiteral("Keltane"));
-    QCoreApplication::setApplicationName(QStringLiteral("QorPlaybackBench"));
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath(QStringLiteral("settings")));
-    QSettings().clear();
-    // Ten thousand debug lines of the master file would weigh on the run.
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    isolateWindowBenchmark(dir);
 
     ThreadReceiver rx(kChannels, kPackets);
     const QDateTime from = utc("2024-01-01 10:00:00.000");

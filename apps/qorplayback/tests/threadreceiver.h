@@ -1,9 +1,14 @@
-// The load benchmarks' receiver: a plain socket read on a thread of its own,
+// What the window benchmarks share: their setting up, and the receiver: a
+// plain socket read on a thread of its own,
 // so that its work is not counted against the window's thread, noting each
 // datagram's arrival by the channel and number tagged at its end.
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QtGlobal>
 
@@ -19,6 +24,28 @@
 #include <unistd.h>
 
 namespace playbacktest {
+
+// Before the window benchmark's application exists: recorded times are read
+// back in the machine's zone, set to UTC, and no screen is needed.
+inline void prepareWindowBenchmark()
+{
+    qputenv("TZ", "UTC");
+    tzset();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// Once it exists: the window's settings start empty in `dir`, and thousands
+// of channels' debug lines of the master file do not weigh on the run.
+inline void isolateWindowBenchmark(const QTemporaryDir &dir)
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Keltane"));
+    QCoreApplication::setApplicationName(QStringLiteral("QorPlaybackBench"));
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath(QStringLiteral("settings")));
+    QSettings().clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+}
 
 // `data` with the channel (2 octets) and the packet's number (3 octets)
 // after it; the ASTERIX rewrite leaves what follows the blocks alone.

@@ -23,7 +23,7 @@ if(BUILD_TESTING)
 
   add_library(rdcu_testfiles STATIC ${_rdcu_tests}/rdcutestfiles.h ${_rdcu_tests}/rdcutestfiles.cpp)
   target_include_directories(rdcu_testfiles PUBLIC ${_rdcu_tests})
-  target_link_libraries(rdcu_testfiles PUBLIC Qt5::Core PRIVATE qor_warnings)
+  target_link_libraries(rdcu_testfiles PUBLIC Qt5::Core PRIVATE qorquit qor_warnings)
 
   # rdcu_test(<name> LIBS <libraries>): one QtTest executable from <name>.cpp,
   # the CTest test "qoranalyzer.rdcu.<name>" with UTC and fresh settings.

@@ -1,11 +1,19 @@
 #include "rdcutestfiles.h"
 
+#include <quitsignals.h>
+
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QtEndian>
+
+#include <csignal>
+
+#include <signal.h>
 
 namespace RdcuTest {
 
@@ -111,6 +119,50 @@ QString plantGzip(const QString& dir)
         || !QFile::setPermissions(planted, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         return QString();
     return marker;
+}
+
+QString plantGzipScript(const QString& dir, const QString& body)
+{
+    const QString pidFile = dir + QStringLiteral("/pid");
+    const QString planted = dir + QStringLiteral("/gzip");
+    if (!writeFile(planted, QStringLiteral("#!/bin/bash\necho $$ > '%1'\n%2").arg(pidFile, body).toUtf8())
+        || !QFile::setPermissions(planted, QFile::ReadOwner | QFile::ExeOwner))
+        return QString();
+    qputenv("PATH", dir.toLocal8Bit());
+    return pidFile;
+}
+
+bool plantedGzipEnded(const QString& pidFile)
+{
+    QFile pid(pidFile);
+    if (!pid.open(QIODevice::ReadOnly))
+        return true;
+    const pid_t child = pid_t(pid.readAll().trimmed().toInt());
+    return child <= 0 || ::kill(child, 0) == -1;
+}
+
+int execWithQuitSignalOnceGzipRuns(const QString& pidFile, const std::function<void()>& start)
+{
+    QuitSignals quit;
+    QObject::connect(&quit, &QuitSignals::received, qApp, &QCoreApplication::quit);
+    QTimer logout;
+    QObject::connect(&logout, &QTimer::timeout, [&] {
+        if (QFileInfo(pidFile).size() > 0) {
+            logout.stop();
+            std::raise(SIGTERM);
+        }
+    });
+    QTimer::singleShot(0, &logout, [&] {
+        logout.start(1);
+        start();
+    });
+    // Gone with this call, so that it cannot end a later test's loop.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    deadline.start(60000);
+    const int code = QCoreApplication::exec();
+    return logout.isActive() ? 1 : code;
 }
 
 bool gzipFile(const QString& src, const QString& dst)

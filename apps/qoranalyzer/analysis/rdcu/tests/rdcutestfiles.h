@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace RdcuTest {
 
 // Fixture F, named "20170620102017062011", header 2017-06-20 10:00:00 to
@@ -50,6 +52,17 @@ bool writeFile(const QString& path, const QByteArray& octets);
 // A "gzip" in `dir` that only touches a marker file, for the cases where
 // no gzip but the system's may run. The marker's path; empty on failure.
 QString plantGzip(const QString& dir);
+// A "gzip" in `dir`, which alone makes up PATH from then on: it writes its
+// process id to the file "pid" there, then runs the shell lines `body`.
+// The pid file's path; empty on failure.
+QString plantGzipScript(const QString& dir, const QString& body);
+// The process that pid file names has ended (or never started).
+bool plantedGzipEnded(const QString& pidFile);
+// Runs the event loop with a quit signal handled as the program handles it
+// (every loop ends): `start` runs first, and SIGTERM is raised once the
+// planted gzip has started. The loop's exit code; 1 when it did not end
+// within a minute or the signal was never raised.
+int execWithQuitSignalOnceGzipRuns(const QString& pidFile, const std::function<void()>& start);
 // The system gzip's compressed form of src, written to dst.
 bool gzipFile(const QString& src, const QString& dst);
 // xmllint --noout: the file is well-formed XML.

@@ -7,7 +7,6 @@
 #include "rdcuprogress.h"
 #include "rdcutestfiles.h"
 
-#include <quitsignals.h>
 #include <rdcufile.h>
 
 #include <QDir>
@@ -15,10 +14,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-
-#include <csignal>
-#include <signal.h>
 
 #include <memory>
 
@@ -365,21 +360,14 @@ void TestRdcuModel::slowGzipIsEnded()
     // A gzip on PATH that writes part of a copy and never ends: after the
     // 30 s wait the child is gone and so is the partial copy (cleanup()).
     QTemporaryDir bin(work.filePath("bin-XXXXXX"));
-    const QString pidFile = bin.filePath("pid");
-    QVERIFY(RdcuTest::writeFile(bin.filePath("gzip"),
-                                QStringLiteral("#!/bin/sh\necho $$ > '%1'\nprintf partial\nexec /bin/sleep 600\n")
-                                    .arg(pidFile).toUtf8()));
-    QVERIFY(QFile::setPermissions(bin.filePath("gzip"), QFile::ReadOwner | QFile::ExeOwner));
-    qputenv("PATH", bin.path().toLocal8Bit());
+    const QString pidFile = RdcuTest::plantGzipScript(bin.path(), "printf partial\nexec /bin/sleep 600\n");
+    QVERIFY(!pidFile.isEmpty());
 
     RdcuDecompressedFile copy;
     QVERIFY(!copy.decompress(fzPath));
     QVERIFY(copy.filePath().isEmpty());
-    QFile pid(pidFile);
-    QVERIFY(pid.open(QIODevice::ReadOnly));
-    const pid_t child = pid_t(pid.readAll().trimmed().toInt());
-    QVERIFY(child > 0);
-    QCOMPARE(::kill(child, 0), -1);
+    QVERIFY(QFileInfo(pidFile).size() > 0);
+    QVERIFY(RdcuTest::plantedGzipEnded(pidFile));
 }
 
 void TestRdcuModel::quitSignalEndsTheWaitForGzip()
@@ -387,41 +375,15 @@ void TestRdcuModel::quitSignalEndsTheWaitForGzip()
     // The same never-ending gzip, and a logout once it has written part of
     // the copy: the cut copy is never taken for the recording.
     QTemporaryDir bin(work.filePath("bin-XXXXXX"));
-    const QString pidFile = bin.filePath("pid");
-    QVERIFY(RdcuTest::writeFile(bin.filePath("gzip"),
-                                QStringLiteral("#!/bin/sh\necho $$ > '%1'\nprintf partial\nexec /bin/sleep 600\n")
-                                    .arg(pidFile).toUtf8()));
-    QVERIFY(QFile::setPermissions(bin.filePath("gzip"), QFile::ReadOwner | QFile::ExeOwner));
-    qputenv("PATH", bin.path().toLocal8Bit());
+    const QString pidFile = RdcuTest::plantGzipScript(bin.path(), "printf partial\nexec /bin/sleep 600\n");
+    QVERIFY(!pidFile.isEmpty());
 
-    // As in the program, a quit signal ends every event loop.
-    QuitSignals quit;
-    connect(&quit, &QuitSignals::received, qApp, &QCoreApplication::quit);
-    QTimer logout;
-    connect(&logout, &QTimer::timeout, this, [&] {
-        if (QFileInfo(pidFile).size() > 0) {
-            logout.stop();
-            std::raise(SIGTERM);
-        }
-    });
     RdcuDecompressedFile copy;
     bool decompressed = true;
-    QTimer::singleShot(0, this, [&] {
-        logout.start(1);
-        decompressed = copy.decompress(fzPath);
-    });
-    // A loop that would not end is ended after a minute, as a failure.
-    QTimer::singleShot(60000, [] { QCoreApplication::exit(1); });
-    QCOMPARE(QCoreApplication::exec(), 0);
-
-    QVERIFY(!logout.isActive());
+    QCOMPARE(RdcuTest::execWithQuitSignalOnceGzipRuns(pidFile, [&] { decompressed = copy.decompress(fzPath); }), 0);
     QVERIFY(!decompressed);
     QVERIFY(copy.filePath().isEmpty());
-    QFile pid(pidFile);
-    QVERIFY(pid.open(QIODevice::ReadOnly));
-    const pid_t child = pid_t(pid.readAll().trimmed().toInt());
-    QVERIFY(child > 0);
-    QCOMPARE(::kill(child, 0), -1);
+    QVERIFY(RdcuTest::plantedGzipEnded(pidFile));
     // cleanup() checks that the partial copy went too.
 }
 

@@ -666,39 +666,15 @@ void TestRdcuViewer::quitSignalDuringDecompressionKeepsWhatIsShown()
     const QString realGzip = QStandardPaths::findExecutable("gzip");
     QVERIFY(!realGzip.isEmpty());
     QTemporaryDir bin(work.filePath("bin-XXXXXX"));
-    const QString pidFile = bin.filePath("pid");
-    QVERIFY(RdcuTest::writeFile(bin.filePath("gzip"),
-                                QStringLiteral("#!/bin/bash\necho $$ > '%1'\nread -t 5\nexec '%2' \"$@\"\n")
-                                    .arg(pidFile, realGzip)
-                                    .toUtf8()));
-    QVERIFY(QFile::setPermissions(bin.filePath("gzip"), QFile::ReadOwner | QFile::ExeOwner));
-    qputenv("PATH", bin.path().toLocal8Bit());
+    const QString pidFile =
+        RdcuTest::plantGzipScript(bin.path(), QStringLiteral("read -t 5\nexec '%1' \"$@\"\n").arg(realGzip));
+    QVERIFY(!pidFile.isEmpty());
 
-    // As in the program, a quit signal ends every event loop.
-    QuitSignals quit;
-    connect(&quit, &QuitSignals::received, qApp, &QCoreApplication::quit);
-    QTimer logout;
-    connect(&logout, &QTimer::timeout, this, [&] {
-        if (QFileInfo(pidFile).size() > 0) {
-            logout.stop();
-            std::raise(SIGTERM);
-        }
-    });
-    QTimer::singleShot(0, this, [&] {
-        logout.start(1);
-        open(window, fzPath);
-    });
-    // A loop that would not end is ended after a minute, as a failure.
-    QTimer::singleShot(60000, [] { QCoreApplication::exit(1); });
-    QCOMPARE(QCoreApplication::exec(), 0);
-
-    QVERIFY(!logout.isActive());
+    QCOMPARE(RdcuTest::execWithQuitSignalOnceGzipRuns(pidFile, [&] { open(window, fzPath); }), 0);
     QVERIFY(messages.isEmpty());
     QCOMPARE(text(&window, "lblNumMessage"), QString("5"));
     QVERIFY(isEmptyDir(scratch->path()));
-    QFile pid(pidFile);
-    QVERIFY(pid.open(QIODevice::ReadOnly));
-    QCOMPARE(::kill(pid_t(pid.readAll().trimmed().toInt()), 0), -1);
+    QVERIFY(RdcuTest::plantedGzipEnded(pidFile));
 }
 
 void TestRdcuViewer::fullDiskKeepsOutput_data()
