@@ -118,7 +118,9 @@ void RadarCoverageWindow::finishRun()
     showLog(tr("%1 plots/tracks processed per second.").arg(plotRate(model.counters.plotTotal, seconds)));
     showLayerWithData();
     setRunning(false);
-    if (!stopRequested && RadarCoverageFile::isWritable(analyzeFile.filePath())) {
+    // A quit signal that came after the last packet, not yet handled by the
+    // window, saves nothing either.
+    if (!stopRequested && !QuitSignals::caught() && RadarCoverageFile::isWritable(analyzeFile.filePath())) {
         showLog(tr("Autosave analyze to file %1...").arg(elideMiddle(analyzeFile.absoluteFilePath())));
         saveAnalyze();
     }

@@ -305,6 +305,32 @@ private slots:
         QCOMPARE(linesStarting(w, "Autosave").size(), 0);
     }
 
+    void quitSignalAfterTheLastFileSavesNothing()
+    {
+        // The file is read to its end; the logout comes while the run draws
+        // its summary, before the window's event loop runs again: the saved
+        // analysis stays as it was.
+        RadarCoverageWindow& w = *window;
+        writeRex(feed->filePath("a.rex"), fourPlots());
+        configureFeed();
+        const QString file = feed->filePath("late.sqlite");
+        saveAsIn(file);
+        clearLog(w);
+        QuitSignals quit;
+        QObject::connect(&quit, &QuitSignals::received, &w, &RadarCoverageWindow::requestStop);
+        auto* log = w.findChild<QPlainTextEdit*>(QStringLiteral("txtLog"));
+        QObject::connect(log, &QPlainTextEdit::textChanged, [&] {
+            if (!QuitSignals::caught() && !linesStarting(w, "Analyze time").isEmpty())
+                std::raise(SIGTERM);
+        });
+        trigger(w, "actProcess");
+
+        QVERIFY(QuitSignals::caught());
+        QCOMPARE(linesStarting(w, "Reach file end").size(), 1);
+        QCOMPARE(linesStarting(w, "Autosave").size(), 0);
+        QCOMPARE(sqlite(file, "SELECT count(*) FROM files"), QStringLiteral("0"));
+    }
+
     void autosave()
     {
         RadarCoverageWindow& w = *window;
