@@ -147,6 +147,18 @@ void notePolled(unsigned long count)
     }
 }
 
+// Lets the process open `needed` files at once, raising its soft limit
+// where the hard one allows; false where it does not.
+bool allowOpenFiles(rlim_t needed)
+{
+    rlimit files = {};
+    getrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_cur >= needed)
+        return true;
+    files.rlim_cur = needed;
+    return files.rlim_max >= needed && setrlimit(RLIMIT_NOFILE, &files) == 0;
+}
+
 } // namespace
 
 // Stand in for the C library's, which they call; <poll.h> is left out so
@@ -800,15 +812,9 @@ private slots:
         constexpr int kDestinations = 1000;
         rlimit files = {};
         getrlimit(RLIMIT_NOFILE, &files);
-        const rlim_t needed = 2 * kDestinations + 100;
         const auto restoreLimit = qScopeGuard([files] { setrlimit(RLIMIT_NOFILE, &files); });
-        if (files.rlim_cur < needed) {
-            if (files.rlim_max < needed)
-                QSKIP("the process may not open a recording and a socket per channel");
-            rlimit raised = files;
-            raised.rlim_cur = needed;
-            QVERIFY(setrlimit(RLIMIT_NOFILE, &raised) == 0);
-        }
+        if (!allowOpenFiles(2 * kDestinations + 100))
+            QSKIP("the process may not open a recording and a socket per channel");
         QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
         const auto restoreLog = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
         // Where nothing listens: the datagrams are dropped.
@@ -861,16 +867,8 @@ private slots:
         QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
         // Every channel keeps its recording open while playing, and every
         // destination its socket.
-        rlimit files = {};
-        getrlimit(RLIMIT_NOFILE, &files);
-        const rlim_t needed = rlim_t(channels) * (ownDestinations ? 2 : 1) + 100;
-        if (files.rlim_cur < needed) {
-            if (files.rlim_max < needed)
-                QSKIP("the process may not open a file per channel");
-            rlimit raised = files;
-            raised.rlim_cur = needed;
-            QVERIFY(setrlimit(RLIMIT_NOFILE, &raised) == 0);
-        }
+        if (!allowOpenFiles(rlim_t(channels) * (ownDestinations ? 2 : 1) + 100))
+            QSKIP("the process may not open a file per channel");
 
         // Sent to a socket that never reads: the datagrams are dropped.
         QUdpSocket sink;
