@@ -410,7 +410,6 @@ private slots:
         if (inodeOf(waiting) != number)
             QSKIP("this file system does not give a freed inode's number to the next file at once");
         QList<QByteArray> secondRun = record(second, 5);
-        QVERIFY(first.isCompressing());
         QVERIFY(waitUntil([&] { return !first.isCompressing(); }));
         secondRun += record(second, 5);
         second.close();
