@@ -30,6 +30,15 @@ bool sameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// When the file was made, in nanoseconds; -1 where the file system does not tell.
+qint64 birthTime(int fd)
+{
+    struct statx info {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &info) != 0 || !(info.stx_mask & STATX_BTIME))
+        return -1;
+    return qint64(info.stx_btime.tv_sec) * 1000000000 + info.stx_btime.tv_nsec;
+}
+
 QByteArray encoded(const QString& name)
 {
     return QFile::encodeName(name);
@@ -112,7 +121,8 @@ HeldFile FileMark::hold() const
                                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat info {};
     HeldFile file;
-    if (fd >= 0 && ::fstat(fd, &info) == 0 && info.st_dev == device && info.st_ino == inode)
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && info.st_dev == device && info.st_ino == inode
+        && birthTime(fd) == bornNs)
         file = HeldFile(folder, folderPath, name, fd);
     if (fd >= 0)
         ::close(fd);
@@ -126,7 +136,7 @@ FileMark HeldFile::mark() const
     struct stat info {};
     if (::fstat(fd, &info) != 0)
         return FileMark();
-    return {folderPath, fileName, info.st_dev, info.st_ino};
+    return {folderPath, fileName, info.st_dev, info.st_ino, birthTime(fd)};
 }
 
 QString HeldFile::path() const

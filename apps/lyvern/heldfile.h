@@ -8,14 +8,17 @@
 class HeldFile;
 
 // A file that work waits on, known by what it is without holding it: its
-// folder's path, its name, and its device and inode. Nothing is held open,
-// so a file that is moved off its disk or removed gives its room back at
-// once, and no mount is kept busy.
+// folder's path, its name, its device and inode, and when it was made.
+// Nothing is held open, so a file that is moved off its disk or removed
+// gives its room back at once, and no mount is kept busy. A file system
+// may give a freed inode to the next file made (ext4 does, at once): that
+// file was made later, where the file system tells when.
 struct FileMark {
     QString folderPath;
     QString name;
     dev_t device = 0;
     ino_t inode = 0;
+    qint64 bornNs = -1;     // -1 where the file system does not tell
 
     bool isSet() const { return !name.isEmpty(); }
     QString path() const;

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,6 +22,7 @@
 #include <memory>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace lyverntest;
@@ -363,6 +365,64 @@ private slots:
         QCOMPARE(statusCount(status, "Datagrams") + statusCount(status, "Not recorded"), sent);
     }
 
+    // A file system that gives a freed inode's number to the next file made
+    // there (ext4 does): a recording that waits for xz is moved off its
+    // disk, and a second recorder's live file takes both its name and its
+    // number. The waiting compression leaves that file alone, and the
+    // second recording ends whole, compressed by its own recorder.
+    void aWaitingCompressionLeavesAFileThatReusesItsNumber()
+    {
+        QVERIFY(QDir().mkpath(folder));
+        const OtherFileSystem other(folder);
+        QVERIFY(other.isValid());
+        const QString waiting = QDir(folder).filePath(QStringLiteral("rec_1.rex"));
+        const QString movedTo = other.filePath(QStringLiteral("rec_1.rex"));
+        RecordingOutput first;
+        follow(first);
+        // A large first recording keeps xz busy while the second one waits.
+        QVERIFY(first.open(config()));
+        QByteArray noise(1400, Qt::Uninitialized);
+        for (int i = 0; i < 800; ++i) {
+            QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+            first.write(packet(noise, kT0));
+        }
+        first.commit();
+        first.close();
+        QVERIFY(first.open(config()));
+        record(first, 5);
+        first.close();
+        QCOMPARE(first.compressionsLeft(), 2);
+        const QByteArray kept = fileBytes(waiting);
+        const ino_t number = inodeOf(waiting);
+        // Where the lowest free number goes next, the one freed by the move is it.
+        QStringList plugs;
+        while (plugs.size() < 100000 && (plugs.isEmpty() || inodeOf(plugs.last()) < number)) {
+            plugs << QDir(folder).filePath(QStringLiteral("plug%1").arg(plugs.size()));
+            writeFile(plugs.last(), {});
+        }
+        QVERIFY(QFile::rename(waiting, movedTo));
+
+        RecordingOutput second;
+        QVERIFY(second.open(config()));
+        QCOMPARE(second.fileName(), QStringLiteral("rec_1.rex"));
+        for (const QString& plug : qAsConst(plugs))
+            QVERIFY(QFile::remove(plug));
+        if (inodeOf(waiting) != number)
+            QSKIP("this file system does not give a freed inode's number to the next file at once");
+        QList<QByteArray> secondRun = record(second, 5);
+        QVERIFY(waitUntil([&] { return !first.isCompressing(); }));
+        secondRun += record(second, 5);
+        second.close();
+        QVERIFY(waitUntil([&] { return !second.isCompressing(); }));
+
+        QCOMPARE(recorded(waiting + ".xz"), secondRun);
+        QCOMPARE(fileBytes(movedTo), kept);
+        QVERIFY2(lines.contains(QStringLiteral("Recording file moved or removed: %1; nothing more is done with it")
+                                    .arg(waiting)),
+                 qPrintable(lines.join('\n')));
+        QCOMPARE(namesIn(folder), (QStringList{"rec.rex.xz", "rec_1.rex.xz"}));
+    }
+
 private:
     // The datagrams of a recording, compressed or not.
     QList<QByteArray> recorded(const QString& path) const
@@ -376,6 +436,12 @@ private:
         for (const DataPacket& p : readRex(rex))
             data << p.data;
         return data;
+    }
+
+    static ino_t inodeOf(const QString& path)
+    {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
     }
 
     bool logged(const QString& prefix) const
