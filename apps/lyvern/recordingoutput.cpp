@@ -161,6 +161,8 @@ QString RecordingOutput::statusText() const
 
 bool RecordingOutput::openFile(const QString& baseName, bool quiet)
 {
+    // While failed, the line names the file that failed until another opens.
+    const bool keepName = quiet || !failure.isEmpty();
     periodName = baseName;
     failure = dir.isEmpty() ? QStringLiteral("no recording directory is set") : recordingNameProblem(baseName);
     if (!failure.isEmpty()) {
@@ -187,8 +189,7 @@ bool RecordingOutput::openFile(const QString& baseName, bool quiet)
         const QString path = folderPath.filePath(name);
         if (folder >= 0 && (pathTaken(path) || pathTaken(path + kXzSuffix) || nameHeld(folder, name)))
             continue;
-        // Tries after a failure leave the line on the file that failed.
-        if (!quiet)
+        if (!keepName)
             currentFileName = name;
         if (folder < 0) {
             failure = folderProblem;
@@ -420,6 +421,7 @@ bool RecordingOutput::startCompression(const FileMark& mark)
     const QString compressedPath = file.path() + kXzSuffix;
     if (pathTaken(compressedPath)) {
         emit logLine(QStringLiteral("Recording kept uncompressed: %1 exists already").arg(compressedPath));
+        keptUncompressed << file.path();
         return false;
     }
     // xz reads the file lyvern finished, through its descriptor, and writes
@@ -433,6 +435,7 @@ bool RecordingOutput::startCompression(const FileMark& mark)
     }
     if (!xz->compressFile(file.openPath(), output.openPath(), false)) {
         emit logLine(QStringLiteral("Failed to start xz on %1").arg(file.path()));
+        keptUncompressed << file.path();
         output.removeName();
         return false;
     }
@@ -471,6 +474,7 @@ void RecordingOutput::placeCompressed(HeldFile file, HeldFile output)
     const int error = output.rename(file.name() + kXzSuffix);
     if (error == EEXIST) {
         emit logLine(QStringLiteral("Recording kept uncompressed: %1 exists already").arg(file.path() + kXzSuffix));
+        keptUncompressed << file.path();
     } else if (error != 0) {
         emit logLine(QStringLiteral("Compression failed, recording kept uncompressed: %1: %2")
                          .arg(file.path(), qt_error_string(error)));
@@ -485,9 +489,9 @@ void RecordingOutput::placeCompressed(HeldFile file, HeldFile output)
 
 void RecordingOutput::reportUncompressed()
 {
-    if (!std::exchange(uncompressedDue, false) || failedCompressions.empty())
+    if (!std::exchange(uncompressedDue, false) || (failedCompressions.empty() && keptUncompressed.isEmpty()))
         return;
-    QStringList paths;
+    QStringList paths = std::exchange(keptUncompressed, {});
     for (const FileMark& file : failedCompressions)
         paths << file.path();
     emit logLine(QStringLiteral("Recordings left uncompressed: %1").arg(paths.join(QStringLiteral(", "))));

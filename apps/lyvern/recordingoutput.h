@@ -8,6 +8,7 @@
 #include "rexfile.h"
 
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 
 #include <deque>
@@ -191,7 +192,8 @@ private:
     HeldFile compressedOutput;                  // ...and writes this one
     bool compressing = false;
     std::vector<FileMark> failedCompressions;   // kept uncompressed, tried again when the folder takes files
-    bool uncompressedDue = false;               // a close waits for them to be logged
+    QStringList keptUncompressed;               // not tried again: xz did not start, the name was taken
+    bool uncompressedDue = false;               // a close waits for both to be logged
 };
 
 #endif

@@ -365,6 +365,52 @@ private slots:
         QCOMPARE(statusCount(status, "Datagrams") + statusCount(status, "Not recorded"), sent);
     }
 
+    // xz cannot start (it is not installed): the recording stays as it is,
+    // and the stop tells which recordings are left uncompressed.
+    void aCompressionThatCannotRunIsToldAtTheStop()
+    {
+        QVERIFY(QDir().mkpath(folder));
+        const QString rex = QDir(folder).filePath(QStringLiteral("rec.rex"));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", dir->filePath(QStringLiteral("no-programs-here")).toLocal8Bit());
+        RecordingOutput output;
+        qputenv("PATH", path);
+        follow(output);
+        QVERIFY(output.open(config()));
+        const QList<QByteArray> kept = record(output, 3);
+        output.close();
+        QVERIFY(waitUntil([&] { return !output.isCompressing(); }));
+        QVERIFY2(lines.contains(QStringLiteral("Failed to start xz on ") + rex), qPrintable(lines.join('\n')));
+        QCOMPARE(lines.last(), QStringLiteral("Recordings left uncompressed: ") + rex);
+        QCOMPARE(recorded(rex), kept);
+    }
+
+    // The open file is removed with its folder, and a date/time name turns to
+    // the next period before the folder is back: the line still names the
+    // file that failed, not the one the turn could not make.
+    void theLineNamesTheFailedFileAcrossAPeriod()
+    {
+        QVERIFY(QDir().mkpath(folder));
+        IOConfig everySecond = config();
+        everySecond.fileOutputNamePattern = QStringLiteral("yyyyMMdd_hhmmss");
+        everySecond.fileOutputDateTimeKeywords = true;
+        RecordingOutput output;
+        follow(output);
+        QVERIFY(output.open(everySecond));
+        const QString failedName = output.fileName();
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(waitUntil([&] { return logged(QStringLiteral("Recording file removed: ") + failedName); }));
+        // The turn to the next second tries a new file, which fails too.
+        QTest::qWait(1100);
+        const int before = lines.size();
+        record(output, 1);
+        QVERIFY2(lines.mid(before).filter(QStringLiteral("Failed to open recording file for writing: ")).size() == 1,
+                 qPrintable(lines.join('\n')));
+        const QString status = output.statusText();
+        QVERIFY2(status.startsWith(QStringLiteral("[File] [Name: %1] [Failed: ").arg(failedName)), qPrintable(status));
+        output.close();
+    }
+
     // A file system that gives a freed inode's number to the next file made
     // there (ext4 does): a recording that waits for xz is moved off its
     // disk, and a second recorder's live file takes both its name and its

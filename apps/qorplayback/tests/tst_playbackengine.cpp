@@ -867,6 +867,8 @@ private slots:
         QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
         // Every channel keeps its recording open while playing, and every
         // destination its socket.
+        rlimit files = {};
+        getrlimit(RLIMIT_NOFILE, &files);
         if (!allowOpenFiles(rlim_t(channels) * (ownDestinations ? 2 : 1) + 100))
             QSKIP("the process may not open a file per channel");
 
