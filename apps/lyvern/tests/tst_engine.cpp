@@ -1614,11 +1614,17 @@ private:
 
     // Forty datagrams of random bytes, which take xz a while; true once all
     // have been forwarded.
+    // One at a time: a burst of 40 large datagrams can overflow the input's
+    // receive buffer on a busy machine.
     bool sendSlowToCompress(quint16 port)
     {
-        for (int i = 0; i < 40; ++i)
+        const int before = rx->datagrams.size();
+        for (int i = 1; i <= 40; ++i) {
             sendTo(port, randomBytes(60000));
-        return waitUntil([&] { return rx->datagrams.size() == 40; });
+            if (!waitUntil([&] { return rx->datagrams.size() == before + i; }))
+                return false;
+        }
+        return true;
     }
 
     static QByteArray bytes(int size)
