@@ -112,13 +112,23 @@ private:
     QStringList* refused;
 };
 
+// A value's text as the file has it. A value with commas ("64,012") comes
+// as a list, which toString() gives as empty: its items are joined again.
+QString valueText(const QVariant& value)
+{
+    const int type = value.userType();
+    if (type == QMetaType::QStringList || type == QMetaType::QVariantList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
+}
+
 // A value read by the dialog's rule for its field: what that rule refuses
 // reads as `none`, and the file's text of it goes to `unread`.
 template <typename Value>
 Value readStrictly(const BoundedSettings& ini, const QString& key, Value (*parse)(const QString&), const Value& none,
                    QHash<QString, QString>& unread)
 {
-    const QString text = ini.value(key, QString()).toString();
+    const QString text = valueText(ini.value(key, QString()));
     const Value value = parse(text);
     if (value == none && !text.isEmpty())
         unread.insert(ini.path(key), text);

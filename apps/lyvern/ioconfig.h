@@ -48,7 +48,8 @@ public:
     // 1 to 65535 reads as 0, an address that is neither four decimal octets
     // nor IPv6 ("239.84.3", "0x7f000001") as the null address, and so does a
     // group that is not four decimal octets inside 224.0.0.0/4; the file's
-    // text of each is kept in unreadTexts, and a start refuses them.
+    // text of each is kept in unreadTexts (a value with commas as the file
+    // has it, "64,012"), and a start refuses them.
     //
     // False when the file cannot be read: it cannot be opened, a group
     // header is cut ("[udp_inp"), a line of one of our groups is no
@@ -113,8 +114,8 @@ public:
     bool fileOutputCompress = true;
     InputType inputType = NoInput;
     // The file's texts that load() read as no port or no address, by
-    // "group/key" ("udp_input/port" -> "113279"), so that a start can name
-    // them; used only while their field holds 0 or the null address.
+    // "group/key" ("udp_input/port" -> "113279"), so that a start and the
+    // dialog can name them; used only while their field holds 0 or the null address.
     QHash<QString, QString> unreadTexts;
 };
 

@@ -7,7 +7,6 @@
 
 #include <elidetext.h>
 #include <fieldwidth.h>
-#include <portvalidator.h>
 #include <savefiledialog.h>
 #include <userfolders.h>
 
@@ -97,6 +96,16 @@ quint16 portFrom(const QLineEdit* edit)
     return parsePort(edit->text());
 }
 
+// A port of the record as its field shows it. One the record reads as 0
+// from a file shows the file's own text ("70000"), so that OK quotes what
+// the file says rather than the 0 it was read as.
+QString portText(const IOConfig& config, quint16 port, const char* key)
+{
+    if (port == 0)
+        return config.unreadTexts.value(QLatin1String(key), QStringLiteral("0"));
+    return QString::number(port);
+}
+
 // OK's and Save...'s one box for a field they refuse.
 void warn(QWidget* parent, const QString& text)
 {
@@ -145,9 +154,6 @@ IOConfigWindow::IOConfigWindow(QWidget* parent)
 {
     initLyvernIcons();
     ui->setupUi(this);
-    for (QLineEdit* port : {ui->edtUdpMcastInputPort, ui->edtUdpInputPort, ui->edtTcpClientInputPort,
-                            ui->edtUdpMcastOutputPort})
-        port->setValidator(new PortValidator(port));
     FieldWidth::fitFields(this, {{ui->edtUdpMcastInputAddr, FieldWidth::longestAddress()},
                                  {ui->edtUdpMcastInputPort, FieldWidth::longestPort()},
                                  {ui->edtUdpInputPort, FieldWidth::longestPort()},
@@ -253,13 +259,13 @@ void IOConfigWindow::updateUiFromConfig()
     // one selected before stays selected.
     ui->rdoUdpMcastInput->setChecked(ioConfig.isUdpMcastInput());
     ui->edtUdpMcastInputAddr->setText(ioConfig.udpMcastInputAddr.toString());
-    ui->edtUdpMcastInputPort->setText(QString::number(ioConfig.udpMcastInputPort));
+    ui->edtUdpMcastInputPort->setText(portText(ioConfig, ioConfig.udpMcastInputPort, "udp_mcast_input/port"));
     selectInterface(ui->cboUdpMcastInputInterface, ioConfig.udpMcastInputInterface);
     ui->rdoUdpInput->setChecked(ioConfig.isUdpInput());
-    ui->edtUdpInputPort->setText(QString::number(ioConfig.udpInputPort));
+    ui->edtUdpInputPort->setText(portText(ioConfig, ioConfig.udpInputPort, "udp_input/port"));
     ui->rdoTcpClientInput->setChecked(ioConfig.isTcpClientInput());
     ui->edtTcpClientInputAddr->setText(ioConfig.tcpClientInputAddr.toString());
-    ui->edtTcpClientInputPort->setText(QString::number(ioConfig.tcpClientInputPort));
+    ui->edtTcpClientInputPort->setText(portText(ioConfig, ioConfig.tcpClientInputPort, "tcp_client_input/port"));
     ui->rdoFileInput->setChecked(ioConfig.isFileInput());
     ui->edtFileInputPath->setText(ioConfig.fileInputPath);
     ui->chkFileInputRewind->setChecked(ioConfig.fileInputRewind);
@@ -271,7 +277,7 @@ void IOConfigWindow::updateUiFromConfig()
     selectData(ui->cboSerialInputStopBits, ioConfig.serialInputStopBits);
     ui->chkUdpMcastOutput->setChecked(ioConfig.udpMcastOutputEnabled);
     ui->edtUdpMcastOutputAddr->setText(ioConfig.udpMcastOutputAddr.toString());
-    ui->edtUdpMcastOutputPort->setText(QString::number(ioConfig.udpMcastOutputPort));
+    ui->edtUdpMcastOutputPort->setText(portText(ioConfig, ioConfig.udpMcastOutputPort, "udp_mcast_output/port"));
     ui->chkFileOutput->setChecked(ioConfig.fileOutputEnabled);
     ui->edtFileOutputPath->setText(ioConfig.fileOutputPath);
     ui->edtFileOutputNamePattern->setText(ioConfig.fileOutputNamePattern);

@@ -18,7 +18,9 @@ class IOConfigWindow;
 // fails says why in a box; OK then keeps the dialog open and the record as
 // it was, so Escape after it leaves the configuration unchanged. An address
 // field that is neither an IPv4 address of four decimal octets nor an IPv6
-// address reads as no address.
+// address reads as no address. A port field shows whatever is typed or
+// pasted, and a port a loaded file gives that is no port shows as the file
+// has it, so that OK's refusal quotes it.
 class IOConfigWindow : public QDialog
 {
     Q_OBJECT

@@ -6,13 +6,11 @@
 
 #include <elidetext.h>
 #include <fieldwidth.h>
-#include <portvalidator.h>
 
 McastWindow::McastWindow(QWidget* parent)
     : QDialog(parent), ui(new Ui::McastWindow)
 {
     ui->setupUi(this);
-    ui->edtPort->setValidator(new PortValidator(ui->edtPort));
     FieldWidth::fitFields(this, {{ui->edtAddr, FieldWidth::longestAddress()},
                                  {ui->edtPort, FieldWidth::longestPort()}});
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);

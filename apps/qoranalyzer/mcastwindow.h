@@ -9,9 +9,10 @@ class McastWindow;
 }
 
 // The "Multicast" dialog: the group address and UDP port of the live input.
-// OK takes them only when the address is an IPv4 multicast group (octets
-// read in decimal) and the port lies in 1-65535; otherwise a warning names
-// the field and the dialog stays open. The texts stay between uses.
+// Both fields show whatever is typed or pasted. OK takes them only when the
+// address is an IPv4 multicast group (octets read in decimal) and the port
+// a number 1-65535 (parsePort); otherwise a warning quotes the field and
+// the dialog stays open. The texts stay between uses.
 class McastWindow : public QDialog
 {
     Q_OBJECT

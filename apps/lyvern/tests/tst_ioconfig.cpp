@@ -183,6 +183,39 @@ private slots:
         QCOMPARE(QSettings(path, QSettings::IniFormat).value(key).toString(), read);
     }
 
+    // The file's text of a port the record reads as 0 is kept whole, so
+    // that the dialog and a start can quote it; "64,012" (a thousands
+    // separator) is a list to the INI reader, and stays one text.
+    void unreadPortKeepsTheFilesText_data()
+    {
+        QTest::addColumn<QString>("text");     // in the file
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("unread");   // kept; empty: none
+        QTest::newRow("past 65535") << "70000" << 0 << "70000";
+        QTest::newRow("thousands separator") << "64,012" << 0 << "64,012";
+        QTest::newRow("list of three") << "1,2,3" << 0 << "1,2,3";
+        QTest::newRow("sign") << "+64012" << 0 << "+64012";
+        QTest::newRow("blank inside") << "64 011" << 0 << "64 011";
+        QTest::newRow("port") << "64012" << 64012 << "";
+        QTest::newRow("blanks around") << " 64013 " << 64013 << "";
+        QTest::newRow("empty") << "" << 0 << "";
+    }
+
+    void unreadPortKeepsTheFilesText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, port);
+        QFETCH(QString, unread);
+        // A name of its own: QSettings keeps a file it has read by its name,
+        // and a row of the same size in the same second would read the last.
+        const QString path = dir.filePath(QStringLiteral("unread-%1.ioc").arg(QTest::currentDataTag()));
+        writeFile(path, QStringLiteral("[udp_input]\nport=%1\n").arg(text).toUtf8());
+        IOConfig config;
+        QVERIFY(config.load(path));
+        QCOMPARE(int(config.udpInputPort), port);
+        QCOMPARE(config.unreadTexts.value(QStringLiteral("udp_input/port")), unread);
+    }
+
     void nullAddressSavesEmpty()
     {
         const QString path = dir.filePath(QStringLiteral("abc.ioc"));

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -173,61 +174,113 @@ private slots:
         writeDefault("[serial_input]\nbaudrate=250000\n[udp_mcast_input]\nport=70000\n");
         IOConfigWindow dialog;
         QCOMPARE(child<QComboBox>(dialog, "cboSerialInputBaudRate")->currentIndex(), -1);
-        QCOMPARE(text(dialog, "edtUdpMcastInputPort"), QStringLiteral("0"));   // 70000 is no port
+        QCOMPARE(text(dialog, "edtUdpMcastInputPort"), QStringLiteral("70000"));   // no port, as the file has it
         child<QLineEdit>(dialog, "edtTcpClientInputAddr")->setText("192.168.14.25");   // the file has none
         child<QLineEdit>(dialog, "edtTcpClientInputPort")->setText("15004");
         dialog.acceptConfig();
         QCOMPARE(dialog.config().serialInputBaudRate, 0);
     }
 
-    // A port field keeps the digits typed, never fewer; OK refuses what is
-    // no port 1-65535, quoting it, and stores the rest.
-    void portFieldsKeepWhatIsTypedAndOkRefusesNoPort_data()
+    // A port field shows what replaced its port, typed or pasted, sign,
+    // blank and letter and all; OK takes a number 1-65535 (blanks at either
+    // end aside) and stores it, and refuses anything else quoting the field,
+    // never storing the port the field held before.
+    void portFieldsShowWhatIsGivenAndOkReadsItWhole_data()
     {
         QTest::addColumn<QString>("choice");   // the input's radio button or the output's check box
         QTest::addColumn<QString>("field");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<bool>("pasted");
         QTest::addColumn<QString>("box");      // empty: stored
         const QString notPort = QStringLiteral("%1: \"%2\" is not a port between 1 and 65535.");
         const QString multicast = QStringLiteral("UDP Multicast input port");
+        const QString udp = QStringLiteral("UDP Unicast / Broadcast input port");
+        const QString tcp = QStringLiteral("TCP Client input port");
+        const QString output = QStringLiteral("UDP Unicast / Multicast / Broadcast output port");
         const QString longDigits(40, QLatin1Char('9'));
-        QTest::newRow("multicast port") << "rdoUdpMcastInput" << "edtUdpMcastInputPort" << "99999" << "99999"
-                                        << notPort.arg(multicast, "99999");
-        QTest::newRow("TCP port") << "rdoTcpClientInput" << "edtTcpClientInputPort" << "65535" << "65535" << "";
-        QTest::newRow("UDP port") << "rdoUdpInput" << "edtUdpInputPort" << "65536" << "65536"
-                                  << notPort.arg("UDP Unicast / Broadcast input port", "65536");
-        QTest::newRow("output port") << "chkUdpMcastOutput" << "edtUdpMcastOutputPort" << "70000" << "70000"
-                                     << notPort.arg("UDP Unicast / Multicast / Broadcast output port", "70000");
-        QTest::newRow("long multicast port") << "rdoUdpMcastInput" << "edtUdpMcastInputPort" << longDigits
-                                             << longDigits << notPort.arg(multicast, longDigits);
-        QTest::newRow("leading zeros") << "rdoUdpInput" << "edtUdpInputPort" << "000080" << "000080" << "";
-        QTest::newRow("blank in the UDP port") << "rdoUdpInput" << "edtUdpInputPort" << "1 2" << "12" << "";
-        QTest::newRow("blank before the output port") << "chkUdpMcastOutput" << "edtUdpMcastOutputPort" << " 45"
-                                                      << "45" << "";
-        QTest::newRow("sign in the TCP port") << "rdoTcpClientInput" << "edtTcpClientInputPort" << "+8" << "8" << "";
+        const struct {
+            const char* choice;
+            const char* field;
+            const QString& named;
+            QString given;
+            bool pasted;
+            bool stored;
+        } rows[] = {
+            {"rdoUdpMcastInput", "edtUdpMcastInputPort", multicast, "+64012", false, false},
+            {"rdoUdpMcastInput", "edtUdpMcastInputPort", multicast, "+64015", true, false},
+            {"rdoUdpMcastInput", "edtUdpMcastInputPort", multicast, "99999", false, false},
+            {"rdoUdpMcastInput", "edtUdpMcastInputPort", multicast, longDigits, true, false},
+            {"rdoUdpInput", "edtUdpInputPort", udp, "64 011", false, false},
+            {"rdoUdpInput", "edtUdpInputPort", udp, "64x016", true, false},
+            {"rdoUdpInput", "edtUdpInputPort", udp, "65536", false, false},
+            {"rdoUdpInput", "edtUdpInputPort", udp, "000080", false, true},
+            {"rdoTcpClientInput", "edtTcpClientInputPort", tcp, "64x016", false, false},
+            {"rdoTcpClientInput", "edtTcpClientInputPort", tcp, "-8", false, false},
+            {"rdoTcpClientInput", "edtTcpClientInputPort", tcp, "65535", false, true},
+            {"rdoTcpClientInput", "edtTcpClientInputPort", tcp, " 64012 ", false, true},
+            {"chkUdpMcastOutput", "edtUdpMcastOutputPort", output, "70000", false, false},
+            {"chkUdpMcastOutput", "edtUdpMcastOutputPort", output, " 64013 ", true, true},
+            {"chkUdpMcastOutput", "edtUdpMcastOutputPort", output, "64014", true, true},
+        };
+        for (const auto& row : rows)
+            QTest::addRow("%s %s \"%s\"", row.field, row.pasted ? "pasted" : "typed", qPrintable(row.given))
+                << row.choice << row.field << row.given << row.pasted
+                << (row.stored ? QString() : notPort.arg(row.named, row.given));
     }
 
-    void portFieldsKeepWhatIsTypedAndOkRefusesNoPort()
+    void portFieldsShowWhatIsGivenAndOkReadsItWhole()
     {
         QFETCH(QString, choice);
         QFETCH(QString, field);
-        QFETCH(QString, typed);
-        QFETCH(QString, kept);
+        QFETCH(QString, given);
+        QFETCH(bool, pasted);
         QFETCH(QString, box);
         IOConfigWindow dialog;
         dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         child<QAbstractButton>(dialog, qPrintable(choice))->setChecked(true);
         child<QLineEdit>(dialog, "edtUdpMcastInputAddr")->setText(QStringLiteral("239.1.2.3"));
         child<QLineEdit>(dialog, "edtUdpMcastOutputAddr")->setText(QStringLiteral("127.0.0.1"));
         auto* edit = child<QLineEdit>(dialog, qPrintable(field));
-        retype(edit, typed);
-        QCOMPARE(edit->text(), kept);
+        if (pasted)
+            paste(edit, given);
+        else
+            retype(edit, given);
+        QCOMPARE(edit->text(), given);
         press(dialog, "btnOK", defaultConfigFilePath(), box);
         if (QTest::currentTestFailed() || !box.isEmpty())
             return;
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(storedPort(dialog.config(), field), kept.toInt());
+        QCOMPARE(storedPort(dialog.config(), field), given.trimmed().toInt());
+    }
+
+    // A port a loaded file gives that is no port shows as the file has it,
+    // and OK, with its input chosen, refuses it quoting that text, not the
+    // 0 the record holds for it.
+    void aFilesUnreadablePortShowsItsOwnText_data()
+    {
+        QTest::addColumn<QString>("port");   // the key's value in the file
+        QTest::newRow("past 65535") << "70000";
+        QTest::newRow("sign") << "+64012";
+        QTest::newRow("blank inside") << "64 011";
+        QTest::newRow("thousands separator") << "64,012";
+        QTest::newRow("letter") << "64x016";
+        QTest::newRow("0") << "0";
+    }
+
+    void aFilesUnreadablePortShowsItsOwnText()
+    {
+        QFETCH(QString, port);
+        QTemporaryDir dir;
+        chosen = dir.filePath("site.ioc");
+        writeFile(chosen, ("[udp_input]\nenable=true\nport=" + port + "\n").toUtf8());
+        IOConfigWindow dialog;
+        dialog.show();
+        QTest::mouseClick(child<QPushButton>(dialog, "btnLoadConfig"), Qt::LeftButton);
+        QVERIFY(child<QRadioButton>(dialog, "rdoUdpInput")->isChecked());
+        QCOMPARE(text(dialog, "edtUdpInputPort"), port);
+        press(dialog, "btnOK", defaultConfigFilePath(),
+              QStringLiteral("UDP Unicast / Broadcast input port: \"%1\" is not a port between 1 and 65535.").arg(port));
     }
 
     // A user empties a port field, clicks into it wherever the pointer
@@ -805,14 +858,22 @@ private:
         QVERIFY2(!QFile::exists(written), button);
     }
 
-    // Clears the field and types into it, as a user does: through its
-    // validator.
+    // Clears the field and types into it, as a user does.
     static void retype(QLineEdit* edit, const QString& typed)
     {
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
         edit->setCursorPosition(0);
         QTest::keyClicks(edit, typed);
+    }
+
+    // Pastes `text` over the whole field, as Ctrl+V does.
+    static void paste(QLineEdit* edit, const QString& text)
+    {
+        QApplication::clipboard()->setText(text);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keySequence(edit, QKeySequence::Paste);
     }
 
     QString chosen;

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -46,6 +47,24 @@ QStringList texts(const QComboBox* box)
     for (int i = 0; i < box->count(); ++i)
         list << box->itemText(i) + "=" + box->itemData(i).toString();
     return list;
+}
+
+// Presses OK on a shown dialog; the text of the box it opens, answered, or
+// empty. A refusal fails the row rather than waiting for a click, and the
+// poll goes with the dialog, so an accepted row leaves none behind.
+std::string okRefusal(QDialog& dialog)
+{
+    QString refusal;
+    auto* poll = new QTimer(&dialog);
+    QObject::connect(poll, &QTimer::timeout, [&refusal] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            refusal = box->text();
+            box->close();
+        }
+    });
+    poll->start(20);
+    dialog.accept();
+    return refusal.toStdString();
 }
 
 } // namespace
@@ -214,16 +233,14 @@ TEST(McastWindowTest, ReadsDecimalOctetsAndRefusesWhatCannotBeJoined)
 }
 
 // A user clicks into the empty fields wherever the pointer lands and types:
-// each field shows the keys it took, and OK uses what they show. The port
-// takes digits only, and a blank with them is left out.
+// each field shows the keys it took, and OK uses what they show.
 TEST(McastWindowTest, TakesWhatIsTypedWhereverTheFieldWasClicked)
 {
-    struct Case { const char* typed; const char* shown; int port; };
+    struct Case { const char* typed; int port; };
     const Case cases[] = {
-        {"52001", "52001", 52001},
-        {" 64004", "64004", 64004},
-        {"5a2-0 1", "5201", 5201},
-        {"000080", "000080", 80},
+        {"52001", 52001},
+        {" 64004", 64004},
+        {"000080", 80},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -237,23 +254,64 @@ TEST(McastWindowTest, TakesWhatIsTypedWhereverTheFieldWasClicked)
             QTest::keyClicks(field, keys);
         }
         EXPECT_EQ(addr->text().toStdString(), "230.230.230.1");
-        EXPECT_EQ(port->text().toStdString(), c.shown);
-        // A refusal fails the row rather than waiting for a click; the poll
-        // goes with the dialog.
-        QString refusal;
-        auto* poll = new QTimer(&dialog);
-        QObject::connect(poll, &QTimer::timeout, [&refusal] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                refusal = box->text();
-                box->close();
-            }
-        });
-        poll->start(20);
-        dialog.accept();
-        EXPECT_EQ(refusal.toStdString(), "");
+        EXPECT_EQ(port->text().toStdString(), c.typed);
+        EXPECT_EQ(okRefusal(dialog), "");
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(dialog.groupAddress, QHostAddress("230.230.230.1"));
         EXPECT_EQ(dialog.port, c.port);
+    }
+}
+
+// The port field shows whatever replaced the port it held (64999), typed or
+// pasted, sign, blank and letter and all. OK takes a number 1-65535, blanks
+// at either end aside, and refuses anything else quoting the field: it
+// never binds a port the field no longer shows.
+TEST(McastWindowTest, PortFieldShowsWhatWasGivenAndOkReadsItWhole)
+{
+    struct Case { const char* given; bool pasted; int port; };  // port 0: refused
+    const Case cases[] = {
+        {"+64012", false, 0},
+        {"64 011", false, 0},
+        {"64x016", false, 0},
+        {"-64017", false, 0},
+        {"+64015", true, 0},
+        {"64x016", true, 0},
+        {"70000", false, 0},
+        {"70000", true, 0},
+        {"0", false, 0},
+        {"", false, 0},
+        {" 64012 ", false, 64012},
+        {" 64013 ", true, 64013},
+        {"64014", true, 64014},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pasted ? "pasted \"" : "typed \"") + c.given + '"');
+        McastWindow dialog;
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        dialog.findChild<QLineEdit*>("edtAddr")->setText("239.1.1.1");
+        auto* port = dialog.findChild<QLineEdit*>("edtPort");
+        port->setText("64999");
+        port->setFocus();
+        port->selectAll();
+        if (c.pasted) {
+            QApplication::clipboard()->setText(c.given);
+            QTest::keySequence(port, QKeySequence::Paste);
+        } else {
+            QTest::keyClick(port, Qt::Key_Delete);
+            QTest::keyClicks(port, c.given);
+        }
+        EXPECT_EQ(port->text().toStdString(), c.given);
+        const std::string refusal = okRefusal(dialog);
+        if (c.port == 0) {
+            EXPECT_EQ(refusal, "\"" + std::string(c.given) + "\" is not a port between 1 and 65535.");
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(dialog.port, 0);
+        } else {
+            EXPECT_EQ(refusal, "");
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(dialog.port, c.port);
+        }
     }
 }
 

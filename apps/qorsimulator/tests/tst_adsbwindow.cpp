@@ -5,6 +5,7 @@
 #include "uitestutil.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -26,6 +27,25 @@ void setText(ADSBWindow &dialog, const char *field, const QString &text)
     child<QLineEdit>(&dialog, field)->setText(text);
 }
 
+// Presses OK on the shown dialog; the text of the box it opens, answered
+// (its title in *title), or empty.
+QString okRefusal(ADSBWindow &dialog, QString *title = nullptr)
+{
+    QString refusal;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            if (title)
+                *title = shown->windowTitle();
+            refusal = shown->text();
+            shown->close();
+        }
+    });
+    poll.start(5);
+    press(dialog, QDialogButtonBox::Ok);
+    return refusal;
+}
+
 } // namespace
 
 class TestADSBWindow : public QObject
@@ -38,6 +58,8 @@ private slots:
     void readTexts();
     void okRefusesAChannelPortOutOfRange_data();
     void okRefusesAChannelPortOutOfRange();
+    void portFieldShowsWhatIsGivenAndOkReadsItWhole_data();
+    void portFieldShowsWhatIsGivenAndOkReadsItWhole();
     void uncheckedChannelKeepsEarlierValues();
     void cancelChangesNothing();
 };
@@ -150,24 +172,72 @@ void TestADSBWindow::okRefusesAChannelPortOutOfRange()
     setText(dialog, qPrintable(field), typed);
     dialog.show();
     QString title;
-    QString refusal;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, [&] {
-        if (auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            title = shown->windowTitle();
-            refusal = shown->text();
-            shown->close();
-        }
-    });
-    poll.start(5);
-    press(dialog, QDialogButtonBox::Ok);
-    QCOMPARE(refusal, box);
+    QCOMPARE(okRefusal(dialog, &title), box);
     QCOMPARE(dialog.isVisible(), !box.isEmpty());
     if (box.isEmpty())
         return;
     QCOMPARE(title, QStringLiteral("ADS-B Ground Station"));
     QCOMPARE(dialog.channel1Port, quint16(0)); // nothing read
     QCOMPARE(dialog.channel2Port, quint16(0));
+}
+
+// A channel's port field shows what replaced its port, typed or pasted,
+// sign, blank and letter and all; OK takes a number 1-65535 (blanks at
+// either end aside) and refuses anything else quoting the field, never
+// reading the port the field held before.
+void TestADSBWindow::portFieldShowsWhatIsGivenAndOkReadsItWhole_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<int>("port"); // 0: refused
+    const struct {
+        int channel;
+        const char *given;
+        bool pasted;
+        int port;
+    } rows[] = {
+        {1, "+64041", false, 0}, {2, "64 043", false, 0},   {1, "64x016", false, 0},
+        {2, "+64015", true, 0},  {1, "64x016", true, 0},    {2, "70000", false, 0},
+        {1, "0", false, 0},      {2, " 64012 ", false, 64012}, {1, " 64013 ", true, 64013},
+        {2, "64014", true, 64014},
+    };
+    for (const auto &row : rows)
+        QTest::addRow("channel %d %s \"%s\"", row.channel, row.pasted ? "pasted" : "typed", row.given)
+            << row.channel << QString::fromLatin1(row.given) << row.pasted << row.port;
+}
+
+void TestADSBWindow::portFieldShowsWhatIsGivenAndOkReadsItWhole()
+{
+    QFETCH(int, channel);
+    QFETCH(QString, given);
+    QFETCH(bool, pasted);
+    QFETCH(int, port);
+    ADSBWindow dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *field = child<QLineEdit>(&dialog, channel == 1 ? "edtPort1" : "edtPort2");
+    field->setFocus();
+    field->selectAll();
+    if (pasted) {
+        QApplication::clipboard()->setText(given);
+        QTest::keySequence(field, QKeySequence::Paste);
+    } else {
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, given);
+    }
+    QCOMPARE(field->text(), given);
+    const QString refusal = okRefusal(dialog);
+    const quint16 read = channel == 1 ? dialog.channel1Port : dialog.channel2Port;
+    if (port == 0) {
+        QCOMPARE(refusal, QStringLiteral("Channel %1 port: \"%2\" is not a port between 1 and 65535.").arg(channel).arg(given));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(read, quint16(0));
+    } else {
+        QCOMPARE(refusal, QString());
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(read, quint16(port));
+    }
 }
 
 void TestADSBWindow::uncheckedChannelKeepsEarlierValues()
