@@ -171,6 +171,9 @@ private:
 
     // Views.
     void usePacketModels();
+    // Empties the detail view and the page kept for its exports: what the
+    // exports save is what the view shows.
+    void clearDetailPage();
 
     // Filter stage.
     void addFilteredDataPacket(const DataPacket& packet, int mode);
@@ -220,8 +223,7 @@ private:
     PacketTableModel filteredPacketModel{filteredPackets};
     QStandardItemModel blockModel;
     int packetRowHeight = 25;
-    QString detailHtml;
-    bool detailInView = false;  // the web view shows detailHtml; another packet empties it
+    QString detailHtml;  // the page the detail view shows; empty when it shows none
     QString cssFile = QStringLiteral("style_lightblue.css");
     QMap<QString, QIcon> flagIcons;
     TrackTableModel trackModel{records, flagIcons};

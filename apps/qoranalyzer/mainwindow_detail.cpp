@@ -67,7 +67,6 @@ void MainWindow::selectDataItem(QModelIndex current)
     const auto show = [this](const QString& page) {
         initComponentResources();
         detailHtml = page;
-        detailInView = true;
         // The page uses no script; none runs, whatever the data hold.
         ui->webTreeViewDataItem->page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
         ui->webTreeViewDataItem->setHtml(detailHtml, QUrl());
@@ -99,6 +98,12 @@ void MainWindow::selectDataItem(QModelIndex current)
     }
 }
 
+void MainWindow::clearDetailPage()
+{
+    detailHtml.clear();
+    ui->webTreeViewDataItem->setHtml(QString(), QUrl());
+}
+
 void MainWindow::saveDetailHtml()
 {
     const QString title = tr("Save As HTML");
@@ -126,7 +131,7 @@ void MainWindow::saveDetailPdf()
     const QString title = tr("Save As PDF");
     // The engine prints the view as it stands: an empty one would give a
     // blank page.
-    if (!somethingToExport(title, detailInView ? QString() : noDetailPage()))
+    if (!somethingToExport(title, detailHtml.isEmpty() ? noDetailPage() : QString()))
         return;
     const QString path = Prompts::saveFileName(this, title, QStringLiteral("detail.pdf"), tr("Adobe PDF Files (*.pdf)"));
     if (path.isEmpty())

@@ -6,7 +6,6 @@
 #include "ui_mainwindow.h"
 
 #include <QScrollBar>
-#include <QUrl>
 
 #include <limits>
 
@@ -39,10 +38,8 @@ void MainWindow::resetPacketTables(bool all, bool filtered)
     // what the C export would write.
     currentBlocks.clear();
     currentFrame.reset();
-    detailHtml.clear();
     ui->hexTreeViewDataPacket->setData(QByteArray());
-    ui->webTreeViewDataItem->setHtml(QString(), QUrl());
-    detailInView = false;
+    clearDetailPage();
 }
 
 void MainWindow::resetTrackTables(bool all, bool filtered)

@@ -177,13 +177,15 @@ void MainWindow::loadFile(const QFileInfo& file)
     slice.start();
     while (reader->isOpen() && reading && serial == inputSerial) {
         const DataPacket packet = reader->read();
-        if (packet.data.isEmpty()) {
-            if (reader->atEnd())
-                break;
-        } else {
+        // Every recorded message is a row, a datagram recorded empty too, as
+        // live input and a capture list it; the empty reads that hold no
+        // message (at the end, between the recordings of an index) are not.
+        const bool message = reader->readMessage();
+        if (message)
             ingestPacket(packet, 1);
-        }
-        if (packet.data.isEmpty() || slice.hasExpired(kSliceMs)) {
+        else if (reader->atEnd())
+            break;
+        if (!message || slice.hasExpired(kSliceMs)) {
             QCoreApplication::processEvents();
             slice.restart();
         }

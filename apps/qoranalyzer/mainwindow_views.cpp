@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QDebug>
-#include <QUrl>
 
 void MainWindow::selectDataPacket(QModelIndex current)
 {
@@ -27,8 +26,7 @@ void MainWindow::selectDataPacket(QModelIndex current)
     currentFrame.reset(createDataFrame(frameType, packet));
     ui->hexTreeViewDataPacket->setData(currentFrame->payload);
     ui->hexTreeViewDataPacket->setSelection(0, 0);
-    ui->webTreeViewDataItem->setHtml(QString(), QUrl());
-    detailInView = false;
+    clearDetailPage();
 
     for (blockDecoder->start(currentFrame->payload, autoUap, uap); blockDecoder->next();) {
         if (blockDecoder->firstPass())

@@ -8,6 +8,7 @@
 
 #include <qorcodec.h>
 
+#include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -167,9 +168,9 @@ TEST_F(DetailView, BlockNodeMarksOctetsAndKeepsThePage)
     EXPECT_EQ(hexSelection(), std::make_pair(0, 30));
     EXPECT_EQ(probe->detailHtml(), page);
 
-    // Another packet empties the view but not the page kept for export.
+    // Another packet empties the view, and the page goes with it.
     f.selectPacket(1);
-    EXPECT_EQ(probe->detailHtml(), page);
+    EXPECT_TRUE(probe->detailHtml().isEmpty());
 }
 
 TEST_F(DetailView, ABrokenFirstBlockIsSkippedAndMarksStayOnTheirOctets)
@@ -228,6 +229,47 @@ TEST_F(DetailView, HtmlExportWithoutAPageSaysSoAndWritesNothing)
     EXPECT_EQ(probe->warnings[0], "Save As HTML: No data record or data item is selected, so there is no detail "
                                   "page to save.\nSelect one in the packet's tree first.\nNothing was saved.");
     EXPECT_EQ(readFile(probe->answer), "an earlier page");
+}
+
+// The HTML is the page the view shows, as the PDF is: once another packet
+// is selected the view is empty, and the export says so before its file
+// dialog; an item of that packet shows its page, and that page is saved.
+TEST_F(DetailView, HtmlExportSavesOnlyThePageShown)
+{
+    QAction* saveHtml = f.window()->findChild<QAction*>("actSaveDetailHtml");
+    ASSERT_TRUE(saveHtml);
+    select({0, 0, 2});
+    ASSERT_TRUE(pageShows("Target Report Descriptor"));
+    probe->answer = f.tempPath("detail.html");
+    {
+        QFile old(probe->answer);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an earlier page");
+    }
+
+    f.selectPacket(1);
+    ASSERT_TRUE(waitFor([&] { return evaluate("document.body ? document.body.innerText : ''").isEmpty(); }));
+    saveHtml->trigger();
+    EXPECT_TRUE(probe->asked.isEmpty());
+    EXPECT_EQ(probe->warnings, QStringList{"Save As HTML: No data record or data item is selected, so there is no "
+                                           "detail page to save.\nSelect one in the packet's tree first.\n"
+                                           "Nothing was saved."});
+    EXPECT_EQ(readFile(probe->answer), "an earlier page");
+
+    // The headings of the file are those of the page in the view.
+    select({0, 0, 1});  // I062/105 of the D62 packet
+    ASSERT_TRUE(pageShows("I062/105"));
+    const QString shown = evaluate("Array.from(document.querySelectorAll('h1')).map(h => h.innerText).join('|')");
+    saveHtml->trigger();
+    EXPECT_EQ(probe->asked.size(), 1);
+    QStringList saved;
+    const QString file = QString::fromUtf8(readFile(probe->answer));
+    for (auto h1 = QRegularExpression("<h1>(.*?)</h1>").globalMatch(file); h1.hasNext();)
+        saved << h1.next().captured(1);
+    EXPECT_EQ(saved.join('|'), shown);
+    EXPECT_TRUE(shown.startsWith("Data Item I062/105 - ")) << shown.toStdString();
+    EXPECT_FALSE(file.contains("I048"));
+    EXPECT_EQ(probe->warnings.size(), 1);
 }
 
 TEST_F(DetailView, MapImagesWithAServiceKeyStayOutOfExports)
@@ -292,7 +334,6 @@ TEST_F(DetailView, PdfExportWithoutAPageShownSaysSoAndWritesNothing)
     select({0, 0, 2});
     ASSERT_TRUE(pageShows("Target Report Descriptor"));
     f.selectPacket(1);
-    ASSERT_FALSE(probe->detailHtml().isEmpty());  // kept for the HTML export
     f.ui()->actSaveDetailPdf->trigger();
     EXPECT_EQ(probe->warnings, (QStringList{said, said}));
     EXPECT_TRUE(probe->asked.isEmpty());

@@ -131,6 +131,49 @@ TEST(Ingestion, RecordingsOfEveryKindFillBothTables)
     EXPECT_EQ(f.trackModel().headerData(12, Qt::Horizontal).toString(), "Heading");
 }
 
+// One set of 110 datagrams, every eleventh of them recorded empty, in each
+// form the analyzer reads: every form lists all 110, the empty ones in
+// their place. The index splits them over two recordings, so a read between
+// them that holds no message must not become a row.
+TEST(Ingestion, EveryFormListsTheSameDatagramsAnEmptyOneToo)
+{
+    MainWindowFixture f;
+    QList<QByteArray> datagrams;
+    QList<DataPacket> packets;
+    for (int i = 0; i < 110; ++i) {
+        datagrams << (i % 11 == 10 ? QByteArray() : octets(i % 2 ? kD48 : kD62));
+        packets << packetOf(datagrams.last(), i);
+    }
+    f.writeRex("first.rex", packets.mid(0, 55));
+    f.writeRex("second.rex", packets.mid(55));
+    const QString index = f.writeRaw("both.rei", {"<index><version>1</version><files>"
+                                                  "<file><path>first.rex</path></file>"
+                                                  "<file><path>second.rex</path></file></files></index>"});
+    struct Form { const char* name; QString path; const char* emptySize; };
+    const Form forms[] = {
+        {"rex", f.writeRex("all.rex", packets), "0"},
+        {"rex.xz", f.writeRez("all.rex.xz", packets), "0"},
+        {"rez", f.writeRez("all.rez", packets), "0"},
+        {"rei", index, "0"},
+        {"pcap", f.writePcap("all.pcap", datagrams), "42"},  // Ethernet, IPv4 and UDP headers alone
+    };
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        f.ui()->actFrameNone->trigger();  // a capture takes the UDP frame itself
+        f.load(form.path);
+        EXPECT_EQ(f.packetModel().rowCount(), 110);
+        if (f.packetModel().rowCount() != 110)
+            continue;
+        for (int row = 0; row < 110; ++row) {
+            if (row % 11 == 10)
+                EXPECT_EQ(cellText(f.packetModel(), row, 1), form.emptySize) << "row " << row;
+            else
+                EXPECT_NE(cellText(f.packetModel(), row, 1), form.emptySize) << "row " << row;
+        }
+        EXPECT_EQ(f.trackModel().rowCount(), 100);  // one target record in each D48 and D62
+    }
+}
+
 TEST(Ingestion, TheFrameSelectorUnwrapsEachFraming)
 {
     const QByteArray d48 = octets(kD48);
