@@ -44,6 +44,17 @@ bool ended(pid_t pid)
     return ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
 }
 
+// A spawned program, killed and reaped if the test leaves it early.
+struct Spawned
+{
+    pid_t pid = 0;
+    ~Spawned()
+    {
+        if (pid > 0 && ::kill(pid, SIGKILL) == 0)
+            ::waitpid(pid, nullptr, 0);
+    }
+};
+
 } // namespace
 
 class TestQuitSignals : public QObject
@@ -203,10 +214,11 @@ private slots:
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         char program[] = LYVERN_PROGRAM;
         char* argv[] = {program, nullptr};
-        pid_t pid = 0;
-        const int spawned = ::posix_spawn(&pid, program, &actions, nullptr, argv, envp.data());
+        Spawned child;
+        const int spawned = ::posix_spawn(&child.pid, program, &actions, nullptr, argv, envp.data());
         posix_spawn_file_actions_destroy(&actions);
         QCOMPARE(spawned, 0);
+        const pid_t pid = child.pid;
         const auto outputText = [&] { return QString::fromLocal8Bit(fileBytes(QString::fromLocal8Bit(output))); };
         QVERIFY2(waitUntil([&] { return (catches(pid, signal) && catches(pid, second)) || ended(pid); }),
                  qPrintable(outputText()));
@@ -226,11 +238,11 @@ private slots:
                 QTest::qSleep(1);
             }
         }
-        if (!waitUntil([&] { return ended(pid); }, 60000))
-            ::kill(pid, SIGKILL);
+        QVERIFY(waitUntil([&] { return ended(pid); }, 60000));
         const qint64 endMs = clock.elapsed();
         int status = 0;
         QCOMPARE(::waitpid(pid, &status, 0), pid);
+        child.pid = 0;
         // What the run covered; no time is asserted.
         qInfo("ended %lld ms after the first signal%s", endMs,
               secondInTime ? "" : ", before the second");
