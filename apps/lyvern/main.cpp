@@ -12,7 +12,8 @@ int main(int argc, char* argv[])
     // as Exit does: a running recording is finished and compressed first.
     // Made once the application is (its notifier needs the event loop's
     // dispatcher) and gone after it, so that a signal during the window's
-    // or the application's teardown changes nothing.
+    // or the application's teardown changes nothing; after a quit, neither
+    // does one during the rest of the process's end.
     std::optional<QuitSignals> quitSignals;
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication app(argc, argv);

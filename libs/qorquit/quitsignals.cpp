@@ -39,6 +39,18 @@ void onQuitSignal(int)
     errno = savedErrno;
 }
 
+// From a quit's object end to the process's end.
+void onSignalAfterQuit(int) {}
+
+struct sigaction handledBy(void (*handler)(int))
+{
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    return action;
+}
+
 } // namespace
 
 QuitSignals::QuitSignals(QObject* parent)
@@ -57,10 +69,7 @@ QuitSignals::QuitSignals(QObject* parent)
         }
         emit received();
     });
-    struct sigaction action = {};
-    action.sa_handler = onQuitSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    const struct sigaction action = handledBy(onQuitSignal);
     for (int i = 0; i < kSignalCount; ++i) {
         taken[i] = ::sigaction(kSignals[i], nullptr, &earlier[i]) == 0 && earlier[i].sa_handler != SIG_IGN
             && ::sigaction(kSignals[i], &action, nullptr) == 0;
@@ -69,9 +78,11 @@ QuitSignals::QuitSignals(QObject* parent)
 
 QuitSignals::~QuitSignals()
 {
+    const struct sigaction afterQuit = handledBy(onSignalAfterQuit);
+    const bool quitting = signalCaught.load();
     for (int i = 0; i < kSignalCount; ++i) {
         if (taken[i])
-            ::sigaction(kSignals[i], &earlier[i], nullptr);
+            ::sigaction(kSignals[i], quitting ? &afterQuit : &earlier[i], nullptr);
         taken[i] = false;
     }
     // The notifier goes before the socket it watches.

@@ -16,8 +16,12 @@
 //
 // A signal that the program was started with ignored (nohup) stays
 // ignored. When no socket pair can be made, the signals keep the actions
-// they had. One object at a time; destroying it gives the signals back the
-// actions they had and forgets a signal caught.
+// they had. One object at a time; destroying it forgets a signal caught and,
+// if none came, gives the signals back the actions they had. Once one has
+// come, the teardown that follows is the quit itself: the signals stay
+// caught, doing nothing, to the process's end, so that a second one cannot
+// end the program with its own status. They stay caught rather than
+// ignored, so that a program started later still gets the default actions.
 class QuitSignals : public QObject
 {
     Q_OBJECT

@@ -14,8 +14,48 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <vector>
 
 using namespace lyverntest;
+
+namespace {
+
+// Whether /proc shows the process catching the signal (SigCgt, bit n-1).
+bool catches(pid_t pid, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1) & 1;
+    }
+    return false;
+}
+
+// Whether the child has ended; it stays unreaped (a zombie), so its number
+// names no other process while the test still signals it.
+bool ended(pid_t pid)
+{
+    siginfo_t info = {};
+    return ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+// A spawned program, killed and reaped if the test leaves it early.
+struct Spawned
+{
+    pid_t pid = 0;
+    ~Spawned()
+    {
+        if (pid > 0 && ::kill(pid, SIGKILL) == 0)
+            ::waitpid(pid, nullptr, 0);
+    }
+};
+
+} // namespace
 
 class TestQuitSignals : public QObject
 {
@@ -127,6 +167,90 @@ private slots:
         QCOMPARE(xml.count("<datagram>"), sent.size());
         for (const QByteArray& data : sent)
             QVERIFY(xml.contains("<data>" + data.toHex() + "</data>"));
+    }
+
+    // From the first signal to the process's end, a further one changes
+    // nothing: sent at several moments of an idle program's teardown, or
+    // every 1 ms until it is gone, the program still ends with status 0.
+    void aSecondSignalDuringTheTeardownChangesNothing_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<int>("delayMs"); // -1: every 1 ms to the end
+        QTest::newRow("SIGINT, SIGINT at 20 ms") << int(SIGINT) << int(SIGINT) << 20;
+        QTest::newRow("SIGINT, SIGINT at 50 ms") << int(SIGINT) << int(SIGINT) << 50;
+        QTest::newRow("SIGTERM, SIGHUP at 100 ms") << int(SIGTERM) << int(SIGHUP) << 100;
+        QTest::newRow("SIGINT, SIGINT every 1 ms") << int(SIGINT) << int(SIGINT) << -1;
+        QTest::newRow("SIGHUP, SIGTERM every 1 ms") << int(SIGHUP) << int(SIGTERM) << -1;
+    }
+
+    void aSecondSignalDuringTheTeardownChangesNothing()
+    {
+        QFETCH(int, signal);
+        QFETCH(int, second);
+        QFETCH(int, delayMs);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        QList<QByteArray> entries;
+        for (const QString& entry : env.toStringList())
+            entries << entry.toLocal8Bit();
+        std::vector<char*> envp;
+        for (QByteArray& entry : entries)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+
+        // Spawned rather than a QProcess, which reaps its child as soon as
+        // it ends: the test waits for the end without reaping it.
+        const QByteArray output = home.filePath(QStringLiteral("output")).toLocal8Bit();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, output.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        char program[] = LYVERN_PROGRAM;
+        char* argv[] = {program, nullptr};
+        Spawned child;
+        const int spawned = ::posix_spawn(&child.pid, program, &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        QCOMPARE(spawned, 0);
+        const pid_t pid = child.pid;
+        const auto outputText = [&] { return QString::fromLocal8Bit(fileBytes(QString::fromLocal8Bit(output))); };
+        QVERIFY2(waitUntil([&] { return (catches(pid, signal) && catches(pid, second)) || ended(pid); }),
+                 qPrintable(outputText()));
+        QVERIFY2(!ended(pid), qPrintable(outputText()));
+
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(::kill(pid, signal), 0);
+        bool secondInTime = true;
+        if (delayMs >= 0) {
+            QTest::qSleep(delayMs);
+            secondInTime = !ended(pid);
+            QCOMPARE(::kill(pid, second), 0);
+        } else {
+            while (!ended(pid) && !clock.hasExpired(60000)) {
+                QCOMPARE(::kill(pid, second), 0);
+                QTest::qSleep(1);
+            }
+        }
+        QVERIFY(waitUntil([&] { return ended(pid); }, 60000));
+        const qint64 endMs = clock.elapsed();
+        int status = 0;
+        QCOMPARE(::waitpid(pid, &status, 0), pid);
+        child.pid = 0;
+        // What the run covered; no time is asserted.
+        qInfo("ended %lld ms after the first signal%s", endMs,
+              secondInTime ? "" : ", before the second");
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0,
+                 qPrintable(QStringLiteral("%1 %2\n%3")
+                                .arg(WIFEXITED(status) ? QStringLiteral("exit code") : QStringLiteral("ended by signal"))
+                                .arg(WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status))
+                                .arg(outputText())));
     }
 };
 

@@ -1,10 +1,12 @@
 // The quit signals raised in this process: each is noted and wakes the
 // event loop, one ignored at the start stays ignored, and the object's end
-// gives the signals back as they were, with its socket pair closed.
+// closes its socket pair and gives the signals back as they were, unless a
+// quit is under way.
 
 #include "quitsignals.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -91,6 +93,25 @@ private slots:
         {
             QuitSignals quit;
             QCOMPARE(openDescriptors(), before + 2);
+        }
+        QCOMPARE(openDescriptors(), before);
+        for (int signal : {SIGTERM, SIGINT, SIGHUP})
+            QCOMPARE(std::raise(signal), 0);
+        QCOMPARE(earlierHandlerCalls.load(), 3);
+        QVERIFY(!QuitSignals::caught());
+    }
+
+    // The teardown after a quit is the quit itself: a second signal neither
+    // ends the process with its own status nor reaches the earlier action
+    // (here a handler, in a program the default one). One ignored at the
+    // start stays ignored.
+    void aQuitKeepsTheSignalsToTheProcessEnd()
+    {
+        std::signal(SIGHUP, SIG_IGN);
+        const int before = openDescriptors();
+        earlierHandlerCalls = 0;
+        {
+            QuitSignals quit;
             QCOMPARE(std::raise(SIGINT), 0);
             QVERIFY(QuitSignals::caught());
         }
@@ -98,8 +119,17 @@ private slots:
         QCOMPARE(openDescriptors(), before);
         for (int signal : {SIGTERM, SIGINT, SIGHUP})
             QCOMPARE(std::raise(signal), 0);
-        QCOMPARE(earlierHandlerCalls.load(), 3);
-        QVERIFY(!QuitSignals::caught());
+        QCOMPARE(earlierHandlerCalls.load(), 0);
+        struct sigaction action = {};
+        QCOMPARE(::sigaction(SIGHUP, nullptr, &action), 0);
+        QVERIFY(action.sa_handler == SIG_IGN);
+        // Caught, not ignored: a program started now still ends by them.
+        for (const char* signal : {"TERM", "INT"}) {
+            QProcess child;
+            child.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("kill -%1 $$; exit 0").arg(QLatin1String(signal))});
+            QVERIFY(child.waitForFinished());
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        }
     }
 };
 
