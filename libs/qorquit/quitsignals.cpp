@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <atomic>
 #include <iterator>
 #include <cerrno>
@@ -79,12 +80,19 @@ QuitSignals::QuitSignals(QObject* parent)
 QuitSignals::~QuitSignals()
 {
     const struct sigaction afterQuit = handledBy(onSignalAfterQuit);
+    const auto giveBack = [&](bool quitting) {
+        for (int i = 0; i < kSignalCount; ++i) {
+            if (taken[i])
+                ::sigaction(kSignals[i], quitting ? &afterQuit : &earlier[i], nullptr);
+        }
+    };
     const bool quitting = signalCaught.load();
-    for (int i = 0; i < kSignalCount; ++i) {
-        if (taken[i])
-            ::sigaction(kSignals[i], quitting ? &afterQuit : &earlier[i], nullptr);
-        taken[i] = false;
-    }
+    giveBack(quitting);
+    // A signal that came while the earlier actions were given back was still
+    // caught: it is the quit, and the one after it must change nothing.
+    if (!quitting && signalCaught.load())
+        giveBack(true);
+    std::fill(std::begin(taken), std::end(taken), false);
     // The notifier goes before the socket it watches.
     qDeleteAll(findChildren<QSocketNotifier*>(QString(), Qt::FindDirectChildrenOnly));
     for (int& end : signalPair) {
