@@ -142,12 +142,8 @@ void RecordingOutput::close()
     active = false;
     watchTimer.stop();
     closeFile();
-    if (!finishMovedFile()) {
-        const QString place = movedCut.placeNow();
-        emit logLine(QStringLiteral("Recording file moved, left without its closing tags as it takes none: %1")
-                         .arg(place.isEmpty() ? movedCut.path() : place));
-        movedCut = HeldFile();
-    }
+    if (!finishMovedFile())
+        letMovedFileGo();
     // A file the folder still cannot end is compressed as it is.
     if (!finishCutFile() && compress)
         compressLater(cutFile);
@@ -350,6 +346,9 @@ void RecordingOutput::leaveMoved(HeldFile file, bool cut)
     const QString place = file.placeNow();
     const QString moved = place.isEmpty() ? currentFileName : currentFileName + QStringLiteral(", now ") + place;
     if (cut) {
+        // One that still waits from before is not held for ever.
+        if (!finishMovedFile())
+            letMovedFileGo();
         movedCut = std::move(file);
         movedCutHasDatagrams = fileDatagrams > 0;
     }
@@ -373,6 +372,14 @@ bool RecordingOutput::finishMovedFile()
         return false;
     movedCut = HeldFile();
     return true;
+}
+
+void RecordingOutput::letMovedFileGo()
+{
+    const QString place = movedCut.placeNow();
+    emit logLine(QStringLiteral("Recording file left without its closing tags, they could not be written: %1")
+                     .arg(place.isEmpty() ? movedCut.path() : place));
+    movedCut = HeldFile();
 }
 
 void RecordingOutput::folderTakesFiles()

@@ -46,9 +46,9 @@ class QXz;
 // finished where it is, left uncompressed, and the recording goes on in a
 // new file of the pattern's name; the log names where it is now, where that
 // is known. Cut by a failure that came after the move, it gets its closing
-// tags through the descriptor lyvern holds, at once or once the disk takes
-// them (until the stop, or until it is removed). A folder that is renamed
-// takes its open file along.
+// tags through the descriptor lyvern keeps open on it (no name leads back to
+// it), at once or once the disk takes them, until the stop or its removal.
+// A folder that is renamed takes its open file along.
 //
 // Work that waits on a file follows that file, never its name (FileMark,
 // HeldFile; a file waited on is not held open, so one moved off the disk
@@ -149,6 +149,8 @@ private:
     // Appends the closing tags to the moved cut file; false while it cannot
     // take them.
     bool finishMovedFile();
+    // The moved cut file let go without them, logged.
+    void letMovedFileGo();
     // The folder took a file: the compressions that failed are tried again.
     void folderTakesFiles();
     // Drops the waiting work on files that were moved or removed.
