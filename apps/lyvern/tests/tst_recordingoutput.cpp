@@ -543,12 +543,10 @@ private slots:
     {
         QFETCH(int, datagrams);
         QFETCH(bool, closeFails);
-        QVERIFY(QDir().mkpath(folder));
-        const QString rex = QDir(folder).filePath(QStringLiteral("rec.rex"));
-        const QString kept = QDir(folder).filePath(QStringLiteral("kept.rex"));
+        const QString rex = inFolder("rec.rex");
+        const QString kept = inFolder("kept.rex");
         RecordingOutput output;
-        follow(output);
-        QVERIFY(output.open(config()));
+        QVERIFY(start(output));
         const QList<QByteArray> before = record(output, datagrams);
         const qint64 size = QFileInfo(rex).size();
         QVERIFY(QFile::rename(rex, kept));
@@ -588,17 +586,15 @@ private slots:
     // as moved: all of it on lyvern's own files, none of the others touched.
     void noPathOfProcIsActedOn()
     {
-        QVERIFY(QDir().mkpath(folder));
-        const QString rex = QDir(folder).filePath(QStringLiteral("rec.rex"));
-        const QString next = QDir(folder).filePath(QStringLiteral("rec_1.rex"));
-        const QString kept = QDir(folder).filePath(QStringLiteral("kept.rex"));
+        const QString rex = inFolder("rec.rex");
+        const QString next = inFolder("rec_1.rex");
+        const QString kept = inFolder("kept.rex");
         // Made first: it looks for xz beside the program, through /proc.
         RecordingOutput output;
-        follow(output);
         const FalseProc proc;
         if (!proc.problem().isEmpty())
             QSKIP(qPrintable(proc.problem()));
-        QVERIFY(output.open(config()));
+        QVERIFY(start(output));
         const QList<QByteArray> cut = record(output, 3);
         {
             // Room for the closing tags after the cut, not for the datagram.
@@ -668,6 +664,15 @@ private:
     {
         connect(&output, &RecordingOutput::logLine, this, [this](const QString& line) { lines << line; });
     }
+
+    // The output followed and opened on the pattern "rec" in the test's folder.
+    bool start(RecordingOutput& output)
+    {
+        follow(output);
+        return QDir().mkpath(folder) && output.open(config());
+    }
+
+    QString inFolder(const char* name) const { return QDir(folder).filePath(QLatin1String(name)); }
 
     // `count` datagrams of 200 octets, each numbered by all the test sent
     // and committed alone, the event loop turned after each.
