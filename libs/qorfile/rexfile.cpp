@@ -264,7 +264,7 @@ bool RexFileWriter::finishCut(int fd, bool anyDatagram)
         return false;
     const qint64 cut = file.size();
     const char* end = anyDatagram ? kEnd : kEmptyEnd;
-    const qint64 size = qint64(anyDatagram ? sizeof(kEnd) : sizeof(kEmptyEnd)) - 1;
+    const qint64 size = qint64(std::strlen(end));
     if (file.write(end, size) == size)
         return true;
     // Part of the trailer may have gone in: the next try must find the cut again.
