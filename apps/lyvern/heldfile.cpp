@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -111,14 +112,15 @@ QString FileMark::path() const
     return QDir(folderPath).filePath(name);
 }
 
-HeldFile FileMark::hold() const
+HeldFile FileMark::hold(Access access) const
 {
     const int folder = ::open(encoded(folderPath).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     // Whatever is at the name now is opened without following a link or
     // waiting on a pipe, and taken only when it is that file.
     const int fd = folder < 0 ? -1
                               : ::openat(folder, encoded(name).constData(),
-                                         O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+                                         (access == ToWrite ? O_WRONLY : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK
+                                             | O_CLOEXEC);
     struct stat info {};
     HeldFile file;
     if (fd >= 0 && ::fstat(fd, &info) == 0 && info.st_dev == device && info.st_ino == inode
@@ -162,9 +164,20 @@ bool HeldFile::isIn(int otherFolder) const
     return ::fstat(folder, &mine) == 0 && ::fstat(otherFolder, &other) == 0 && sameFile(mine, other);
 }
 
-QString HeldFile::openPath() const
+QString HeldFile::placeNow() const
 {
-    return QStringLiteral("/proc/%1/fd/%2").arg(::getpid()).arg(fd);
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    char target[PATH_MAX];
+    const ssize_t size = ::readlink(link.constData(), target, sizeof target);
+    if (size <= 0 || size_t(size) == sizeof target || target[0] != '/')
+        return QString();
+    // Whatever the link says, only a path that names this file now is told.
+    const QByteArray path(target, int(size));
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(fd, &held) != 0 || ::lstat(path.constData(), &named) != 0 || !sameFile(held, named))
+        return QString();
+    return QFile::decodeName(path);
 }
 
 int HeldFile::rename(const QString& newName)

@@ -20,11 +20,14 @@ struct FileMark {
     ino_t inode = 0;
     qint64 bornNs = -1;     // -1 where the file system does not tell
 
+    // What the file is held for: reading, or writing too (its closing tags).
+    enum Access { ToRead, ToWrite };
+
     bool isSet() const { return !name.isEmpty(); }
     QString path() const;
     // The file held again, while its name still names it; nothing when it
-    // was moved, removed or replaced.
-    HeldFile hold() const;
+    // was moved, removed or replaced, or cannot be opened for `access`.
+    HeldFile hold(Access access = ToRead) const;
 };
 
 // A file that work is done on, followed by what it is rather than by its
@@ -32,9 +35,12 @@ struct FileMark {
 // (the recording being written, a compression running). Whatever becomes
 // of the name (the file moved, removed, another file put in its place), the
 // work reaches this very file or nothing, and where() tells whether the name
-// still names it. A folder that is renamed takes its files along.
+// still names it. A folder that is renamed takes its files along. Another
+// process (xz) is handed the descriptor itself, never a path to it.
 //
-// Linux: another process (xz) reaches the file through /proc (openPath()).
+// Linux: placeNow() reads where a moved file is from this process's own
+// /proc (/proc/self), and believes it only where that path names this very
+// file; without it, the place is not known.
 class HeldFile
 {
 public:
@@ -71,8 +77,9 @@ public:
     Where where() const;
     // The file is held in the folder open as `otherFolder`.
     bool isIn(int otherFolder) const;
-    // A path that opens this very file, also for another process of this user.
-    QString openPath() const;
+    // The path that names this very file now, wherever it was moved on its
+    // file system; empty where that is not known.
+    QString placeNow() const;
 
     // Gives the file the name `newName` in its folder, only where nothing is
     // and only while the file is in place: 0, else the system's error number

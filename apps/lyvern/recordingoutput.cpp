@@ -70,9 +70,11 @@ RecordingOutput::~RecordingOutput()
     xz.reset();
     compressedOutput.removeName();
     // A last chance for a file cut by a failure to end as a recording should.
-    const HeldFile cut = cutFile.hold();
+    const HeldFile cut = cutFile.hold(FileMark::ToWrite);
     if (cut.isHeld())
-        Qor::RexFileWriter::finishCut(cut.openPath());
+        Qor::RexFileWriter::finishCut(cut.descriptor(), true);
+    if (movedCut.isHeld())
+        Qor::RexFileWriter::finishCut(movedCut.descriptor(), movedCutHasDatagrams);
 }
 
 void RecordingOutput::reset()
@@ -140,6 +142,8 @@ void RecordingOutput::close()
     active = false;
     watchTimer.stop();
     closeFile();
+    if (!finishMovedFile())
+        letMovedFileGo();
     // A file the folder still cannot end is compressed as it is.
     if (!finishCutFile() && compress)
         compressLater(cutFile);
@@ -250,15 +254,14 @@ void RecordingOutput::closeFile()
     }
     const bool closed = writer.close();
     HeldFile file = std::exchange(current, HeldFile());
-    // Cut off whatever came after the last flush: the file then ends after
-    // a whole datagram and holds exactly those counted.
-    if (!closed || !failure.isEmpty())
+    // Cut off whatever came after the last flush, the closing tags of a
+    // failed close too: the file then ends after a whole datagram and holds
+    // exactly those counted, and its closing tags go back after them.
+    const bool cut = !closed || !failure.isEmpty();
+    if (cut)
         file.truncate(flushedSize);
     if (where == HeldFile::Moved) {
-        // Its datagrams stay counted: they are in that file.
-        emit logLine(QStringLiteral("Recording file moved: %1; it is finished where it is, and recording goes on "
-                                    "in a new file")
-                         .arg(currentFileName));
+        leaveMoved(std::move(file), cut);
         return;
     }
     if (closed && failure.isEmpty()) {
@@ -315,6 +318,7 @@ void RecordingOutput::watch()
         if (where == HeldFile::Moved)
             openNext(formattedBaseName(), false);
     }
+    finishMovedFile();
     finishCutFile();
     if (!writer.isOpen() && !failure.isEmpty())
         openNext(formattedBaseName(), true);
@@ -324,8 +328,8 @@ bool RecordingOutput::finishCutFile()
 {
     if (!cutFile.isSet())
         return true;
-    const HeldFile cut = holdOrDrop(cutFile);
-    if (cut.isHeld() && !Qor::RexFileWriter::finishCut(cut.openPath()))
+    const HeldFile cut = holdOrDrop(cutFile, FileMark::ToWrite);
+    if (cut.isHeld() && !Qor::RexFileWriter::finishCut(cut.descriptor(), true))
         return false;
     const FileMark finished = std::exchange(cutFile, FileMark());
     if (!cut.isHeld())
@@ -334,6 +338,48 @@ bool RecordingOutput::finishCutFile()
     if (compress)
         compressLater(finished);
     return true;
+}
+
+void RecordingOutput::leaveMoved(HeldFile file, bool cut)
+{
+    // Its datagrams stay counted: they are in that file.
+    const QString place = file.placeNow();
+    const QString moved = place.isEmpty() ? currentFileName : currentFileName + QStringLiteral(", now ") + place;
+    if (cut) {
+        // One that still waits from before is not held for ever.
+        if (!finishMovedFile())
+            letMovedFileGo();
+        movedCut = std::move(file);
+        movedCutHasDatagrams = fileDatagrams > 0;
+    }
+    emit logLine((finishMovedFile() ? QStringLiteral("Recording file moved: %1; it is finished where it is, and "
+                                                     "recording goes on in a new file")
+                                    : QStringLiteral("Recording file moved: %1; it is finished where it is once the "
+                                                     "disk takes its closing tags, and recording goes on in a new file"))
+                     .arg(moved));
+}
+
+bool RecordingOutput::finishMovedFile()
+{
+    if (!movedCut.isHeld())
+        return true;
+    if (movedCut.where() == HeldFile::Removed) {
+        logDropped(movedCut.path());
+        movedCut = HeldFile();
+        return true;
+    }
+    if (!Qor::RexFileWriter::finishCut(movedCut.descriptor(), movedCutHasDatagrams))
+        return false;
+    movedCut = HeldFile();
+    return true;
+}
+
+void RecordingOutput::letMovedFileGo()
+{
+    const QString place = movedCut.placeNow();
+    emit logLine(QStringLiteral("Recording file left without its closing tags, they could not be written: %1")
+                     .arg(place.isEmpty() ? movedCut.path() : place));
+    movedCut = HeldFile();
 }
 
 void RecordingOutput::folderTakesFiles()
@@ -352,9 +398,9 @@ void RecordingOutput::dropGoneFiles()
     compressQueue.erase(std::remove_if(compressQueue.begin(), compressQueue.end(), isGone), compressQueue.end());
 }
 
-HeldFile RecordingOutput::holdOrDrop(const FileMark& mark)
+HeldFile RecordingOutput::holdOrDrop(const FileMark& mark, FileMark::Access access)
 {
-    HeldFile file = mark.hold();
+    HeldFile file = mark.hold(access);
     if (!file.isHeld())
         logDropped(mark.path());
     return file;
@@ -424,8 +470,8 @@ bool RecordingOutput::startCompression(const FileMark& mark)
         keptUncompressed << file.path();
         return false;
     }
-    // xz reads the file lyvern finished, through its descriptor, and writes
-    // to a name that no one else uses.
+    // xz reads the file lyvern finished and writes to a file no one else
+    // uses, both through lyvern's own descriptors.
     QString why;
     HeldFile output = HeldFile::createBeside(file, QLatin1Char('.') + file.name() + kXzSuffix + QLatin1Char('.'), &why);
     if (!output.isHeld()) {
@@ -433,7 +479,7 @@ bool RecordingOutput::startCompression(const FileMark& mark)
         failedCompressions.push_back(mark);
         return false;
     }
-    if (!xz->compressFile(file.openPath(), output.openPath(), false)) {
+    if (!xz->compressDescriptor(file.descriptor(), output.descriptor(), false)) {
         emit logLine(QStringLiteral("Failed to start xz on %1").arg(file.path()));
         keptUncompressed << file.path();
         output.removeName();

@@ -44,8 +44,11 @@ class QXz;
 // recorded, and recording resumes as above. One that was moved on the same
 // file system (renamed, in or out of its folder) keeps its datagrams: it is
 // finished where it is, left uncompressed, and the recording goes on in a
-// new file of the pattern's name. A folder that is renamed takes its open
-// file along.
+// new file of the pattern's name; the log names where it is now, where that
+// is known. Cut by a failure that came after the move, it gets its closing
+// tags through the descriptor lyvern keeps open on it (no name leads back to
+// it), at once or once the disk takes them, until the stop or its removal.
+// A folder that is renamed takes its open file along.
 //
 // Work that waits on a file follows that file, never its name (FileMark,
 // HeldFile; a file waited on is not held open, so one moved off the disk
@@ -57,7 +60,9 @@ class QXz;
 // with one log line. xz reads the recording lyvern finished, never a file
 // another recorder writes, and writes to a hidden file of lyvern's own
 // making beside it; that file takes the name NAME.rex.xz only where nothing
-// is, and only then is the recording removed, if it is still there. Where
+// is, and only then is the recording removed, if it is still there. xz and
+// the closing tags reach a file only through a descriptor lyvern holds on
+// it, never through a path that another process could answer for. Where
 // the compressed name is taken, the recording stays uncompressed, and the
 // log says so. lyvern removes no file but its own. A close after which
 // compressions failed logs which recordings stay uncompressed.
@@ -138,13 +143,21 @@ private:
     void watch();
     // Appends the closing tags to the cut file; compressed once they are in.
     bool finishCutFile();
+    // The open file, moved, is left where it is: finished, cut back first
+    // when it failed, and logged.
+    void leaveMoved(HeldFile file, bool cut);
+    // Appends the closing tags to the moved cut file; false while it cannot
+    // take them.
+    bool finishMovedFile();
+    // The moved cut file let go without them, logged.
+    void letMovedFileGo();
     // The folder took a file: the compressions that failed are tried again.
     void folderTakesFiles();
     // Drops the waiting work on files that were moved or removed.
     void dropGoneFiles();
     // The file, held while its work is done; nothing, with one line
     // logged, when it was moved or removed and its work is dropped.
-    HeldFile holdOrDrop(const FileMark& mark);
+    HeldFile holdOrDrop(const FileMark& mark, FileMark::Access access = FileMark::ToRead);
     void logDropped(const QString& path);
     bool gone(const FileMark& mark);
     // Waiting work holds that name in the folder open as `folder`.
@@ -184,6 +197,8 @@ private:
     QString nameFormatted;              // the pattern formatted at nameMsecs
     qint64 nameMsecs = -1;
     FileMark cutFile;                   // cut by a failure, still without its closing tags
+    HeldFile movedCut;                  // the same, moved off its name: held until they are in
+    bool movedCutHasDatagrams = false;
     QTimer watchTimer;
 
     std::unique_ptr<QXz> xz;

@@ -9,6 +9,9 @@
 #include <QStandardPaths>
 
 #include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Qor {
 
@@ -119,6 +122,59 @@ bool compressInPlace(QProcess& process, const QStringList& options, const QStrin
     return run(process, wait);
 }
 
+// A copy of a descriptor open for `access` (O_RDONLY or O_WRONLY; O_RDWR
+// serves both), numbered above the standard streams: the child's own
+// channels, set up before it takes this one, cannot close it.
+class StreamCopy
+{
+public:
+    StreamCopy(int fd, int access)
+    {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0 && ((flags & O_ACCMODE) == access || (flags & O_ACCMODE) == O_RDWR))
+            copy = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    }
+    ~StreamCopy()
+    {
+        if (copy >= 0)
+            ::close(copy);
+    }
+    StreamCopy(const StreamCopy&) = delete;
+    StreamCopy& operator=(const StreamCopy&) = delete;
+
+    int fd() const { return copy; }
+
+private:
+    int copy = -1;
+};
+
+bool sameFile(int a, int b)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_dev == second.st_dev
+           && first.st_ino == second.st_ino;
+}
+
+// Runs the program with `options` alone, src as its standard input and dst
+// as its standard output.
+bool compressStreams(SessionProcess& process, const QStringList& options, int src, int dst, bool wait)
+{
+    if (process.program().isEmpty() || isBusy(process))
+        return false;
+    const StreamCopy input(src, O_RDONLY);
+    const StreamCopy output(dst, O_WRONLY);
+    if (input.fd() < 0 || output.fd() < 0 || sameFile(input.fd(), output.fd()))
+        return false;
+    process.setArguments(options);
+    // Never into the destination of an earlier run of the same handle.
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setChildStreams(input.fd(), output.fd());
+    const bool ok = run(process, wait);
+    process.setChildStreams(-1, -1);
+    return ok;
+}
+
 } // namespace
 
 CompressorProcess::CompressorProcess(const QString& name, const Options& options, QObject* parent)
@@ -160,6 +216,11 @@ QString CompressorProcess::program() const
 bool CompressorProcess::compressFile(const QString& src, const QString& dst, bool wait)
 {
     return compressToFile(*process, options.compressTo, src, dst, wait);
+}
+
+bool CompressorProcess::compressDescriptor(int src, int dst, bool wait)
+{
+    return compressStreams(*process, options.compressTo, src, dst, wait);
 }
 
 bool CompressorProcess::compressFile(const QString& src, bool wait)

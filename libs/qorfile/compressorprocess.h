@@ -12,6 +12,8 @@
 
 namespace Qor {
 
+class SessionProcess;
+
 // Base of QGzip and QXz: compresses and decompresses whole files with one
 // external program, looked up once, at construction, in the application's
 // directory and then on the system search path (never in the current working
@@ -19,7 +21,8 @@ namespace Qor {
 //
 // Every operation returns false, starting nothing, when the program was not
 // found, src is not readable, an existing dst is not writable, src and dst
-// name the same file, or the previous child of this object still runs. With
+// name the same file, or the previous child of this object still runs.
+// Where the operation is given open descriptors, src and dst are those. With
 // wait the result is true only when the program exits normally with status 0;
 // without wait it is true once the program has started. Every child that has
 // started announces its end through finished(). Destroying the object kills a
@@ -52,6 +55,11 @@ public:
     QString program() const;
     // Writes the compressed form of src to dst; src is kept.
     bool compressFile(const QString& src, const QString& dst, bool wait);
+    // Writes the compressed form of what the descriptor src reads, from where
+    // it stands, to the descriptor dst: the child gets them as its standard
+    // input and output, so no path is looked up, and they name the very files
+    // the caller holds. Both stay the caller's, open.
+    bool compressDescriptor(int src, int dst, bool wait);
     // Compresses src in place: the program replaces it by its compressed file.
     bool compressFile(const QString& src, bool wait);
     // Writes the decompressed form of src to dst; src is kept.
@@ -64,7 +72,7 @@ signals:
 
 protected:
     // The program's options for each operation; the absolute path of src
-    // follows them.
+    // follows them, except where the program reads its standard input.
     struct Options {
         QStringList compressTo;
         QStringList compressInPlace;
@@ -76,7 +84,7 @@ protected:
     CompressorProcess(const QString& name, const Options& options, QObject* parent);
 
 private:
-    std::unique_ptr<QProcess> process;
+    std::unique_ptr<SessionProcess> process;
     Options options;
 };
 

@@ -255,16 +255,17 @@ bool RexFileWriter::closeFile()
     return writeOk();
 }
 
-bool RexFileWriter::finishCut(const QString& path)
+bool RexFileWriter::finishCut(int fd, bool anyDatagram)
 {
-    QFile file(path);
+    QFile file;
     // Unbuffered: what the write took is on the file, nothing waits for a
-    // later flush. A file that has gone is not made anew.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered | QIODevice::ExistingOnly))
+    // later flush.
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
         return false;
     const qint64 cut = file.size();
-    const qint64 size = sizeof(kEnd) - 1;
-    if (file.write(kEnd, size) == size)
+    const char* end = anyDatagram ? kEnd : kEmptyEnd;
+    const qint64 size = qint64(std::strlen(end));
+    if (file.write(end, size) == size)
         return true;
     // Part of the trailer may have gone in: the next try must find the cut again.
     file.resize(cut);

@@ -96,10 +96,12 @@ public:
     ~RexFileWriter() override;
 
     // Ends a recording that this writer's files were cut back to after
-    // their last whole datagram (a write that failed on a full disk): its
-    // trailer is appended. False, the file left as it was, when the file
-    // cannot take it; the call may be repeated until it can.
-    static bool finishCut(const QString& path);
+    // their last whole datagram, or after the header where `anyDatagram` is
+    // false (a write that failed on a full disk): its trailer is appended
+    // through `fd`, a descriptor open for writing, which stays open. False,
+    // the file left as it was, when the file cannot take it; the call may
+    // be repeated until it can.
+    static bool finishCut(int fd, bool anyDatagram);
 
 private:
     bool checkFile() const override;

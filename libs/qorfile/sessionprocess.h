@@ -15,9 +15,19 @@ class SessionProcess : public QProcess
 public:
     using QProcess::QProcess;
 
+    // Open descriptors that the next child started gets as its standard
+    // input and output, in place of what the process channels would give;
+    // -1 leaves a channel as it is. They must stay open until the child has
+    // started, and be numbered above 2: Qt sets the channels up first.
+    void setChildStreams(int input, int output);
+
 protected:
     // Runs in the child between fork and exec.
     void setupChildProcess() override;
+
+private:
+    int childInput = -1;
+    int childOutput = -1;
 };
 
 } // namespace Qor

@@ -36,11 +36,14 @@ const QDateTime kT0(QDate(2017, 6, 23), QTime(14, 5, 0), Qt::UTC);
 // the new mount namespace.
 QString ownMountNamespace()
 {
-    if (::unshare(CLONE_NEWNS) != 0)
-        return QStringLiteral("no mount namespace of its own here: ") + qt_error_string(errno);
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return QStringLiteral("mounts cannot be made private here: ") + qt_error_string(errno);
-    return QString();
+    static const QString why = [] {
+        if (::unshare(CLONE_NEWNS) != 0)
+            return QStringLiteral("no mount namespace of its own here: ") + qt_error_string(errno);
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return QStringLiteral("mounts cannot be made private here: ") + qt_error_string(errno);
+        return QString();
+    }();
+    return why;
 }
 
 // A folder that holds 64 KiB, on a memory file system of its own: it fills
@@ -70,6 +73,59 @@ public:
 
 private:
     QString path;
+    QString why;
+    bool mounted = false;
+};
+
+// /proc as a process finds it in a sandbox whose /proc is not its own (a
+// PID namespace without a new /proc): for this process and its children
+// only, a memory file system takes its place, where /proc/<this process's
+// number>/fd/N is an open file of someone else's, and /proc/self/fd/N a link
+// to it, for every N below 256.
+class FalseProc
+{
+public:
+    FalseProc()
+    {
+        why = ownMountNamespace();
+        mounted = why.isEmpty() && ::mount("tmpfs", "/proc", "tmpfs", 0, "size=4m") == 0;
+        if (why.isEmpty() && !mounted)
+            why = QStringLiteral("no memory file system can be mounted on /proc here: ") + qt_error_string(errno);
+        const QString own = QStringLiteral("/proc/%1/fd").arg(::getpid());
+        if (!mounted || !QDir().mkpath(own) || !QDir().mkpath(QStringLiteral("/proc/self/fd"))) {
+            why += QStringLiteral(" (no false /proc made)");
+            return;
+        }
+        for (int n = 0; n < kDescriptors; ++n) {
+            writeFile(filePath(n), content(n));
+            QFile::link(filePath(n), QStringLiteral("/proc/self/fd/%1").arg(n));
+        }
+    }
+    ~FalseProc()
+    {
+        if (mounted)
+            ::umount2("/proc", MNT_DETACH);
+    }
+    FalseProc(const FalseProc&) = delete;
+    FalseProc& operator=(const FalseProc&) = delete;
+
+    QString problem() const { return why; }
+    // The other files that are not as they were.
+    QStringList touched() const
+    {
+        QStringList paths;
+        for (int n = 0; n < kDescriptors; ++n) {
+            if (fileBytes(filePath(n)) != content(n))
+                paths << filePath(n);
+        }
+        return paths;
+    }
+
+private:
+    static constexpr int kDescriptors = 256;
+    static QString filePath(int n) { return QStringLiteral("/proc/%1/fd/%2").arg(::getpid()).arg(n); }
+    static QByteArray content(int n) { return "someone else's open file " + QByteArray::number(n) + '\n'; }
+
     QString why;
     bool mounted = false;
 };
@@ -341,8 +397,9 @@ private slots:
             }));
         } else {
             QCOMPARE(lines.mid(lines.size() - 2),
-                     (QStringList{"Recording file moved: rec.rex; it is finished where it is, and recording goes on "
-                                  "in a new file",
+                     (QStringList{QStringLiteral("Recording file moved: rec.rex, now %1; it is finished where it is, "
+                                                 "and recording goes on in a new file")
+                                      .arg(QFileInfo(kept).canonicalFilePath()),
                                   "New recording file created: rec.rex"}));
         }
         after += record(output, 10);
@@ -469,6 +526,102 @@ private slots:
         QCOMPARE(namesIn(folder), (QStringList{"rec.rex.xz", "rec_1.rex.xz"}));
     }
 
+    // The user renames the open recording, and before lyvern notices, a
+    // write fails, or the close itself (whose closing tags then wait for
+    // room). The renamed file ends well formed with every datagram flushed
+    // to it, its line names where it is now, and the recording goes on.
+    void aMovedFileEndsWholeWhateverFailsFirst_data()
+    {
+        QTest::addColumn<int>("datagrams");    // flushed before the rename
+        QTest::addColumn<bool>("closeFails");  // else the next write fails
+        QTest::newRow("a write fails") << 3 << false;
+        QTest::newRow("the first write fails") << 0 << false;
+        QTest::newRow("the close fails, the room comes later") << 3 << true;
+    }
+
+    void aMovedFileEndsWholeWhateverFailsFirst()
+    {
+        QFETCH(int, datagrams);
+        QFETCH(bool, closeFails);
+        const QString rex = inFolder("rec.rex");
+        const QString kept = inFolder("kept.rex");
+        RecordingOutput output;
+        QVERIFY(start(output));
+        const QList<QByteArray> before = record(output, datagrams);
+        const qint64 size = QFileInfo(rex).size();
+        QVERIFY(QFile::rename(rex, kept));
+        QString moved = QStringLiteral("Recording file moved: rec.rex, now %1; it is finished where it is, and "
+                                       "recording goes on in a new file");
+        if (closeFails) {
+            // Room for part of the closing tags, when lyvern sees the move.
+            const FileSizeLimit limit(size + 10);
+            QVERIFY(waitUntil([&] { return logged(QStringLiteral("Recording file moved: ")); }));
+            moved = QStringLiteral("Recording file moved: rec.rex, now %1; it is finished where it is once the disk "
+                                   "takes its closing tags, and recording goes on in a new file");
+        } else {
+            // Room for the closing tags after the cut, not for the datagram.
+            const FileSizeLimit limit(size + 40);
+            record(output, 1);
+        }
+        QVERIFY(waitUntil([&] { return wellFormed(fileBytes(kept)); }));
+        QCOMPARE(recorded(kept), before);
+        QVERIFY2(lines.contains(moved.arg(QFileInfo(kept).canonicalFilePath())), qPrintable(lines.join('\n')));
+
+        QVERIFY(waitUntil([&] {
+            record(output, 1);
+            return QFileInfo::exists(rex);
+        }));
+        const QList<QByteArray> after = record(output, 2);
+        output.close();
+        QVERIFY(waitUntil([&] { return !output.isCompressing(); }));
+        QVERIFY(wellFormed(xzDecompress(rex + ".xz")));
+        const QList<QByteArray> resumed = recorded(rex + ".xz");
+        QCOMPARE(resumed.mid(resumed.size() - after.size()), after);
+        QCOMPARE(namesIn(folder), (QStringList{"kept.rex", "rec.rex.xz"}));
+    }
+
+    // In a sandbox whose /proc is not its own, /proc/<lyvern's number>/fd/N
+    // is another program's open file. A recording cut by a failed write gets
+    // its closing tags and is compressed, the next one, renamed, is named
+    // as moved: all of it on lyvern's own files, none of the others touched.
+    void noPathOfProcIsActedOn()
+    {
+        const QString rex = inFolder("rec.rex");
+        const QString next = inFolder("rec_1.rex");
+        const QString kept = inFolder("kept.rex");
+        // Made first: it looks for xz beside the program, through /proc.
+        RecordingOutput output;
+        const FalseProc proc;
+        if (!proc.problem().isEmpty())
+            QSKIP(qPrintable(proc.problem()));
+        QVERIFY(start(output));
+        const QList<QByteArray> cut = record(output, 3);
+        {
+            // Room for the closing tags after the cut, not for the datagram.
+            const FileSizeLimit limit(QFileInfo(rex).size() + 40);
+            record(output, 1);
+        }
+        QVERIFY(waitUntil([&] {
+            record(output, 1);
+            return logged(QStringLiteral("Recording resumed: rec_1.rex"));
+        }));
+        const QList<QByteArray> resumed = record(output, 3);
+        QVERIFY(QFile::rename(next, kept));
+        output.close();
+        QVERIFY(waitUntil([&] { return !output.isCompressing(); }));
+
+        QCOMPARE(proc.touched(), QStringList());
+        QVERIFY(wellFormed(xzDecompress(rex + ".xz")));
+        QCOMPARE(recorded(rex + ".xz"), cut);
+        QVERIFY(wellFormed(fileBytes(kept)));
+        const QList<QByteArray> inKept = recorded(kept);
+        QCOMPARE(inKept.mid(inKept.size() - resumed.size()), resumed);
+        QVERIFY2(lines.contains(QStringLiteral("Recording file moved: rec_1.rex; it is finished where it is, and "
+                                               "recording goes on in a new file")),
+                 qPrintable(lines.join('\n')));
+        QCOMPARE(namesIn(folder), (QStringList{"kept.rex", "rec.rex.xz"}));
+    }
+
 private:
     // The datagrams of a recording, compressed or not.
     QList<QByteArray> recorded(const QString& path) const
@@ -511,6 +664,15 @@ private:
     {
         connect(&output, &RecordingOutput::logLine, this, [this](const QString& line) { lines << line; });
     }
+
+    // The output followed and opened on the pattern "rec" in the test's folder.
+    bool start(RecordingOutput& output)
+    {
+        follow(output);
+        return QDir().mkpath(folder) && output.open(config());
+    }
+
+    QString inFolder(const char* name) const { return QDir(folder).filePath(QLatin1String(name)); }
 
     // `count` datagrams of 200 octets, each numbered by all the test sent
     // and committed alone, the event loop turned after each.

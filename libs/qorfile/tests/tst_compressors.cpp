@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 namespace {
 
 QByteArray sampleData()
@@ -178,6 +180,38 @@ TYPED_TEST(Compressors, InPlaceAfterARedirectedRun)
     const QString inPlace = a + QLatin1String(Tool<TypeParam>::suffix);
     EXPECT_EQ(testutil::runProgram(this->system(), {QStringLiteral("-t"), inPlace}), 0);
     EXPECT_EQ(testutil::readFile(packed), packedBytes);
+}
+
+// The program is handed the caller's descriptors as its standard streams:
+// it reads from where the source stands, writes where the destination
+// stands, and both stay open. A destination not open for writing, or the
+// source's own file, is refused.
+TYPED_TEST(Compressors, DescriptorsAreTheProgramsStreams)
+{
+    TypeParam tool;
+    const QByteArray data = sampleData();
+    const QString a = this->path(QStringLiteral("a"));
+    const QString earlier = this->path(QStringLiteral("earlier"));
+    ASSERT_TRUE(testutil::writeFile(a, "skipped" + data));
+    ASSERT_TRUE(tool.compressFile(a, earlier, true));
+    const QByteArray earlierBytes = testutil::readFile(earlier);
+
+    QFile src(a);
+    QFile dst(this->path(QStringLiteral("packed")));
+    ASSERT_TRUE(src.open(QIODevice::ReadOnly) && src.seek(7));
+    ASSERT_TRUE(dst.open(QIODevice::WriteOnly));
+    EXPECT_FALSE(tool.compressDescriptor(src.handle(), src.handle(), true));
+    EXPECT_FALSE(tool.compressDescriptor(dst.handle(), src.handle(), true));
+    ASSERT_TRUE(tool.compressDescriptor(src.handle(), dst.handle(), true));
+    EXPECT_GE(::fcntl(src.handle(), F_GETFD), 0);
+    EXPECT_GE(::fcntl(dst.handle(), F_GETFD), 0);
+    dst.close();
+
+    const QString back = this->path(QStringLiteral("back"));
+    ASSERT_TRUE(tool.decompressFile(dst.fileName(), back, true));
+    EXPECT_EQ(testutil::readFile(back), data);
+    EXPECT_EQ(testutil::readFile(earlier), earlierBytes);
+    EXPECT_EQ(testutil::readFile(a), "skipped" + data);
 }
 
 TEST(QXzInPlace, WithoutWaitReturnsAtOnceAndOneChildAtATime)

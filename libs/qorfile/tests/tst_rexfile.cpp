@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -613,40 +614,50 @@ TEST_F(RexFile, WriteErrorsAreReported)
 }
 
 // A recording cut back after its last whole datagram (a full disk) is
-// ended later, once the file takes its closing tags; a try that fails
-// leaves the file as it was, so the next one finds the cut again.
+// ended later, through the descriptor that holds it, once the file takes
+// its closing tags; a try that fails leaves the file as it was, so the next
+// one finds the cut again. One cut back to its header ends with no datagram.
 TEST_F(RexFile, ACutRecordingIsFinishedOnceTheFileTakesItsEnd)
 {
     const QString file = path(QStringLiteral("cut.rex"));
     DataPacket packet(QByteArray::fromHex("300003"));
     packet.time = utc(2017, 6, 23, 12, 0, 0, 0);
+    qint64 header = 0;
     qint64 cut = 0;
     {
         RexFileWriter writer;
         ASSERT_TRUE(writer.open(file, RecFile::Rex));
+        ASSERT_TRUE(writer.flush());
+        header = writer.size();
         ASSERT_TRUE(writer.write(packet) && writer.flush());
         cut = writer.size();
         ASSERT_TRUE(writer.write(packet) && writer.close());
     }
-    ASSERT_TRUE(QFile::resize(file, cut));
+    QFile held(file);
+    ASSERT_TRUE(held.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(held.resize(cut));
     const QByteArray cutBytes = testutil::readFile(file);
 
     {
         const FileSizeLimit limit(cut + 5);   // room for part of the closing tags
         ASSERT_TRUE(limit.isActive());
-        EXPECT_FALSE(RexFileWriter::finishCut(file));
+        EXPECT_FALSE(RexFileWriter::finishCut(held.handle(), true));
     }
     EXPECT_EQ(testutil::readFile(file), cutBytes);
 
-    EXPECT_TRUE(RexFileWriter::finishCut(file));
+    EXPECT_TRUE(RexFileWriter::finishCut(held.handle(), true));
     EXPECT_EQ(testutil::readFile(file), cutBytes + "\n    </datagrams>\n</recording>\n");
     RexFileReader reader;
     ASSERT_TRUE(reader.open(file, RecFile::Rex));
-    const testutil::ReadResult result = testutil::readAll(reader);
+    testutil::ReadResult result = testutil::readAll(reader);
     ASSERT_EQ(result.packets.size(), 1u);
     EXPECT_TRUE(samePacket(result.packets[0], packet));
 
-    // A file that has gone is not made anew.
-    EXPECT_FALSE(RexFileWriter::finishCut(path(QStringLiteral("gone.rex"))));
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("gone.rex"))));
+    ASSERT_TRUE(held.resize(header));
+    EXPECT_TRUE(RexFileWriter::finishCut(held.handle(), false));
+    QXmlStreamReader xml(testutil::readFile(file));
+    while (!xml.atEnd())
+        xml.readNext();
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_TRUE(testutil::readFile(file).endsWith("<datagrams/>\n</recording>\n"));
 }
