@@ -299,8 +299,8 @@ void RecordingOutput::fileRemoved()
     notRecorded += lost;
     notRecordedSinceFailure += lost;
     fileDatagrams = fileBytes = pendingDatagrams = pendingBytes = 0;
-    // Moved to another file system, it is a copy beside which the original
-    // went: its datagrams may live on there, but not in this recording.
+    // A move to another file system copies the file there and removes it
+    // here: its datagrams may live on in the copy, but not in this recording.
     failure = QStringLiteral("the file was removed or moved to another file system");
     emit logLine(QStringLiteral("Recording file removed or moved to another file system: %1; %2 datagrams no longer "
                                 "in the recording, the recording is closed")

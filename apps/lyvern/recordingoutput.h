@@ -147,7 +147,8 @@ private:
     // Drops the waiting work on files that were moved or removed.
     void dropGoneFiles();
     // The file, held while its work is done; nothing, with one line
-    // logged, when it was moved or removed and its work is dropped.
+    // logged, when it was moved, removed or changed since lyvern left it,
+    // and its work is dropped.
     HeldFile holdOrDrop(const FileMark& mark);
     void logDropped(const QString& path);
     void logChanged(const QString& path);
