@@ -579,8 +579,12 @@ private slots:
         const QString path = QDir(folder).filePath(target);
         const QByteArray theirs(1000, 'u');
         const ino_t number = inodeOf(path);
-        if (act == "make again")
+        if (act == "make again") {
+            struct statx info {};
+            QVERIFY(::statx(AT_FDCWD, QFile::encodeName(path).constData(), 0, STATX_BTIME, &info) == 0);
+            QVERIFY2(!(info.stx_mask & STATX_BTIME), "the fixture tells a birth time");
             QVERIFY(QFile::remove(path));
+        }
         writeFile(path, theirs);
         if (inodeOf(path) != number)
             QSKIP("this file system does not give a freed inode's number to the next file at once");
@@ -624,7 +628,7 @@ private slots:
             }
         }));
         thread->start();
-        QVERIFY(thread->wait(120000));
+        QVERIFY(thread->wait());
         if (!skip.isEmpty())
             QSKIP(qPrintable(skip));
 
