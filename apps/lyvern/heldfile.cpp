@@ -112,25 +112,32 @@ QString FileMark::path() const
     return QDir(folderPath).filePath(name);
 }
 
-HeldFile FileMark::hold(Access access) const
+HeldFile FileMark::hold(Access access, bool* changed) const
 {
     const int folder = ::open(encoded(folderPath).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     // Whatever is at the name now is opened without following a link or
-    // waiting on a pipe, and taken only when it is that file.
+    // waiting on a pipe, and taken only when it is that file, as it was left.
     const int fd = folder < 0 ? -1
                               : ::openat(folder, encoded(name).constData(),
                                          (access == ToWrite ? O_WRONLY : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK
                                              | O_CLOEXEC);
-    struct stat info {};
-    HeldFile file;
-    if (fd >= 0 && ::fstat(fd, &info) == 0 && info.st_dev == device && info.st_ino == inode
-        && birthTime(fd) == bornNs)
-        file = HeldFile(folder, folderPath, name, fd);
+    HeldFile file = fd < 0 ? HeldFile() : HeldFile(folder, folderPath, name, fd);
     if (fd >= 0)
         ::close(fd);
     if (folder >= 0)
         ::close(folder);
-    return file;
+    const FileMark now = file.isHeld() ? file.mark() : FileMark();
+    const bool same = now.isSet() && now.device == device && now.inode == inode && now.bornNs == bornNs;
+    const bool unchanged = now.size == size && now.modifiedNs == modifiedNs;
+    if (changed)
+        *changed = same && !unchanged;
+    return same && unchanged ? std::move(file) : HeldFile();
+}
+
+bool FileMark::isUnchangedIn(const HeldFile& file) const
+{
+    const FileMark now = file.mark();
+    return now.isSet() && now.size == size && now.modifiedNs == modifiedNs;
 }
 
 FileMark HeldFile::mark() const
@@ -138,7 +145,8 @@ FileMark HeldFile::mark() const
     struct stat info {};
     if (::fstat(fd, &info) != 0)
         return FileMark();
-    return {folderPath, fileName, info.st_dev, info.st_ino, birthTime(fd)};
+    return {folderPath, fileName, info.st_dev, info.st_ino, birthTime(fd), info.st_size,
+            qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
 QString HeldFile::path() const

@@ -8,26 +8,38 @@
 class HeldFile;
 
 // A file that work waits on, known by what it is without holding it: its
-// folder's path, its name, its device and inode, and when it was made.
-// Nothing is held open, so a file that is moved off its disk or removed
-// gives its room back at once, and no mount is kept busy. A file system
-// may give a freed inode to the next file made (ext4 does, at once): that
-// file was made later, where the file system tells when.
+// folder's path, its name, its device and inode, when it was made, and its
+// size and modification time as lyvern left it. Nothing is held open, so a
+// file that is moved off its disk or removed gives its room back at once,
+// and no mount is kept busy. A file system may give a freed inode to the
+// next file made (ext4 does, at once): that file was made later, where the
+// file system tells when. Where it does not (ext4 with 128-octet inodes),
+// only the size and modification time tell that file from lyvern's, as they
+// tell a file that another program wrote into (a copy over it): a change
+// that keeps the size within one tick of the file system's clock (a second
+// there) is not seen.
 struct FileMark {
     QString folderPath;
     QString name;
     dev_t device = 0;
     ino_t inode = 0;
     qint64 bornNs = -1;     // -1 where the file system does not tell
+    qint64 size = -1;
+    qint64 modifiedNs = -1;
 
     // What the file is held for: reading, or writing too (its closing tags).
     enum Access { ToRead, ToWrite };
 
     bool isSet() const { return !name.isEmpty(); }
     QString path() const;
-    // The file held again, while its name still names it; nothing when it
-    // was moved, removed or replaced, or cannot be opened for `access`.
-    HeldFile hold(Access access = ToRead) const;
+    // The file held again, for `access`, while its name still names it and
+    // it is as it was marked; nothing otherwise (moved, removed, replaced,
+    // changed, or not to be opened for `access`). *changed tells whether the
+    // name names a file of that device, inode and birth time whose size or
+    // modification time differs: changed since, or a new file in its inode.
+    HeldFile hold(Access access = ToRead, bool* changed = nullptr) const;
+    // The held file has the size and modification time of this mark.
+    bool isUnchangedIn(const HeldFile& file) const;
 };
 
 // A file that work is done on, followed by what it is rather than by its

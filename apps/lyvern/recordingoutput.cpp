@@ -106,7 +106,8 @@ void RecordingOutput::write(const DataPacket& packet)
         const QString baseName = formattedBaseName();
         if (baseName != periodName) {
             closeFile();
-            openNext(baseName, false);
+            // While failed, the turn is one more try of the failure's run: quiet.
+            openNext(baseName, !failure.isEmpty());
         }
     }
     if (!writer.isOpen()) {
@@ -301,8 +302,11 @@ void RecordingOutput::fileRemoved()
     notRecorded += lost;
     notRecordedSinceFailure += lost;
     fileDatagrams = fileBytes = pendingDatagrams = pendingBytes = 0;
-    failure = QStringLiteral("the file was removed");
-    emit logLine(QStringLiteral("Recording file removed: %1; %2 datagrams lost, the recording is closed")
+    // A move to another file system copies the file there and removes it
+    // here: its datagrams may live on in the copy, but not in this recording.
+    failure = QStringLiteral("the file was removed or moved to another file system");
+    emit logLine(QStringLiteral("Recording file removed or moved to another file system: %1; %2 datagrams no longer "
+                                "in the recording, the recording is closed")
                      .arg(currentFileName)
                      .arg(lost));
     writer.close();
@@ -329,14 +333,17 @@ bool RecordingOutput::finishCutFile()
     if (!cutFile.isSet())
         return true;
     const HeldFile cut = holdOrDrop(cutFile, FileMark::ToWrite);
-    if (cut.isHeld() && !Qor::RexFileWriter::finishCut(cut.descriptor(), true))
+    // Every try leaves the file as lyvern's, with new times (a failed one cuts it back).
+    if (cut.isHeld() && !Qor::RexFileWriter::finishCut(cut.descriptor(), true)) {
+        cutFile = cut.mark();
         return false;
-    const FileMark finished = std::exchange(cutFile, FileMark());
+    }
+    cutFile = FileMark();
     if (!cut.isHeld())
         return true;
     folderTakesFiles();
     if (compress)
-        compressLater(finished);
+        compressLater(cut.mark());
     return true;
 }
 
@@ -400,8 +407,11 @@ void RecordingOutput::dropGoneFiles()
 
 HeldFile RecordingOutput::holdOrDrop(const FileMark& mark, FileMark::Access access)
 {
-    HeldFile file = mark.hold(access);
-    if (!file.isHeld())
+    bool changed = false;
+    HeldFile file = mark.hold(access, &changed);
+    if (changed)
+        logChanged(mark.path());
+    else if (!file.isHeld())
         logDropped(mark.path());
     return file;
 }
@@ -409,6 +419,11 @@ HeldFile RecordingOutput::holdOrDrop(const FileMark& mark, FileMark::Access acce
 void RecordingOutput::logDropped(const QString& path)
 {
     emit logLine(QStringLiteral("Recording file moved or removed: %1; nothing more is done with it").arg(path));
+}
+
+void RecordingOutput::logChanged(const QString& path)
+{
+    emit logLine(QStringLiteral("Recording file changed by another program: %1; it is left as it is").arg(path));
 }
 
 bool RecordingOutput::gone(const FileMark& mark)
@@ -485,6 +500,7 @@ bool RecordingOutput::startCompression(const FileMark& mark)
         output.removeName();
         return false;
     }
+    compressingMark = mark;
     compressingFile = std::move(file);
     compressedOutput = std::move(output);
     compressing = true;
@@ -504,33 +520,42 @@ void RecordingOutput::compressionFinished(bool ok)
         // A folder out of room fails xz; it is tried again once the folder takes a file.
         emit logLine(QStringLiteral("Compression failed, recording kept uncompressed: %1").arg(file.path()));
         output.removeName();
-        failedCompressions.push_back(file.mark());
+        failedCompressions.push_back(compressingMark);
     }
     compressNext();
 }
 
 void RecordingOutput::placeCompressed(HeldFile file, HeldFile output)
 {
-    if (file.where() != HeldFile::InPlace) {
-        logDropped(file.path());
+    // Written into while xz read it, the file is someone else's now, and xz's output a mix.
+    const bool changed = !compressingMark.isUnchangedIn(file);
+    if (changed || file.where() != HeldFile::InPlace) {
+        if (changed)
+            logChanged(file.path());
+        else
+            logDropped(file.path());
         output.removeName();
         return;
     }
     takeModeAndTimes(file, output);
     const int error = output.rename(file.name() + kXzSuffix);
-    if (error == EEXIST) {
-        emit logLine(QStringLiteral("Recording kept uncompressed: %1 exists already").arg(file.path() + kXzSuffix));
-        keptUncompressed << file.path();
-    } else if (error != 0) {
-        emit logLine(QStringLiteral("Compression failed, recording kept uncompressed: %1: %2")
-                         .arg(file.path(), qt_error_string(error)));
-        failedCompressions.push_back(file.mark());
-    }
-    if (error != 0) {
-        output.removeName();
+    if (error == 0) {
+        file.removeName();
         return;
     }
-    file.removeName();
+    output.removeName();
+    if (error == EEXIST)
+        emit logLine(QStringLiteral("Recording kept uncompressed: %1 exists already").arg(file.path() + kXzSuffix));
+    else
+        emit logLine(QStringLiteral("Compression failed, recording kept uncompressed: %1: %2")
+                         .arg(file.path(), qt_error_string(error)));
+    // Only a full folder passes: the compression is tried again once it takes
+    // a file. Any other reason (a file system with neither a no-replace
+    // rename nor links) would fail again, so the recording stays as it is.
+    if (error == ENOSPC || error == EDQUOT)
+        failedCompressions.push_back(compressingMark);
+    else
+        keptUncompressed << file.path();
 }
 
 void RecordingOutput::reportUncompressed()

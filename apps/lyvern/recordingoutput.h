@@ -57,15 +57,19 @@ class QXz;
 // them, at the latest when recording resumes; its compression; and, once
 // the folder takes a file again, the compression of a finished recording
 // that failed. A file moved or removed meanwhile is dropped from that work,
-// with one log line. xz reads the recording lyvern finished, never a file
-// another recorder writes, and writes to a hidden file of lyvern's own
-// making beside it; that file takes the name NAME.rex.xz only where nothing
-// is, and only then is the recording removed, if it is still there. xz and
-// the closing tags reach a file only through a descriptor lyvern holds on
-// it, never through a path that another process could answer for. Where
-// the compressed name is taken, the recording stays uncompressed, and the
-// log says so. lyvern removes no file but its own. A close after which
-// compressions failed logs which recordings stay uncompressed.
+// with one log line; so is one whose size or modification time is no longer
+// what lyvern left (another program wrote into it, or made a new file in
+// its inode), which is left as it is. xz reads the recording lyvern
+// finished, never a file another recorder writes, and writes to a hidden
+// file of lyvern's own making beside it; that file takes the name
+// NAME.rex.xz only where nothing is, and only then is the recording
+// removed, if it is still there and unchanged. xz and the closing tags reach
+// a file only through a descriptor lyvern holds on it, never through a path
+// that another process could answer for. Where the compressed name is
+// taken, or the file system refuses it for any reason but a full disk, the
+// recording stays uncompressed for good, and the log says so. lyvern
+// removes no file but its own. A close after which compressions failed
+// logs which recordings stay uncompressed.
 class RecordingOutput : public QObject
 {
     Q_OBJECT
@@ -156,9 +160,11 @@ private:
     // Drops the waiting work on files that were moved or removed.
     void dropGoneFiles();
     // The file, held while its work is done; nothing, with one line
-    // logged, when it was moved or removed and its work is dropped.
+    // logged, when it was moved, removed or changed since lyvern left it,
+    // or cannot be opened for `access`, and its work is dropped.
     HeldFile holdOrDrop(const FileMark& mark, FileMark::Access access = FileMark::ToRead);
     void logDropped(const QString& path);
+    void logChanged(const QString& path);
     bool gone(const FileMark& mark);
     // Waiting work holds that name in the folder open as `folder`.
     bool nameHeld(int folder, const QString& name) const;
@@ -203,11 +209,12 @@ private:
 
     std::unique_ptr<QXz> xz;
     std::deque<FileMark> compressQueue;         // waiting for xz
-    HeldFile compressingFile;                   // xz reads it...
+    FileMark compressingMark;                   // the file as it was left...
+    HeldFile compressingFile;                   // ...xz reads it...
     HeldFile compressedOutput;                  // ...and writes this one
     bool compressing = false;
     std::vector<FileMark> failedCompressions;   // kept uncompressed, tried again when the folder takes files
-    QStringList keptUncompressed;               // not tried again: xz did not start, the name was taken
+    QStringList keptUncompressed;               // not tried again: xz did not start, the name could not be taken
     bool uncompressedDue = false;               // a close waits for both to be logged
 };
 

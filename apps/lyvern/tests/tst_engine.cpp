@@ -632,8 +632,9 @@ private slots:
         QCOMPARE(log->lines.filter(QStringLiteral("Failed to")).size(), 1);
     }
 
-    // A later period whose file cannot be made is tried once, and the file
-    // output's line says why; the start that made the first file ran.
+    // A later period whose file cannot be made is tried quietly: the failure
+    // is told once, and the file output's line says why; the start that made
+    // the first file ran.
     void failedOpensFollowTheRotation()
     {
         const quint16 port = udpInputOnFreePort();
@@ -646,13 +647,9 @@ private slots:
             QVERIFY(waitUntil([&] { return rx->datagrams.size() == i; }));
             QTest::qWait(200);
         }
-        // One attempt per name, however many seconds the datagrams took.
-        const QString failed = QStringLiteral("Failed to open recording file for writing: ");
-        QStringList attempted;
-        for (const QString& line : log->lines.filter(failed))
-            attempted << line.mid(failed.size()).section(QStringLiteral(": "), 0, 0);
-        QVERIFY2(!attempted.isEmpty(), qPrintable(log->lines.join('\n')));
-        QVERIFY2(attempted.removeDuplicates() == 0, qPrintable(log->lines.join('\n')));
+        // One line, however many seconds the datagrams took.
+        const QRegularExpression failed(QStringLiteral("^Failed to (write|open) recording file"));
+        QVERIFY2(log->lines.filter(failed).size() == 1, qPrintable(log->lines.join('\n')));
         QCOMPARE(newFiles(), 0);
         QVERIFY2(engine->statusText(FileOutputStatus).contains(QStringLiteral("] [Failed: ")),
                  qPrintable(engine->statusText(FileOutputStatus)));

@@ -13,16 +13,23 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <memory>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace lyverntest;
@@ -46,24 +53,23 @@ QString ownMountNamespace()
     return why;
 }
 
-// A folder that holds 64 KiB, on a memory file system of its own: it fills
-// up as a disk does, for xz too. Only this process and its children see it.
-class SmallFolder
+// A folder with a file system of its own, which `mountOn` mounts there and
+// returns empty, or why it cannot. Only this process and its children see it.
+class OwnFolder
 {
 public:
-    explicit SmallFolder(const QString& path)
+    OwnFolder(const QString& path, const std::function<QString(const QString&)>& mountOn)
         : path(path)
     {
         static const QString unshared = ownMountNamespace();
         why = unshared;
         if (why.isEmpty() && !QDir().mkpath(path))
             why = QStringLiteral("cannot make ") + path;
-        mounted = why.isEmpty()
-                  && ::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", 0, "size=64k") == 0;
-        if (why.isEmpty() && !mounted)
-            why = QStringLiteral("no memory file system can be mounted here: ") + qt_error_string(errno);
+        if (why.isEmpty())
+            why = mountOn(path);
+        mounted = why.isEmpty();
     }
-    ~SmallFolder()
+    ~OwnFolder()
     {
         if (mounted)
             ::umount2(QFile::encodeName(path).constData(), MNT_DETACH);
@@ -129,6 +135,70 @@ private:
     QString why;
     bool mounted = false;
 };
+
+// A folder that holds 64 KiB, on a memory file system: it fills up as a
+// disk does, for xz too.
+class SmallFolder : public OwnFolder
+{
+public:
+    explicit SmallFolder(const QString& path)
+        : OwnFolder(path, [](const QString& at) {
+            return ::mount("tmpfs", QFile::encodeName(at).constData(), "tmpfs", 0, "size=64k") == 0
+                       ? QString()
+                       : QStringLiteral("no memory file system can be mounted here: ") + qt_error_string(errno);
+        })
+    {
+    }
+};
+
+// Empty, or what `program` said when it failed.
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return program + QStringLiteral(" failed here: ") + process.errorString() + QLatin1Char(' ')
+               + QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    return QString();
+}
+
+// A folder on ext4 of 128-octet inodes, which tells no birth time (and keeps
+// times to the second), made in the image file `image` and mounted through
+// a loop device.
+class NoBirthTimeFolder : public OwnFolder
+{
+public:
+    NoBirthTimeFolder(const QString& path, const QString& image)
+        : OwnFolder(path, [image](const QString& at) {
+            QFile file(image);
+            if (!file.open(QIODevice::WriteOnly) || !file.resize(16 << 20))
+                return QStringLiteral("cannot make ") + image;
+            QString why = run(QStringLiteral("mkfs.ext4"), {"-q", "-F", "-I", "128", image});
+            return why.isEmpty() ? run(QStringLiteral("mount"), {"-t", "ext4", "-o", "loop", image, at}) : why;
+        })
+    {
+    }
+};
+
+// Empty, or why not: from now on the calling thread, and the processes it
+// starts, meet a file system that has neither a no-replace rename (EINVAL,
+// as the system answers a flag the file system lacks) nor hard links (EPERM).
+QString withoutNoReplaceRenameOrLinks()
+{
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat2, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_linkat, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const struct sock_fprog program = {static_cast<unsigned short>(std::size(filter)), filter};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0
+        || ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) != 0)
+        return QStringLiteral("no system call filter here: ") + qt_error_string(errno);
+    return QString();
+}
 
 // Fills the file system that holds `path` with a file there, up to its last octet.
 bool fillUp(const QString& path)
@@ -384,8 +454,8 @@ private slots:
         }));
         if (folderRemoved) {
             const QString failedStatus = output.statusText();
-            QCOMPARE(lines.last(), QStringLiteral("Recording file removed: rec.rex; %1 datagrams lost, the recording "
-                                                  "is closed")
+            QCOMPARE(lines.last(), QStringLiteral("Recording file removed or moved to another file system: rec.rex; "
+                                                  "%1 datagrams no longer in the recording, the recording is closed")
                                        .arg(before.size() + after.size()));
             QVERIFY2(failedStatus.startsWith(QStringLiteral("[File] [Name: rec.rex] [Failed: ")),
                      qPrintable(failedStatus));
@@ -456,13 +526,14 @@ private slots:
         QVERIFY(output.open(everySecond));
         const QString failedName = output.fileName();
         QVERIFY(QDir(folder).removeRecursively());
-        QVERIFY(waitUntil([&] { return logged(QStringLiteral("Recording file removed: ") + failedName); }));
-        // The turn to the next second tries a new file, which fails too.
+        QVERIFY(waitUntil([&] {
+            return logged(QStringLiteral("Recording file removed or moved to another file system: ") + failedName);
+        }));
+        // The turn to the next second tries a new file, which fails too, quietly.
         QTest::qWait(1100);
         const int before = lines.size();
         record(output, 1);
-        QVERIFY2(lines.mid(before).filter(QStringLiteral("Failed to open recording file for writing: ")).size() == 1,
-                 qPrintable(lines.join('\n')));
+        QVERIFY2(lines.mid(before).isEmpty(), qPrintable(lines.join('\n')));
         const QString status = output.statusText();
         QVERIFY2(status.startsWith(QStringLiteral("[File] [Name: %1] [Failed: ").arg(failedName)), qPrintable(status));
         output.close();
@@ -622,6 +693,154 @@ private slots:
         QCOMPARE(namesIn(folder), (QStringList{"kept.rex", "rec.rex.xz"}));
     }
 
+    // A finished recording, waiting for xz or read by it, is no longer what
+    // lyvern left: the user copies another file over it in place, or (on a
+    // file system that tells no birth time) another program removes it and
+    // makes a file of that name again, in the same inode. That file is left
+    // as it is, with one line, and the other recording is compressed whole.
+    void aFileThatIsNoLongerAsLeftIsNotCompressed_data()
+    {
+        QTest::addColumn<QString>("act");
+        QTest::addColumn<QString>("target");       // the recording acted on
+        QTest::newRow("copied over while it waits") << "copy" << "rec_1.rex";
+        QTest::newRow("copied over while xz reads it") << "copy" << "rec.rex";
+        QTest::newRow("made again in its inode, no birth time") << "make again" << "rec_1.rex";
+    }
+
+    void aFileThatIsNoLongerAsLeftIsNotCompressed()
+    {
+        QFETCH(QString, act);
+        QFETCH(QString, target);
+        std::unique_ptr<OwnFolder> own;
+        if (act == "make again") {
+            own.reset(new NoBirthTimeFolder(folder, dir->filePath(QStringLiteral("ext4.img"))));
+            if (!own->problem().isEmpty())
+                QSKIP(qPrintable(own->problem()));
+        }
+        QVERIFY(QDir().mkpath(folder));
+        RecordingOutput output;
+        follow(output);
+        QMap<QString, QList<QByteArray>> runs;
+        for (const QString& name : {QStringLiteral("rec.rex"), QStringLiteral("rec_1.rex")}) {
+            QVERIFY(output.open(config()));
+            QCOMPARE(output.fileName(), name);
+            runs[name] = record(output, 3, 0);
+            output.close();
+        }
+        // The event loop has not turned: xz reads rec.rex, rec_1.rex waits.
+        QCOMPARE(output.compressionsLeft(), 2);
+        const QString path = QDir(folder).filePath(target);
+        const QByteArray theirs(1000, 'u');
+        const ino_t number = inodeOf(path);
+        if (act == "make again") {
+            struct statx info {};
+            QVERIFY(::statx(AT_FDCWD, QFile::encodeName(path).constData(), 0, STATX_BTIME, &info) == 0);
+            QVERIFY2(!(info.stx_mask & STATX_BTIME), "the fixture tells a birth time");
+            QVERIFY(QFile::remove(path));
+        }
+        writeFile(path, theirs);
+        if (inodeOf(path) != number)
+            QSKIP("this file system does not give a freed inode's number to the next file at once");
+        QVERIFY(waitUntil([&] { return !output.isCompressing(); }));
+
+        QCOMPARE(fileBytes(path), theirs);
+        QVERIFY2(lines.contains(QStringLiteral("Recording file changed by another program: %1; it is left as it is")
+                                    .arg(path)),
+                 qPrintable(lines.join('\n')));
+        const QString other = target == "rec.rex" ? QStringLiteral("rec_1.rex") : QStringLiteral("rec.rex");
+        QCOMPARE(recorded(QDir(folder).filePath(other + ".xz")), runs[other]);
+        QStringList expected{target, other + ".xz"};
+        expected.sort();
+        QCOMPARE(namesIn(folder), expected);
+    }
+
+    // A file system that offers neither a no-replace rename nor hard links
+    // refuses every compressed name ("Operation not permitted"). The
+    // recording stays uncompressed, is named at its stop, and is not
+    // compressed again when the next file is made.
+    void aCompressionThatCannotTakeItsNameIsNotTriedAgain()
+    {
+        QVERIFY(QDir().mkpath(folder));
+        QString skip;
+        QStringList threadLines;
+        QMap<QString, QList<QByteArray>> runs;
+        // The file system's refusal is given to one thread of this test and
+        // to the xz it starts, by a system call filter.
+        std::unique_ptr<QThread> thread(QThread::create([&] {
+            skip = withoutNoReplaceRenameOrLinks();
+            if (!skip.isEmpty())
+                return;
+            RecordingOutput output;
+            QObject::connect(&output, &RecordingOutput::logLine, [&](const QString& line) { threadLines << line; });
+            for (int file = 0; file < 2; ++file) {
+                if (!output.open(config()))
+                    return;
+                runs[output.fileName()] = record(output, 3);
+                output.close();
+                waitUntil([&] { return !output.isCompressing(); });
+            }
+        }));
+        thread->start();
+        QVERIFY(thread->wait());
+        if (!skip.isEmpty())
+            QSKIP(qPrintable(skip));
+
+        const QString rex = QDir(folder).filePath(QStringLiteral("rec.rex"));
+        const QString rex1 = QDir(folder).filePath(QStringLiteral("rec_1.rex"));
+        const QString refused = QStringLiteral("Compression failed, recording kept uncompressed: %1: ")
+                                + qt_error_string(EPERM);
+        QCOMPARE(threadLines.filter(QStringLiteral("Compressing file: ")),
+                 (QStringList{"Compressing file: rec.rex", "Compressing file: rec_1.rex"}));
+        QCOMPARE(threadLines.filter(QStringLiteral("Compression failed")), (QStringList{refused.arg(rex), refused.arg(rex1)}));
+        QCOMPARE(threadLines.filter(QStringLiteral("Recordings left uncompressed: ")),
+                 (QStringList{"Recordings left uncompressed: " + rex, "Recordings left uncompressed: " + rex1}));
+        QCOMPARE(recorded(rex), runs.value(QStringLiteral("rec.rex")));
+        QCOMPARE(recorded(rex1), runs.value(QStringLiteral("rec_1.rex")));
+        QCOMPARE(namesIn(folder), (QStringList{"rec.rex", "rec_1.rex"}));
+    }
+
+    // A per-second name on a full folder: the failure is told once, every
+    // turn to the next second tries quietly, and the resume tells the count,
+    // as with a literal name.
+    void aDateTimeNameOnAFullFolderTellsItsFailureOnce()
+    {
+        const SmallFolder small(folder);
+        if (!small.problem().isEmpty())
+            QSKIP(qPrintable(small.problem()));
+        const QString filler = QDir(folder).filePath(QStringLiteral("filler"));
+        IOConfig everySecond = config();
+        everySecond.fileOutputNamePattern = QStringLiteral("yyyyMMdd_hhmmss");
+        everySecond.fileOutputDateTimeKeywords = true;
+        everySecond.fileOutputCompress = false;
+        RecordingOutput output;
+        follow(output);
+        QVERIFY(output.open(everySecond));
+        QVERIFY(fillUp(filler));
+        const QRegularExpression failure(QStringLiteral("^Failed to (write|open) recording file"));
+        QVERIFY(waitUntil([&] {
+            record(output, 1);
+            return !lines.filter(failure).isEmpty();
+        }));
+        // Two turns to the next second while the folder is full.
+        for (int turns = 0; turns < 2;) {
+            const qint64 second = QDateTime::currentSecsSinceEpoch();
+            record(output, 1);
+            turns += QDateTime::currentSecsSinceEpoch() != second;
+        }
+        record(output, 1);
+        QVERIFY(QFile::remove(filler));
+        QVERIFY(waitUntil([&] {
+            record(output, 1);
+            return logged(QStringLiteral("Recording resumed: "));
+        }));
+        const QString status = output.statusText();
+        output.close();
+
+        QVERIFY2(lines.filter(failure).size() == 1, qPrintable(lines.join('\n')));
+        QCOMPARE(lines.filter(QStringLiteral("Recording resumed: ")).size(), 1);
+        QCOMPARE(statusCount(status, "Datagrams") + statusCount(status, "Not recorded"), sent);
+    }
+
 private:
     // The datagrams of a recording, compressed or not.
     QList<QByteArray> recorded(const QString& path) const
@@ -675,8 +894,9 @@ private:
     QString inFolder(const char* name) const { return QDir(folder).filePath(QLatin1String(name)); }
 
     // `count` datagrams of 200 octets, each numbered by all the test sent
-    // and committed alone, the event loop turned after each.
-    QList<QByteArray> record(RecordingOutput& output, int count)
+    // and committed alone, the event loop turned for `waitMs` after each
+    // (not at all for 0).
+    QList<QByteArray> record(RecordingOutput& output, int count, int waitMs = 20)
     {
         QList<QByteArray> data;
         for (int i = 0; i < count; ++i) {
@@ -686,7 +906,8 @@ private:
             output.write(packet(datagram, kT0));
             output.commit();
             data << datagram;
-            QTest::qWait(20);
+            if (waitMs > 0)
+                QTest::qWait(waitMs);
         }
         return data;
     }
