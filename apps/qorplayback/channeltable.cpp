@@ -61,9 +61,10 @@ void setupTable(QTableWidget *table)
 } // namespace
 
 QVector<QPushButton *> fill(QTableWidget *table, const QVector<Qor::ChannelInfo> &channels,
-                            const QIcon &speakerOn)
+                            const QIcon &speakerOn, std::vector<ShownState> &shown)
 {
     setupTable(table);
+    shown.assign(size_t(channels.size()), ShownState());
     table->setRowCount(channels.size());
     QVector<QPushButton *> buttons;
     for (int row = 0; row < channels.size(); ++row) {
@@ -92,14 +93,25 @@ QVector<QPushButton *> fill(QTableWidget *table, const QVector<Qor::ChannelInfo>
     return buttons;
 }
 
-void refreshStatus(QTableWidget *table, const std::vector<ChannelPlayState> &states)
+void refreshStatus(QTableWidget *table, const std::vector<ChannelPlayState> &states,
+                   std::vector<ShownState> &shown)
 {
-    const int rows = qMin(table->rowCount(), int(states.size()));
+    const int rows = qMin(table->rowCount(), int(qMin(states.size(), shown.size())));
     for (int row = 0; row < rows; ++row) {
         const ChannelPlayState &state = states[size_t(row)];
-        table->item(row, Status)->setText(state.status);
-        table->item(row, MsgSent)->setText(QStringLiteral("%1").arg(state.msgSent));
-        table->item(row, MsgSkipped)->setText(QStringLiteral("%1").arg(state.msgSkipped));
+        ShownState &cells = shown[size_t(row)];
+        if (state.status != cells.status) {
+            cells.status = state.status;
+            table->item(row, Status)->setText(state.status);
+        }
+        if (state.msgSent != cells.sent) {
+            cells.sent = state.msgSent;
+            table->item(row, MsgSent)->setText(QStringLiteral("%1").arg(state.msgSent));
+        }
+        if (state.msgSkipped != cells.skipped) {
+            cells.skipped = state.msgSkipped;
+            table->item(row, MsgSkipped)->setText(QStringLiteral("%1").arg(state.msgSkipped));
+        }
     }
 }
 

@@ -304,14 +304,14 @@ void MainWindow::reportOpenFailures()
 void MainWindow::fillChannelTable()
 {
     const QVector<QPushButton *> buttons =
-        ChannelTable::fill(ui->tblChannels, playback.channels(), speakerOnIcon);
+        ChannelTable::fill(ui->tblChannels, playback.channels(), speakerOnIcon, shownStates);
     for (QPushButton *button : buttons)
         connect(button, &QPushButton::toggled, this, &MainWindow::procChannelToggle);
 }
 
 void MainWindow::refreshChannelStatus()
 {
-    ChannelTable::refreshStatus(ui->tblChannels, playback.channelStates());
+    ChannelTable::refreshStatus(ui->tblChannels, playback.channelStates(), shownStates);
     showSelectedPackets();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "channeltable.h"
 #include "playbackengine.h"
 
 #include <QIcon>
@@ -84,6 +85,8 @@ private:
     QTimer currentClockTimer;
     QIcon speakerOnIcon;
     QIcon speakerOffIcon;
+    // What the channel table shows, so a refresh touches only what changed.
+    std::vector<ChannelTable::ShownState> shownStates;
     int selectedRow = 0;
     // What the data views show: a channel and its count of sent datagrams,
     // so they are laid out again only when that changes.

@@ -20,6 +20,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -119,10 +120,20 @@ public:
     quint16 port = 0;
     QElapsedTimer clock;
     std::atomic<int> received{0};
+    // Datagrams that came after a later one of their channel.
+    std::atomic<int> outOfOrder{0};
 
 private:
     void run()
     {
+        // Read on any processor, also where the thread that made the
+        // receiver was pinned to one: the window's thread keeps its own.
+        cpu_set_t any;
+        CPU_ZERO(&any);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            CPU_SET(cpu, &any);
+        sched_setaffinity(0, sizeof any, &any);
+        std::vector<int> last(arrivals.size() / size_t(packets), -1);
         unsigned char buffer[2048];
         while (running) {
             const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
@@ -133,6 +144,9 @@ private:
             const int index = tag[2] << 16 | tag[3] << 8 | tag[4];
             if (index < packets && channel * size_t(packets) + size_t(index) < arrivals.size()) {
                 arrivals[channel * size_t(packets) + size_t(index)] = clock.elapsed();
+                if (index < last[channel])
+                    ++outOfOrder;
+                last[channel] = index;
                 ++received;
             }
         }

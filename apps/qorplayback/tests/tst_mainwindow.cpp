@@ -94,6 +94,19 @@ private:
         return path("three.mcp");
     }
 
+    // Thirty packets from 10:00:00.100, 1 ms apart, each numbered in its
+    // last octet: all leave in the start's own tick.
+    static void writeThirtyPackets(const QString &file)
+    {
+        QVector<Entry> entries;
+        QVector<QByteArray> times;
+        for (int i = 0; i < 30; ++i)
+            times.append(QStringLiteral("2024-01-01 10:00:00.%1").arg(100 + i).toLatin1());
+        for (int i = 0; i < 30; ++i)
+            entries.append({times[i].constData(), hex("30 00 06 80 01 00").append(char(i))});
+        writeRex(file, entries);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -294,13 +307,7 @@ private slots:
     void viewsAreLaidOutOncePerTick()
     {
         Receiver rx;
-        QVector<Entry> entries;
-        QVector<QByteArray> times;
-        for (int i = 0; i < 30; ++i)
-            times.append(QStringLiteral("2024-01-01 10:00:00.%1").arg(100 + i).toLatin1());
-        for (int i = 0; i < 30; ++i)
-            entries.append({times[i].constData(), hex("30 00 06 80 01 00").append(char(i))});
-        writeRex(path("burst.rex"), entries);
+        writeThirtyPackets(path("burst.rex"));
         QVERIFY(writeMcp(path("burst.mcp"), kBegin, kEnd, {{"burst.rex", rx.port(), {}}}));
         QSettings().setValue(QStringLiteral("lastPlaybackFile"), path("burst.mcp"));
         MainWindow w;
@@ -317,6 +324,75 @@ private slots:
         QCOMPARE(source->toPlainText(), QStringLiteral("30 00 06 80 01 00 1D "));
         child<QAction>(w, "actStopPlayback")->trigger();
         QCOMPARE(sourceChanged.count(), 1);
+    }
+
+    // 500 channels with nothing due yet beside one whose 30 packets leave
+    // in the start's own tick. A refresh of the table while playing writes
+    // only the cells whose value changed (the sending channel's status and
+    // count), however many rows there are: a burst waiting for a slow line
+    // refreshes many times a second, and thousands of rows written on each
+    // refresh starved the other channels' ticks.
+    void aRefreshWritesOnlyTheCellsThatChanged()
+    {
+        constexpr int kQuiet = 500;
+        Receiver rx;
+        writeThirtyPackets(path("burst.rex"));
+        writeRex(path("quiet.rex"), {{"2024-01-01 10:00:01.900", hex("30 00 06 80 01 00 00")}});
+        QVector<Channel> channels(kQuiet + 1, Channel{QStringLiteral("quiet.rex"), rx.port(), {}});
+        channels[0].file = QStringLiteral("burst.rex");
+        QVERIFY(writeMcp(path("quiet.mcp"), kBegin, kEnd, channels));
+        QSettings().setValue(QStringLiteral("lastPlaybackFile"), path("quiet.mcp"));
+        rlimit files = {};
+        getrlimit(RLIMIT_NOFILE, &files);
+        if (files.rlim_cur < rlim_t(kQuiet + 200))
+            QSKIP("the process may not open a recording per channel");
+        MainWindow w;
+        w.show();
+        auto *table = child<QTableWidget>(w, "tblChannels");
+        QCOMPARE(table->rowCount(), kQuiet + 1);
+
+        // Every write to the counters and the status, counted.
+        class CountedItem : public QTableWidgetItem
+        {
+        public:
+            CountedItem(const QTableWidgetItem &item, int &writes)
+                : QTableWidgetItem(item)
+                , writes(writes)
+            {
+            }
+            void setData(int role, const QVariant &value) override
+            {
+                ++writes;
+                QTableWidgetItem::setData(role, value);
+            }
+
+        private:
+            int &writes;
+        };
+        int writes = 0;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            for (int column : {4, 5, 6})
+                table->setItem(row, column, new CountedItem(*table->item(row, column), writes));
+        }
+        // The window refreshes first: what it wrote is counted here.
+        int refreshes = 0;
+        int writesWhilePlaying = 0;
+        connect(&w.engine(), &PlaybackEngine::channelStatesChanged, this, [&] {
+            if (w.engine().isPlaying()) {
+                ++refreshes;
+                writesWhilePlaying += writes;
+            }
+            writes = 0;
+        });
+
+        child<QAction>(w, "actStartPlayback")->trigger();
+        child<QAction>(w, "actStopPlayback")->trigger();
+        QCOMPARE(w.engine().channelStates()[0].msgSent, 30);
+        QCOMPARE(table->item(0, 4)->text(), QStringLiteral("30"));
+        QCOMPARE(table->item(kQuiet, 6)->text(), QStringLiteral("Stopped"));
+        QVERIFY(refreshes >= 1);
+        QVERIFY2(writesWhilePlaying <= 3 * refreshes,
+                 qPrintable(QStringLiteral("%1 cells written in %2 refreshes").arg(writesWhilePlaying).arg(refreshes)));
     }
 
     // Why a master file does not load, and which recordings a start cannot
