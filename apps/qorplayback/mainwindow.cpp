@@ -189,16 +189,12 @@ void MainWindow::procCurrentClock()
     ui->lcdClock->display(SystemTime::currentUtc().toLocalTime().toString(kClockFormat));
 }
 
-void MainWindow::procChannelToggle()
+void MainWindow::procChannelToggle(int row, bool muted)
 {
-    for (int row = 0; row < ui->tblChannels->rowCount(); ++row) {
-        auto *button = qobject_cast<QPushButton *>(ui->tblChannels->cellWidget(row, ChannelTable::Mute));
-        if (!button)
-            continue;
-        const bool enabled = !button->isChecked();
-        playback.setChannelEnabled(row, enabled);
-        button->setIcon(enabled ? speakerOnIcon : speakerOffIcon);
-    }
+    playback.setChannelEnabled(row, !muted);
+    auto *button = qobject_cast<QPushButton *>(ui->tblChannels->cellWidget(row, ChannelTable::Mute));
+    if (button)
+        button->setIcon(muted ? speakerOffIcon : speakerOnIcon);
 }
 
 void MainWindow::procCellSelect(int row, int)
@@ -305,8 +301,11 @@ void MainWindow::fillChannelTable()
 {
     const QVector<QPushButton *> buttons =
         ChannelTable::fill(ui->tblChannels, playback.channels(), speakerOnIcon, shownStates);
-    for (QPushButton *button : buttons)
-        connect(button, &QPushButton::toggled, this, &MainWindow::procChannelToggle);
+    // A click touches its own row only: thousands of buttons given their
+    // icon anew on each click held the playback up for a second.
+    for (int row = 0; row < buttons.size(); ++row)
+        connect(buttons.at(row), &QPushButton::toggled, this,
+                [this, row](bool muted) { procChannelToggle(row, muted); });
 }
 
 void MainWindow::refreshChannelStatus()

@@ -65,7 +65,7 @@ protected:
 
 private slots:
     void procCurrentClock();
-    void procChannelToggle();
+    void procChannelToggle(int row, bool muted);
     void procCellSelect(int row, int column);
     void playbackStarting();
     void playbackStarted();

@@ -567,10 +567,20 @@ private slots:
         QVERIFY(!on.isNull() && on != off);
         QCOMPARE(iconImage(button->icon()), on);
 
+        // A click writes its own row only: with thousands of rows, every
+        // button given its icon anew held the playback up for a second.
+        QPixmap red(32, 32);
+        red.fill(Qt::red);
+        const QIcon marked(red);
+        for (int row : {0, 2})
+            qobject_cast<QPushButton *>(table->cellWidget(row, 0))->setIcon(marked);
+
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(iconImage(button->icon()), off);
         QVERIFY(!w.engine().channelStates()[1].enabled);
         QVERIFY(w.engine().channelStates()[0].enabled);
+        for (int row : {0, 2})
+            QCOMPARE(iconImage(qobject_cast<QPushButton *>(table->cellWidget(row, 0))->icon()), iconImage(marked));
 
         child<QAction>(w, "actStartPlayback")->trigger();
         QCOMPARE(table->item(1, 6)->text(), QStringLiteral("Paused..."));
