@@ -207,7 +207,7 @@ bool RecordingOutput::openFile(const QString& baseName, bool quiet)
                 currentFileName = name;
                 fileDatagrams = fileBytes = 0;
                 flushedSize = writer.size();
-                folderTakesFiles();
+                folderTakesFiles(current);
                 return true;
             }
             if (!writer.isOpen() && pathTaken(path))
@@ -266,7 +266,7 @@ void RecordingOutput::closeFile()
         return;
     }
     if (closed && failure.isEmpty()) {
-        folderTakesFiles();
+        folderTakesFiles(file);
         if (compress)
             compressLater(file.mark());
         return;
@@ -341,7 +341,7 @@ bool RecordingOutput::finishCutFile()
     cutFile = FileMark();
     if (!cut.isHeld())
         return true;
-    folderTakesFiles();
+    folderTakesFiles(cut);
     if (compress)
         compressLater(cut.mark());
     return true;
@@ -389,9 +389,15 @@ void RecordingOutput::letMovedFileGo()
     movedCut = HeldFile();
 }
 
-void RecordingOutput::folderTakesFiles()
+void RecordingOutput::folderTakesFiles(const HeldFile& taken)
 {
-    for (const FileMark& file : std::exchange(failedCompressions, {}))
+    // A file taken on another disk tells nothing of the room on theirs.
+    const dev_t device = taken.mark().device;
+    const auto elsewhere = std::stable_partition(failedCompressions.begin(), failedCompressions.end(),
+                                                 [device](const FileMark& file) { return file.device != device; });
+    const std::vector<FileMark> retried(elsewhere, failedCompressions.end());
+    failedCompressions.erase(elsewhere, failedCompressions.end());
+    for (const FileMark& file : retried)
         compressLater(file);
 }
 
@@ -517,7 +523,7 @@ void RecordingOutput::compressionFinished(bool ok)
     if (ok) {
         placeCompressed(std::move(file), std::move(output));
     } else {
-        // A folder out of room fails xz; it is tried again once the folder takes a file.
+        // A folder out of room fails xz; it is tried again once its disk takes a file.
         emit logLine(QStringLiteral("Compression failed, recording kept uncompressed: %1").arg(file.path()));
         output.removeName();
         failedCompressions.push_back(compressingMark);

@@ -55,8 +55,8 @@ class QXz;
 // gives its room back at once):
 // the cut file's closing tags, which it gets as soon as the folder takes
 // them, at the latest when recording resumes; its compression; and, once
-// the folder takes a file again, the compression of a finished recording
-// that failed. A file moved or removed meanwhile is dropped from that work,
+// its disk takes a file again (a file on another disk tells nothing of its
+// room), the compression of a finished recording that failed. A file moved or removed meanwhile is dropped from that work,
 // with one log line; so is one whose size or modification time is no longer
 // what lyvern left (another program wrote into it, or made a new file in
 // its inode), which is left as it is. xz reads the recording lyvern
@@ -155,8 +155,9 @@ private:
     bool finishMovedFile();
     // The moved cut file let go without them, logged.
     void letMovedFileGo();
-    // The folder took a file: the compressions that failed are tried again.
-    void folderTakesFiles();
+    // The disk of `taken` took that file: the compressions that failed on
+    // that disk are tried again.
+    void folderTakesFiles(const HeldFile& taken);
     // Drops the waiting work on files that were moved or removed.
     void dropGoneFiles();
     // The file, held while its work is done; nothing, with one line
@@ -213,7 +214,7 @@ private:
     HeldFile compressingFile;                   // ...xz reads it...
     HeldFile compressedOutput;                  // ...and writes this one
     bool compressing = false;
-    std::vector<FileMark> failedCompressions;   // kept uncompressed, tried again when the folder takes files
+    std::vector<FileMark> failedCompressions;   // kept uncompressed, tried again when their disk takes a file
     QStringList keptUncompressed;               // not tried again: xz did not start, the name could not be taken
     bool uncompressedDue = false;               // a close waits for both to be logged
 };

@@ -841,6 +841,42 @@ private slots:
         QCOMPARE(statusCount(status, "Datagrams") + statusCount(status, "Not recorded"), sent);
     }
 
+    // A compression fails in a full folder; the user records into a folder
+    // on another disk from then on. The files made there give the full
+    // disk no room: the waiting compression is not tried again for them,
+    // and every stop still names the recording left uncompressed.
+    void aFailedCompressionWaitsForRoomOnItsOwnDisk()
+    {
+        const SmallFolder small(folder);
+        if (!small.problem().isEmpty())
+            QSKIP(qPrintable(small.problem()));
+        const QString rex = QDir(folder).filePath(QStringLiteral("rec.rex"));
+        RecordingOutput output;
+        follow(output);
+        QVERIFY(output.open(config()));
+        const QList<QByteArray> kept = record(output, 20);
+        QVERIFY(fillUp(QDir(folder).filePath(QStringLiteral("filler"))));
+        output.close();
+        QVERIFY(waitUntil([&] { return !output.isCompressing(); }));
+
+        IOConfig elsewhere = config();
+        elsewhere.fileOutputPath = dir->filePath(QStringLiteral("elsewhere"));
+        elsewhere.fileOutputNamePattern = QStringLiteral("next");
+        QVERIFY(QDir().mkpath(elsewhere.fileOutputPath));
+        for (int start = 0; start < 3; ++start) {
+            QVERIFY(output.open(elsewhere));
+            record(output, 3);
+            output.close();
+            QVERIFY(waitUntil([&] { return !output.isCompressing(); }));
+        }
+
+        QVERIFY2(lines.filter(QStringLiteral("Compressing file: rec.rex")).size() == 1, qPrintable(lines.join('\n')));
+        QCOMPARE(lines.filter(QStringLiteral("Compression failed")).size(), 1);
+        QCOMPARE(lines.filter(QStringLiteral("Recordings left uncompressed: ") + rex).size(), 4);
+        QCOMPARE(recorded(rex), kept);
+        QCOMPARE(namesIn(elsewhere.fileOutputPath), (QStringList{"next.rex.xz", "next_1.rex.xz", "next_2.rex.xz"}));
+    }
+
 private:
     // The datagrams of a recording, compressed or not.
     QList<QByteArray> recorded(const QString& path) const
