@@ -70,9 +70,11 @@ RecordingOutput::~RecordingOutput()
     xz.reset();
     compressedOutput.removeName();
     // A last chance for a file cut by a failure to end as a recording should.
-    const HeldFile cut = cutFile.hold(FileMark::ToWrite);
-    if (cut.isHeld())
-        Qor::RexFileWriter::finishCut(cut.descriptor(), true);
+    for (const FileMark& mark : cutFiles) {
+        const HeldFile cut = mark.hold(FileMark::ToWrite);
+        if (cut.isHeld())
+            Qor::RexFileWriter::finishCut(cut.descriptor(), true);
+    }
     if (movedCut.isHeld())
         Qor::RexFileWriter::finishCut(movedCut.descriptor(), movedCutHasDatagrams);
 }
@@ -146,9 +148,11 @@ void RecordingOutput::close()
     if (!finishMovedFile())
         letMovedFileGo();
     // A file the folder still cannot end is compressed as it is.
-    if (!finishCutFile() && compress)
-        compressLater(cutFile);
-    cutFile = FileMark();
+    if (!finishCutFiles() && compress) {
+        for (const FileMark& file : cutFiles)
+            compressLater(file);
+    }
+    cutFiles.clear();
     if (!failure.isEmpty() && notRecordedSinceFailure > 0)
         emit logLine(QStringLiteral("Recording not resumed: %1 datagrams not recorded since it failed")
                          .arg(notRecordedSinceFailure));
@@ -277,8 +281,8 @@ void RecordingOutput::closeFile()
     }
     if (failure.isEmpty())
         emit logLine(QStringLiteral("Failed to finish recording file: %1").arg(currentFileName));
-    cutFile = file.mark();
-    finishCutFile();
+    cutFiles.push_back(file.mark());
+    finishCutFiles();
 }
 
 void RecordingOutput::failed()
@@ -323,28 +327,29 @@ void RecordingOutput::watch()
             openNext(formattedBaseName(), false);
     }
     finishMovedFile();
-    finishCutFile();
+    finishCutFiles();
     if (!writer.isOpen() && !failure.isEmpty())
         openNext(formattedBaseName(), true);
 }
 
-bool RecordingOutput::finishCutFile()
+bool RecordingOutput::finishCutFiles()
 {
-    if (!cutFile.isSet())
-        return true;
-    const HeldFile cut = holdOrDrop(cutFile, FileMark::ToWrite);
-    // Every try leaves the file as lyvern's, with new times (a failed one cuts it back).
-    if (cut.isHeld() && !Qor::RexFileWriter::finishCut(cut.descriptor(), true)) {
-        cutFile = cut.mark();
-        return false;
+    std::vector<FileMark> waiting;
+    for (const FileMark& mark : std::exchange(cutFiles, {})) {
+        const HeldFile cut = holdOrDrop(mark, FileMark::ToWrite);
+        if (!cut.isHeld())
+            continue;
+        // Every try leaves the file as lyvern's, with new times (a failed one cuts it back).
+        if (!Qor::RexFileWriter::finishCut(cut.descriptor(), true)) {
+            waiting.push_back(cut.mark());
+            continue;
+        }
+        folderTakesFiles(cut);
+        if (compress)
+            compressLater(cut.mark());
     }
-    cutFile = FileMark();
-    if (!cut.isHeld())
-        return true;
-    folderTakesFiles(cut);
-    if (compress)
-        compressLater(cut.mark());
-    return true;
+    cutFiles = std::move(waiting);
+    return cutFiles.empty();
 }
 
 void RecordingOutput::leaveMoved(HeldFile file, bool cut)
@@ -403,9 +408,8 @@ void RecordingOutput::folderTakesFiles(const HeldFile& taken)
 
 void RecordingOutput::dropGoneFiles()
 {
-    if (cutFile.isSet() && gone(cutFile))
-        cutFile = FileMark();
     const auto isGone = [this](const FileMark& file) { return gone(file); };
+    cutFiles.erase(std::remove_if(cutFiles.begin(), cutFiles.end(), isGone), cutFiles.end());
     failedCompressions.erase(std::remove_if(failedCompressions.begin(), failedCompressions.end(), isGone),
                              failedCompressions.end());
     compressQueue.erase(std::remove_if(compressQueue.begin(), compressQueue.end(), isGone), compressQueue.end());
@@ -442,7 +446,8 @@ bool RecordingOutput::nameHeld(int folder, const QString& name) const
     const auto holds = [&](const FileMark& file) {
         return file.name == name && QFileInfo(file.folderPath) == QFileInfo(dir);
     };
-    return holds(cutFile) || (compressingFile.isHeld() && compressingFile.name() == name && compressingFile.isIn(folder))
+    return std::any_of(cutFiles.begin(), cutFiles.end(), holds)
+           || (compressingFile.isHeld() && compressingFile.name() == name && compressingFile.isIn(folder))
            || std::any_of(compressQueue.begin(), compressQueue.end(), holds)
            || std::any_of(failedCompressions.begin(), failedCompressions.end(), holds);
 }

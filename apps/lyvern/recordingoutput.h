@@ -53,15 +53,16 @@ class QXz;
 // Work that waits on a file follows that file, never its name (FileMark,
 // HeldFile; a file waited on is not held open, so one moved off the disk
 // gives its room back at once):
-// the cut file's closing tags, which it gets as soon as the folder takes
+// each cut file's closing tags, which it gets as soon as the folder takes
 // them, at the latest when recording resumes; its compression; and, once
 // its disk takes a file again (a file on another disk tells nothing of its
-// room), the compression of a finished recording that failed. A file moved or removed meanwhile is dropped from that work,
-// with one log line; so is one whose size or modification time is no longer
-// what lyvern left (another program wrote into it, or made a new file in
-// its inode), which is left as it is. xz reads the recording lyvern
-// finished, never a file another recorder writes, and writes to a hidden
-// file of lyvern's own making beside it; that file takes the name
+// room), the compression of a finished recording that failed. A file
+// moved or removed meanwhile is dropped from that work, with one log line;
+// so is one whose size or modification time is no longer what lyvern left
+// (another program wrote into it, or made a new file in its inode), which
+// is left as it is. xz reads the recording lyvern finished, never a file
+// another recorder writes, and writes to a hidden file of lyvern's own
+// making beside it; that file takes the name
 // NAME.rex.xz only where nothing is, and only then is the recording
 // removed, if it is still there and unchanged. xz and the closing tags reach
 // a file only through a descriptor lyvern holds on it, never through a path
@@ -143,10 +144,11 @@ private:
     // closed, the recording failed.
     void fileRemoved();
     // Every few seconds from open() to close(): the open file checked, the
-    // cut file finished, a failed recording opened again.
+    // cut files finished, a failed recording opened again.
     void watch();
-    // Appends the closing tags to the cut file; compressed once they are in.
-    bool finishCutFile();
+    // Appends the closing tags to the cut files, each compressed once they
+    // are in; false while one still waits for them.
+    bool finishCutFiles();
     // The open file, moved, is left where it is: finished, cut back first
     // when it failed, and logged.
     void leaveMoved(HeldFile file, bool cut);
@@ -203,7 +205,7 @@ private:
     QString periodName;                 // formatted, compared for rotation
     QString nameFormatted;              // the pattern formatted at nameMsecs
     qint64 nameMsecs = -1;
-    FileMark cutFile;                   // cut by a failure, still without its closing tags
+    std::vector<FileMark> cutFiles;     // cut by a failure, still without their closing tags
     HeldFile movedCut;                  // the same, moved off its name: held until they are in
     bool movedCutHasDatagrams = false;
     QTimer watchTimer;

@@ -877,6 +877,45 @@ private slots:
         QCOMPARE(namesIn(elsewhere.fileOutputPath), (QStringList{"next.rex.xz", "next_1.rex.xz", "next_2.rex.xz"}));
     }
 
+    // Files may not grow past a size (a file system's largest file): a
+    // write fails, the cut recording's closing tags wait for room, the
+    // recording resumes in a new file, and that one fails the same way
+    // before the first has its tags. Once files may grow again, both end
+    // whole and compressed, with every datagram flushed to them.
+    void aCutFileStillWaitingIsNotForgottenWhenTheNextIsCut()
+    {
+        const QString rex = inFolder("rec.rex");
+        const QString rex1 = inFolder("rec_1.rex");
+        RecordingOutput output;
+        QVERIFY(start(output));
+        QList<QByteArray> first = record(output, 3);
+        QList<QByteArray> second;
+        {
+            // Room for 10 octets more in each file: not for the closing tags after a cut.
+            const FileSizeLimit limit(QFileInfo(rex).size() + 10);
+            QVERIFY(limit.isActive());
+            record(output, 1);
+            QVERIFY(waitUntil([&] {
+                record(output, 1);
+                return output.fileName() == QStringLiteral("rec_1.rex") && QFileInfo::exists(rex1);
+            }));
+            QVERIFY(waitUntil([&] {
+                second += record(output, 1);
+                return logged(QStringLiteral("Failed to write recording file: rec_1.rex"));
+            }));
+            second.removeLast();
+        }
+        output.close();
+        QVERIFY(waitUntil([&] { return !output.isCompressing(); }));
+
+        QVERIFY2(wellFormed(xzDecompress(rex + ".xz")), qPrintable(lines.join('\n')));
+        QCOMPARE(recorded(rex + ".xz"), first);
+        QVERIFY(wellFormed(xzDecompress(rex1 + ".xz")));
+        const QList<QByteArray> inSecond = recorded(rex1 + ".xz");
+        QVERIFY(!inSecond.isEmpty());
+        QCOMPARE(inSecond, second.mid(second.size() - inSecond.size()));
+    }
+
 private:
     // The datagrams of a recording, compressed or not.
     QList<QByteArray> recorded(const QString& path) const
