@@ -75,7 +75,7 @@ RecordingOutput::~RecordingOutput()
         if (cut.isHeld())
             Qor::RexFileWriter::finishCut(cut.descriptor(), true);
     }
-    if (movedCut.isHeld())
+    if (movedCut.isHeld() && movedCutMark.isUnchangedIn(movedCut))
         Qor::RexFileWriter::finishCut(movedCut.descriptor(), movedCutHasDatagrams);
 }
 
@@ -362,6 +362,7 @@ void RecordingOutput::leaveMoved(HeldFile file, bool cut)
         if (!finishMovedFile())
             letMovedFileGo();
         movedCut = std::move(file);
+        movedCutMark = movedCut.mark();
         movedCutHasDatagrams = fileDatagrams > 0;
     }
     emit logLine((finishMovedFile() ? QStringLiteral("Recording file moved: %1; it is finished where it is, and "
@@ -380,17 +381,25 @@ bool RecordingOutput::finishMovedFile()
         movedCut = HeldFile();
         return true;
     }
-    if (!Qor::RexFileWriter::finishCut(movedCut.descriptor(), movedCutHasDatagrams))
+    // Written into since, it is someone else's file now.
+    if (!movedCutMark.isUnchangedIn(movedCut)) {
+        logChanged(placeOf(movedCut));
+        movedCut = HeldFile();
+        return true;
+    }
+    if (!Qor::RexFileWriter::finishCut(movedCut.descriptor(), movedCutHasDatagrams)) {
+        // A failed try cuts it back, with new times.
+        movedCutMark = movedCut.mark();
         return false;
+    }
     movedCut = HeldFile();
     return true;
 }
 
 void RecordingOutput::letMovedFileGo()
 {
-    const QString place = movedCut.placeNow();
     emit logLine(QStringLiteral("Recording file left without its closing tags, they could not be written: %1")
-                     .arg(place.isEmpty() ? movedCut.path() : place));
+                     .arg(placeOf(movedCut)));
     movedCut = HeldFile();
 }
 
@@ -424,6 +433,12 @@ HeldFile RecordingOutput::holdOrDrop(const FileMark& mark, FileMark::Access acce
     else if (!file.isHeld())
         logDropped(mark.path());
     return file;
+}
+
+QString RecordingOutput::placeOf(const HeldFile& file)
+{
+    const QString place = file.placeNow();
+    return place.isEmpty() ? file.path() : place;
 }
 
 void RecordingOutput::logDropped(const QString& path)

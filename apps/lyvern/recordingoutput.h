@@ -47,7 +47,8 @@ class QXz;
 // new file of the pattern's name; the log names where it is now, where that
 // is known. Cut by a failure that came after the move, it gets its closing
 // tags through the descriptor lyvern keeps open on it (no name leads back to
-// it), at once or once the disk takes them, until the stop or its removal.
+// it), at once or once the disk takes them, until the stop, its removal,
+// or another program writing into it (it is theirs then, left as it is).
 // A folder that is renamed takes its open file along.
 //
 // Work that waits on a file follows that file, never its name (FileMark,
@@ -153,7 +154,7 @@ private:
     // when it failed, and logged.
     void leaveMoved(HeldFile file, bool cut);
     // Appends the closing tags to the moved cut file; false while it cannot
-    // take them.
+    // take them. One written into since lyvern left it is let go, logged.
     bool finishMovedFile();
     // The moved cut file let go without them, logged.
     void letMovedFileGo();
@@ -166,6 +167,8 @@ private:
     // logged, when it was moved, removed or changed since lyvern left it,
     // or cannot be opened for `access`, and its work is dropped.
     HeldFile holdOrDrop(const FileMark& mark, FileMark::Access access = FileMark::ToRead);
+    // Where the file is now where that is known, else where it was.
+    static QString placeOf(const HeldFile& file);
     void logDropped(const QString& path);
     void logChanged(const QString& path);
     bool gone(const FileMark& mark);
@@ -206,7 +209,8 @@ private:
     QString nameFormatted;              // the pattern formatted at nameMsecs
     qint64 nameMsecs = -1;
     std::vector<FileMark> cutFiles;     // cut by a failure, still without their closing tags
-    HeldFile movedCut;                  // the same, moved off its name: held until they are in
+    HeldFile movedCut;                  // the same, moved off its name: held until they are in...
+    FileMark movedCutMark;              // ...while it is as lyvern left it
     bool movedCutHasDatagrams = false;
     QTimer watchTimer;
 

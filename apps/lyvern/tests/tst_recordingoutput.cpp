@@ -916,6 +916,39 @@ private slots:
         QCOMPARE(inSecond, second.mid(second.size() - inSecond.size()));
     }
 
+    // The user renames the open recording and its close fails: its closing
+    // tags wait for room. Meanwhile the user writes their own content into
+    // the renamed file. Once there is room, that file is left as it is,
+    // with one line, and gets no closing tags of lyvern's.
+    void aMovedFileWrittenByAnotherGetsNoClosingTags()
+    {
+        const QString rex = inFolder("rec.rex");
+        const QString kept = inFolder("kept.rex");
+        RecordingOutput output;
+        QVERIFY(start(output));
+        record(output, 3);
+        const qint64 size = QFileInfo(rex).size();
+        QVERIFY(QFile::rename(rex, kept));
+        const QByteArray theirs = "the user's own notes, written over the recording\n";
+        {
+            // Room for part of the closing tags, when lyvern sees the move.
+            const FileSizeLimit limit(size + 10);
+            QVERIFY(waitUntil([&] { return logged(QStringLiteral("Recording file moved: ")); }));
+            writeFile(kept, theirs);
+        }
+        QVERIFY(waitUntil([&] {
+            record(output, 1);
+            return logged(QStringLiteral("Recording file changed by another program: ")) || fileBytes(kept) != theirs;
+        }));
+        output.close();
+        QVERIFY(waitUntil([&] { return !output.isCompressing(); }));
+
+        QCOMPARE(fileBytes(kept), theirs);
+        QVERIFY2(lines.contains(QStringLiteral("Recording file changed by another program: %1; it is left as it is")
+                                    .arg(QFileInfo(kept).canonicalFilePath())),
+                 qPrintable(lines.join('\n')));
+    }
+
 private:
     // The datagrams of a recording, compressed or not.
     QList<QByteArray> recorded(const QString& path) const
