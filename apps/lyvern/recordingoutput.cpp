@@ -513,11 +513,11 @@ bool RecordingOutput::startCompression(const FileMark& mark)
     }
     // xz reads the file lyvern finished and writes to a file no one else
     // uses, both through lyvern's own descriptors.
-    QString why;
-    HeldFile output = HeldFile::createBeside(file, QLatin1Char('.') + file.name() + kXzSuffix + QLatin1Char('.'), &why);
+    int error = 0;
+    HeldFile output =
+        HeldFile::createBeside(file, QLatin1Char('.') + file.name() + kXzSuffix + QLatin1Char('.'), &error);
     if (!output.isHeld()) {
-        emit logLine(QStringLiteral("Compression failed, recording kept uncompressed: %1: %2").arg(file.path(), why));
-        failedCompressions.push_back(mark);
+        placementRefused(mark, file.path(), error);
         return false;
     }
     if (!xz->compressDescriptor(file.descriptor(), output.descriptor(), false)) {
@@ -570,18 +570,26 @@ void RecordingOutput::placeCompressed(HeldFile file, HeldFile output)
         return;
     }
     output.removeName();
-    if (error == EEXIST)
-        emit logLine(QStringLiteral("Recording kept uncompressed: %1 exists already").arg(file.path() + kXzSuffix));
-    else
-        emit logLine(QStringLiteral("Compression failed, recording kept uncompressed: %1: %2")
-                         .arg(file.path(), qt_error_string(error)));
-    // Only a full folder passes: the compression is tried again once it takes
+    if (error != EEXIST) {
+        placementRefused(compressingMark, file.path(), error);
+        return;
+    }
+    emit logLine(QStringLiteral("Recording kept uncompressed: %1 exists already").arg(file.path() + kXzSuffix));
+    keptUncompressed << file.path();
+}
+
+void RecordingOutput::placementRefused(const FileMark& mark, const QString& path, int error)
+{
+    emit logLine(
+        QStringLiteral("Compression failed, recording kept uncompressed: %1: %2").arg(path, qt_error_string(error)));
+    // Only a full disk passes: the compression is tried again once it takes
     // a file. Any other reason (a file system with neither a no-replace
-    // rename nor links) would fail again, so the recording stays as it is.
+    // rename nor links, a name too long for the file xz writes to) would
+    // fail again, so the recording stays as it is.
     if (error == ENOSPC || error == EDQUOT)
-        failedCompressions.push_back(compressingMark);
+        failedCompressions.push_back(mark);
     else
-        keptUncompressed << file.path();
+        keptUncompressed << path;
 }
 
 void RecordingOutput::reportUncompressed()

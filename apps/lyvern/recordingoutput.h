@@ -182,6 +182,9 @@ private:
     void compressionFinished(bool ok);
     // xz's output takes the compressed name, and the recording goes.
     void placeCompressed(HeldFile file, HeldFile output);
+    // The folder refused xz's output, or its name, for the system's `error`:
+    // logged, and tried again later only where the disk was full.
+    void placementRefused(const FileMark& mark, const QString& path, int error);
     // Once after a close, when no compression runs: the recordings whose
     // compression failed, logged.
     void reportUncompressed();

@@ -889,20 +889,20 @@ private slots:
         RecordingOutput output;
         QVERIFY(start(output));
         QList<QByteArray> first = record(output, 3);
-        QList<QByteArray> second;
+        QList<QByteArray> second;   // from the first cut on; the resumed file holds the last of them
         {
             // Room for 10 octets more in each file: not for the closing tags after a cut.
             const FileSizeLimit limit(QFileInfo(rex).size() + 10);
             QVERIFY(limit.isActive());
-            record(output, 1);
             QVERIFY(waitUntil([&] {
-                record(output, 1);
+                second += record(output, 1);
                 return output.fileName() == QStringLiteral("rec_1.rex") && QFileInfo::exists(rex1);
             }));
             QVERIFY(waitUntil([&] {
                 second += record(output, 1);
                 return logged(QStringLiteral("Failed to write recording file: rec_1.rex"));
             }));
+            // The one that failed.
             second.removeLast();
         }
         output.close();
@@ -947,6 +947,33 @@ private slots:
         QVERIFY2(lines.contains(QStringLiteral("Recording file changed by another program: %1; it is left as it is")
                                     .arg(QFileInfo(kept).canonicalFilePath())),
                  qPrintable(lines.join('\n')));
+    }
+
+    // A name near the file system's longest (255 octets) leaves no room for
+    // the hidden name that xz writes to ("File name too long"): that refusal
+    // is for good, so each recording is kept uncompressed once, named at its
+    // stop, and not tried again when the next file is made.
+    void aCompressionRefusedItsFileIsNotTriedAgain()
+    {
+        QVERIFY(QDir().mkpath(folder));
+        IOConfig longName = config();
+        longName.fileOutputNamePattern = QString(246, QLatin1Char('r'));
+        const QString rex = QDir(folder).filePath(longName.fileOutputNamePattern + ".rex");
+        const QString rex1 = QDir(folder).filePath(longName.fileOutputNamePattern + "_1.rex");
+        RecordingOutput output;
+        follow(output);
+        for (int start = 0; start < 2; ++start) {
+            QVERIFY(output.open(longName));
+            record(output, 3);
+            output.close();
+            QVERIFY(waitUntil([&] { return !output.isCompressing(); }));
+        }
+
+        const QString refused = QStringLiteral("Compression failed, recording kept uncompressed: %1: ")
+                                + qt_error_string(ENAMETOOLONG);
+        QCOMPARE(lines.filter(QStringLiteral("Compression failed")), (QStringList{refused.arg(rex), refused.arg(rex1)}));
+        QCOMPARE(lines.filter(QStringLiteral("Recordings left uncompressed: ")),
+                 (QStringList{"Recordings left uncompressed: " + rex, "Recordings left uncompressed: " + rex1}));
     }
 
 private:
