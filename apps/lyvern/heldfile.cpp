@@ -86,7 +86,7 @@ HeldFile& HeldFile::operator=(HeldFile&& other) noexcept
     return *this;
 }
 
-HeldFile HeldFile::createBeside(const HeldFile& beside, const QString& prefix, QString* why)
+HeldFile HeldFile::createBeside(const HeldFile& beside, const QString& prefix, int* error)
 {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (;;) {
@@ -98,7 +98,7 @@ HeldFile HeldFile::createBeside(const HeldFile& beside, const QString& prefix, Q
         if (made < 0 && errno == EEXIST)
             continue;
         if (made < 0) {
-            *why = qt_error_string(errno);
+            *error = errno;
             return HeldFile();
         }
         HeldFile file(beside.folder, beside.folderPath, name, made);

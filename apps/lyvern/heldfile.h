@@ -75,9 +75,9 @@ public:
 
     // Makes a new empty file, only readable and writable by its owner, in
     // the folder of `beside` under `prefix` and six random characters, where
-    // nothing is. Nothing is held, with the system's reason in *why, when
-    // the folder takes no new file.
-    static HeldFile createBeside(const HeldFile& beside, const QString& prefix, QString* why);
+    // nothing is. Nothing is held, with the system's error number in *error,
+    // when the folder takes no new file.
+    static HeldFile createBeside(const HeldFile& beside, const QString& prefix, int* error);
 
     bool isHeld() const { return fd >= 0; }
     // What the file is, for work that waits on it without holding it.

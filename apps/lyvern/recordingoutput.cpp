@@ -70,10 +70,12 @@ RecordingOutput::~RecordingOutput()
     xz.reset();
     compressedOutput.removeName();
     // A last chance for a file cut by a failure to end as a recording should.
-    const HeldFile cut = cutFile.hold(FileMark::ToWrite);
-    if (cut.isHeld())
-        Qor::RexFileWriter::finishCut(cut.descriptor(), true);
-    if (movedCut.isHeld())
+    for (const FileMark& mark : cutFiles) {
+        const HeldFile cut = mark.hold(FileMark::ToWrite);
+        if (cut.isHeld())
+            Qor::RexFileWriter::finishCut(cut.descriptor(), true);
+    }
+    if (movedCut.isHeld() && movedCutMark.isUnchangedIn(movedCut))
         Qor::RexFileWriter::finishCut(movedCut.descriptor(), movedCutHasDatagrams);
 }
 
@@ -146,9 +148,11 @@ void RecordingOutput::close()
     if (!finishMovedFile())
         letMovedFileGo();
     // A file the folder still cannot end is compressed as it is.
-    if (!finishCutFile() && compress)
-        compressLater(cutFile);
-    cutFile = FileMark();
+    if (!finishCutFiles() && compress) {
+        for (const FileMark& file : cutFiles)
+            compressLater(file);
+    }
+    cutFiles.clear();
     if (!failure.isEmpty() && notRecordedSinceFailure > 0)
         emit logLine(QStringLiteral("Recording not resumed: %1 datagrams not recorded since it failed")
                          .arg(notRecordedSinceFailure));
@@ -207,7 +211,7 @@ bool RecordingOutput::openFile(const QString& baseName, bool quiet)
                 currentFileName = name;
                 fileDatagrams = fileBytes = 0;
                 flushedSize = writer.size();
-                folderTakesFiles();
+                folderTakesFiles(current);
                 return true;
             }
             if (!writer.isOpen() && pathTaken(path))
@@ -266,7 +270,7 @@ void RecordingOutput::closeFile()
         return;
     }
     if (closed && failure.isEmpty()) {
-        folderTakesFiles();
+        folderTakesFiles(file);
         if (compress)
             compressLater(file.mark());
         return;
@@ -277,8 +281,8 @@ void RecordingOutput::closeFile()
     }
     if (failure.isEmpty())
         emit logLine(QStringLiteral("Failed to finish recording file: %1").arg(currentFileName));
-    cutFile = file.mark();
-    finishCutFile();
+    cutFiles.push_back(file.mark());
+    finishCutFiles();
 }
 
 void RecordingOutput::failed()
@@ -323,28 +327,29 @@ void RecordingOutput::watch()
             openNext(formattedBaseName(), false);
     }
     finishMovedFile();
-    finishCutFile();
+    finishCutFiles();
     if (!writer.isOpen() && !failure.isEmpty())
         openNext(formattedBaseName(), true);
 }
 
-bool RecordingOutput::finishCutFile()
+bool RecordingOutput::finishCutFiles()
 {
-    if (!cutFile.isSet())
-        return true;
-    const HeldFile cut = holdOrDrop(cutFile, FileMark::ToWrite);
-    // Every try leaves the file as lyvern's, with new times (a failed one cuts it back).
-    if (cut.isHeld() && !Qor::RexFileWriter::finishCut(cut.descriptor(), true)) {
-        cutFile = cut.mark();
-        return false;
+    std::vector<FileMark> waiting;
+    for (const FileMark& mark : std::exchange(cutFiles, {})) {
+        const HeldFile cut = holdOrDrop(mark, FileMark::ToWrite);
+        if (!cut.isHeld())
+            continue;
+        // Every try leaves the file as lyvern's, with new times (a failed one cuts it back).
+        if (!Qor::RexFileWriter::finishCut(cut.descriptor(), true)) {
+            waiting.push_back(cut.mark());
+            continue;
+        }
+        folderTakesFiles(cut);
+        if (compress)
+            compressLater(cut.mark());
     }
-    cutFile = FileMark();
-    if (!cut.isHeld())
-        return true;
-    folderTakesFiles();
-    if (compress)
-        compressLater(cut.mark());
-    return true;
+    cutFiles = std::move(waiting);
+    return cutFiles.empty();
 }
 
 void RecordingOutput::leaveMoved(HeldFile file, bool cut)
@@ -357,6 +362,7 @@ void RecordingOutput::leaveMoved(HeldFile file, bool cut)
         if (!finishMovedFile())
             letMovedFileGo();
         movedCut = std::move(file);
+        movedCutMark = movedCut.mark();
         movedCutHasDatagrams = fileDatagrams > 0;
     }
     emit logLine((finishMovedFile() ? QStringLiteral("Recording file moved: %1; it is finished where it is, and "
@@ -375,31 +381,44 @@ bool RecordingOutput::finishMovedFile()
         movedCut = HeldFile();
         return true;
     }
-    if (!Qor::RexFileWriter::finishCut(movedCut.descriptor(), movedCutHasDatagrams))
+    // Written into since, it is someone else's file now.
+    if (!movedCutMark.isUnchangedIn(movedCut)) {
+        logChanged(placeOf(movedCut));
+        movedCut = HeldFile();
+        return true;
+    }
+    if (!Qor::RexFileWriter::finishCut(movedCut.descriptor(), movedCutHasDatagrams)) {
+        // A failed try cuts it back, with new times.
+        movedCutMark = movedCut.mark();
         return false;
+    }
     movedCut = HeldFile();
     return true;
 }
 
 void RecordingOutput::letMovedFileGo()
 {
-    const QString place = movedCut.placeNow();
     emit logLine(QStringLiteral("Recording file left without its closing tags, they could not be written: %1")
-                     .arg(place.isEmpty() ? movedCut.path() : place));
+                     .arg(placeOf(movedCut)));
     movedCut = HeldFile();
 }
 
-void RecordingOutput::folderTakesFiles()
+void RecordingOutput::folderTakesFiles(const HeldFile& taken)
 {
-    for (const FileMark& file : std::exchange(failedCompressions, {}))
+    // A file taken on another disk tells nothing of the room on theirs.
+    const dev_t device = taken.mark().device;
+    const auto elsewhere = std::stable_partition(failedCompressions.begin(), failedCompressions.end(),
+                                                 [device](const FileMark& file) { return file.device != device; });
+    const std::vector<FileMark> retried(elsewhere, failedCompressions.end());
+    failedCompressions.erase(elsewhere, failedCompressions.end());
+    for (const FileMark& file : retried)
         compressLater(file);
 }
 
 void RecordingOutput::dropGoneFiles()
 {
-    if (cutFile.isSet() && gone(cutFile))
-        cutFile = FileMark();
     const auto isGone = [this](const FileMark& file) { return gone(file); };
+    cutFiles.erase(std::remove_if(cutFiles.begin(), cutFiles.end(), isGone), cutFiles.end());
     failedCompressions.erase(std::remove_if(failedCompressions.begin(), failedCompressions.end(), isGone),
                              failedCompressions.end());
     compressQueue.erase(std::remove_if(compressQueue.begin(), compressQueue.end(), isGone), compressQueue.end());
@@ -414,6 +433,12 @@ HeldFile RecordingOutput::holdOrDrop(const FileMark& mark, FileMark::Access acce
     else if (!file.isHeld())
         logDropped(mark.path());
     return file;
+}
+
+QString RecordingOutput::placeOf(const HeldFile& file)
+{
+    const QString place = file.placeNow();
+    return place.isEmpty() ? file.path() : place;
 }
 
 void RecordingOutput::logDropped(const QString& path)
@@ -436,7 +461,8 @@ bool RecordingOutput::nameHeld(int folder, const QString& name) const
     const auto holds = [&](const FileMark& file) {
         return file.name == name && QFileInfo(file.folderPath) == QFileInfo(dir);
     };
-    return holds(cutFile) || (compressingFile.isHeld() && compressingFile.name() == name && compressingFile.isIn(folder))
+    return std::any_of(cutFiles.begin(), cutFiles.end(), holds)
+           || (compressingFile.isHeld() && compressingFile.name() == name && compressingFile.isIn(folder))
            || std::any_of(compressQueue.begin(), compressQueue.end(), holds)
            || std::any_of(failedCompressions.begin(), failedCompressions.end(), holds);
 }
@@ -487,11 +513,11 @@ bool RecordingOutput::startCompression(const FileMark& mark)
     }
     // xz reads the file lyvern finished and writes to a file no one else
     // uses, both through lyvern's own descriptors.
-    QString why;
-    HeldFile output = HeldFile::createBeside(file, QLatin1Char('.') + file.name() + kXzSuffix + QLatin1Char('.'), &why);
+    int error = 0;
+    HeldFile output =
+        HeldFile::createBeside(file, QLatin1Char('.') + file.name() + kXzSuffix + QLatin1Char('.'), &error);
     if (!output.isHeld()) {
-        emit logLine(QStringLiteral("Compression failed, recording kept uncompressed: %1: %2").arg(file.path(), why));
-        failedCompressions.push_back(mark);
+        placementRefused(mark, file.path(), error);
         return false;
     }
     if (!xz->compressDescriptor(file.descriptor(), output.descriptor(), false)) {
@@ -517,7 +543,7 @@ void RecordingOutput::compressionFinished(bool ok)
     if (ok) {
         placeCompressed(std::move(file), std::move(output));
     } else {
-        // A folder out of room fails xz; it is tried again once the folder takes a file.
+        // A folder out of room fails xz; it is tried again once its disk takes a file.
         emit logLine(QStringLiteral("Compression failed, recording kept uncompressed: %1").arg(file.path()));
         output.removeName();
         failedCompressions.push_back(compressingMark);
@@ -544,18 +570,26 @@ void RecordingOutput::placeCompressed(HeldFile file, HeldFile output)
         return;
     }
     output.removeName();
-    if (error == EEXIST)
-        emit logLine(QStringLiteral("Recording kept uncompressed: %1 exists already").arg(file.path() + kXzSuffix));
-    else
-        emit logLine(QStringLiteral("Compression failed, recording kept uncompressed: %1: %2")
-                         .arg(file.path(), qt_error_string(error)));
-    // Only a full folder passes: the compression is tried again once it takes
+    if (error != EEXIST) {
+        placementRefused(compressingMark, file.path(), error);
+        return;
+    }
+    emit logLine(QStringLiteral("Recording kept uncompressed: %1 exists already").arg(file.path() + kXzSuffix));
+    keptUncompressed << file.path();
+}
+
+void RecordingOutput::placementRefused(const FileMark& mark, const QString& path, int error)
+{
+    emit logLine(
+        QStringLiteral("Compression failed, recording kept uncompressed: %1: %2").arg(path, qt_error_string(error)));
+    // Only a full disk passes: the compression is tried again once it takes
     // a file. Any other reason (a file system with neither a no-replace
-    // rename nor links) would fail again, so the recording stays as it is.
+    // rename nor links, a name too long for the file xz writes to) would
+    // fail again, so the recording stays as it is.
     if (error == ENOSPC || error == EDQUOT)
-        failedCompressions.push_back(compressingMark);
+        failedCompressions.push_back(mark);
     else
-        keptUncompressed << file.path();
+        keptUncompressed << path;
 }
 
 void RecordingOutput::reportUncompressed()

@@ -47,21 +47,23 @@ class QXz;
 // new file of the pattern's name; the log names where it is now, where that
 // is known. Cut by a failure that came after the move, it gets its closing
 // tags through the descriptor lyvern keeps open on it (no name leads back to
-// it), at once or once the disk takes them, until the stop or its removal.
+// it), at once or once the disk takes them, until the stop, its removal,
+// or another program writing into it (it is theirs then, left as it is).
 // A folder that is renamed takes its open file along.
 //
 // Work that waits on a file follows that file, never its name (FileMark,
 // HeldFile; a file waited on is not held open, so one moved off the disk
 // gives its room back at once):
-// the cut file's closing tags, which it gets as soon as the folder takes
+// each cut file's closing tags, which it gets as soon as the folder takes
 // them, at the latest when recording resumes; its compression; and, once
-// the folder takes a file again, the compression of a finished recording
-// that failed. A file moved or removed meanwhile is dropped from that work,
-// with one log line; so is one whose size or modification time is no longer
-// what lyvern left (another program wrote into it, or made a new file in
-// its inode), which is left as it is. xz reads the recording lyvern
-// finished, never a file another recorder writes, and writes to a hidden
-// file of lyvern's own making beside it; that file takes the name
+// its disk takes a file again (a file on another disk tells nothing of its
+// room), the compression of a finished recording that failed. A file
+// moved or removed meanwhile is dropped from that work, with one log line;
+// so is one whose size or modification time is no longer what lyvern left
+// (another program wrote into it, or made a new file in its inode), which
+// is left as it is. xz reads the recording lyvern finished, never a file
+// another recorder writes, and writes to a hidden file of lyvern's own
+// making beside it; that file takes the name
 // NAME.rex.xz only where nothing is, and only then is the recording
 // removed, if it is still there and unchanged. xz and the closing tags reach
 // a file only through a descriptor lyvern holds on it, never through a path
@@ -143,26 +145,30 @@ private:
     // closed, the recording failed.
     void fileRemoved();
     // Every few seconds from open() to close(): the open file checked, the
-    // cut file finished, a failed recording opened again.
+    // cut files finished, a failed recording opened again.
     void watch();
-    // Appends the closing tags to the cut file; compressed once they are in.
-    bool finishCutFile();
+    // Appends the closing tags to the cut files, each compressed once they
+    // are in; false while one still waits for them.
+    bool finishCutFiles();
     // The open file, moved, is left where it is: finished, cut back first
     // when it failed, and logged.
     void leaveMoved(HeldFile file, bool cut);
     // Appends the closing tags to the moved cut file; false while it cannot
-    // take them.
+    // take them. One written into since lyvern left it is let go, logged.
     bool finishMovedFile();
     // The moved cut file let go without them, logged.
     void letMovedFileGo();
-    // The folder took a file: the compressions that failed are tried again.
-    void folderTakesFiles();
+    // The disk of `taken` took that file: the compressions that failed on
+    // that disk are tried again.
+    void folderTakesFiles(const HeldFile& taken);
     // Drops the waiting work on files that were moved or removed.
     void dropGoneFiles();
     // The file, held while its work is done; nothing, with one line
     // logged, when it was moved, removed or changed since lyvern left it,
     // or cannot be opened for `access`, and its work is dropped.
     HeldFile holdOrDrop(const FileMark& mark, FileMark::Access access = FileMark::ToRead);
+    // Where the file is now where that is known, else where it was.
+    static QString placeOf(const HeldFile& file);
     void logDropped(const QString& path);
     void logChanged(const QString& path);
     bool gone(const FileMark& mark);
@@ -176,6 +182,9 @@ private:
     void compressionFinished(bool ok);
     // xz's output takes the compressed name, and the recording goes.
     void placeCompressed(HeldFile file, HeldFile output);
+    // The folder refused xz's output, or its name, for the system's `error`:
+    // logged, and tried again later only where the disk was full.
+    void placementRefused(const FileMark& mark, const QString& path, int error);
     // Once after a close, when no compression runs: the recordings whose
     // compression failed, logged.
     void reportUncompressed();
@@ -202,8 +211,9 @@ private:
     QString periodName;                 // formatted, compared for rotation
     QString nameFormatted;              // the pattern formatted at nameMsecs
     qint64 nameMsecs = -1;
-    FileMark cutFile;                   // cut by a failure, still without its closing tags
-    HeldFile movedCut;                  // the same, moved off its name: held until they are in
+    std::vector<FileMark> cutFiles;     // cut by a failure, still without their closing tags
+    HeldFile movedCut;                  // the same, moved off its name: held until they are in...
+    FileMark movedCutMark;              // ...while it is as lyvern left it
     bool movedCutHasDatagrams = false;
     QTimer watchTimer;
 
@@ -213,7 +223,7 @@ private:
     HeldFile compressingFile;                   // ...xz reads it...
     HeldFile compressedOutput;                  // ...and writes this one
     bool compressing = false;
-    std::vector<FileMark> failedCompressions;   // kept uncompressed, tried again when the folder takes files
+    std::vector<FileMark> failedCompressions;   // kept uncompressed, tried again when their disk takes a file
     QStringList keptUncompressed;               // not tried again: xz did not start, the name could not be taken
     bool uncompressedDue = false;               // a close waits for both to be logged
 };

@@ -841,6 +841,141 @@ private slots:
         QCOMPARE(statusCount(status, "Datagrams") + statusCount(status, "Not recorded"), sent);
     }
 
+    // A compression fails in a full folder; the user records into a folder
+    // on another disk from then on. The files made there give the full
+    // disk no room: the waiting compression is not tried again for them,
+    // and every stop still names the recording left uncompressed.
+    void aFailedCompressionWaitsForRoomOnItsOwnDisk()
+    {
+        const SmallFolder small(folder);
+        if (!small.problem().isEmpty())
+            QSKIP(qPrintable(small.problem()));
+        const QString rex = QDir(folder).filePath(QStringLiteral("rec.rex"));
+        RecordingOutput output;
+        follow(output);
+        QVERIFY(output.open(config()));
+        const QList<QByteArray> kept = record(output, 20);
+        QVERIFY(fillUp(QDir(folder).filePath(QStringLiteral("filler"))));
+        output.close();
+        QVERIFY(waitUntil([&] { return !output.isCompressing(); }));
+
+        IOConfig elsewhere = config();
+        elsewhere.fileOutputPath = dir->filePath(QStringLiteral("elsewhere"));
+        elsewhere.fileOutputNamePattern = QStringLiteral("next");
+        QVERIFY(QDir().mkpath(elsewhere.fileOutputPath));
+        for (int start = 0; start < 3; ++start) {
+            QVERIFY(output.open(elsewhere));
+            record(output, 3);
+            output.close();
+            QVERIFY(waitUntil([&] { return !output.isCompressing(); }));
+        }
+
+        QVERIFY2(lines.filter(QStringLiteral("Compressing file: rec.rex")).size() == 1, qPrintable(lines.join('\n')));
+        QCOMPARE(lines.filter(QStringLiteral("Compression failed")).size(), 1);
+        QCOMPARE(lines.filter(QStringLiteral("Recordings left uncompressed: ") + rex).size(), 4);
+        QCOMPARE(recorded(rex), kept);
+        QCOMPARE(namesIn(elsewhere.fileOutputPath), (QStringList{"next.rex.xz", "next_1.rex.xz", "next_2.rex.xz"}));
+    }
+
+    // Files may not grow past a size (a file system's largest file): a
+    // write fails, the cut recording's closing tags wait for room, the
+    // recording resumes in a new file, and that one fails the same way
+    // before the first has its tags. Once files may grow again, both end
+    // whole and compressed, with every datagram flushed to them.
+    void aCutFileStillWaitingIsNotForgottenWhenTheNextIsCut()
+    {
+        const QString rex = inFolder("rec.rex");
+        const QString rex1 = inFolder("rec_1.rex");
+        RecordingOutput output;
+        QVERIFY(start(output));
+        QList<QByteArray> first = record(output, 3);
+        QList<QByteArray> second;   // from the first cut on; the resumed file holds the last of them
+        {
+            // Room for 10 octets more in each file: not for the closing tags after a cut.
+            const FileSizeLimit limit(QFileInfo(rex).size() + 10);
+            QVERIFY(limit.isActive());
+            QVERIFY(waitUntil([&] {
+                second += record(output, 1);
+                return output.fileName() == QStringLiteral("rec_1.rex") && QFileInfo::exists(rex1);
+            }));
+            QVERIFY(waitUntil([&] {
+                second += record(output, 1);
+                return logged(QStringLiteral("Failed to write recording file: rec_1.rex"));
+            }));
+            // The one that failed.
+            second.removeLast();
+        }
+        output.close();
+        QVERIFY(waitUntil([&] { return !output.isCompressing(); }));
+
+        QVERIFY2(wellFormed(xzDecompress(rex + ".xz")), qPrintable(lines.join('\n')));
+        QCOMPARE(recorded(rex + ".xz"), first);
+        QVERIFY(wellFormed(xzDecompress(rex1 + ".xz")));
+        const QList<QByteArray> inSecond = recorded(rex1 + ".xz");
+        QVERIFY(!inSecond.isEmpty());
+        QCOMPARE(inSecond, second.mid(second.size() - inSecond.size()));
+    }
+
+    // The user renames the open recording and its close fails: its closing
+    // tags wait for room. Meanwhile the user writes their own content into
+    // the renamed file. Once there is room, that file is left as it is,
+    // with one line, and gets no closing tags of lyvern's.
+    void aMovedFileWrittenByAnotherGetsNoClosingTags()
+    {
+        const QString rex = inFolder("rec.rex");
+        const QString kept = inFolder("kept.rex");
+        RecordingOutput output;
+        QVERIFY(start(output));
+        record(output, 3);
+        const qint64 size = QFileInfo(rex).size();
+        QVERIFY(QFile::rename(rex, kept));
+        const QByteArray theirs = "the user's own notes, written over the recording\n";
+        {
+            // Room for part of the closing tags, when lyvern sees the move.
+            const FileSizeLimit limit(size + 10);
+            QVERIFY(waitUntil([&] { return logged(QStringLiteral("Recording file moved: ")); }));
+            writeFile(kept, theirs);
+        }
+        QVERIFY(waitUntil([&] {
+            record(output, 1);
+            return logged(QStringLiteral("Recording file changed by another program: ")) || fileBytes(kept) != theirs;
+        }));
+        output.close();
+        QVERIFY(waitUntil([&] { return !output.isCompressing(); }));
+
+        QCOMPARE(fileBytes(kept), theirs);
+        QVERIFY2(lines.contains(QStringLiteral("Recording file changed by another program: %1; it is left as it is")
+                                    .arg(QFileInfo(kept).canonicalFilePath())),
+                 qPrintable(lines.join('\n')));
+    }
+
+    // A name near the file system's longest (255 octets) leaves no room for
+    // the hidden name that xz writes to ("File name too long"): that refusal
+    // is for good, so each recording is kept uncompressed once, named at its
+    // stop, and not tried again when the next file is made.
+    void aCompressionRefusedItsFileIsNotTriedAgain()
+    {
+        QVERIFY(QDir().mkpath(folder));
+        IOConfig longName = config();
+        longName.fileOutputNamePattern = QString(246, QLatin1Char('r'));
+        const QString rex = QDir(folder).filePath(longName.fileOutputNamePattern + ".rex");
+        const QString rex1 = QDir(folder).filePath(longName.fileOutputNamePattern + "_1.rex");
+        RecordingOutput output;
+        follow(output);
+        for (int start = 0; start < 2; ++start) {
+            QVERIFY(output.open(longName));
+            record(output, 3);
+            output.close();
+            QVERIFY(waitUntil([&] { return !output.isCompressing(); }));
+        }
+
+        const QString refused = QStringLiteral("Compression failed, recording kept uncompressed: %1: ")
+                                + qt_error_string(ENAMETOOLONG);
+        QCOMPARE(lines.filter(QStringLiteral("Compression failed")), (QStringList{refused.arg(rex), refused.arg(rex1)}));
+        QCOMPARE(lines.filter(QStringLiteral("Recordings left uncompressed: ")),
+                 (QStringList{"Recordings left uncompressed: " + rex, "Recordings left uncompressed: " + rex1}));
+    }
+
 private:
     // The datagrams of a recording, compressed or not.
     QList<QByteArray> recorded(const QString& path) const
