@@ -16,6 +16,7 @@
 #include <utility>
 #include <cerrno>
 #include <climits>
+#include <unistd.h>
 
 // Per-datagram diagnostics, off unless QT_LOGGING_RULES turns them on.
 Q_LOGGING_CATEGORY(lcInput, "lyvern.input", QtWarningMsg)
@@ -326,11 +327,30 @@ bool ForwardingEngine::openUdpOutput()
     // Any address, as a first send would bind it: every destination's
     // protocol goes out. Not shared, so no other socket sends from the port
     // while the output holds it.
-    errno = 0;
-    if (udpMcastOutputSocket.bind(QHostAddress(QHostAddress::Any), 0, QAbstractSocket::DontShareAddress))
-        return true;
-    const int error = errno;
-    return refuseStart("UDP multicast output", false,
+    int error = 0;
+    const auto bind = [this, &error] {
+        errno = 0;
+        const bool bound =
+            udpMcastOutputSocket.bind(QHostAddress(QHostAddress::Any), 0, QAbstractSocket::DontShareAddress);
+        error = errno;
+        return bound;
+    };
+    bool bound = bind();
+    // The system's choice may be the port that the UDP input takes next:
+    // the output then takes another, while a copy of its descriptor keeps
+    // that one from being given again.
+    const quint16 inputPort = ioConfig.isUdpInput() ? ioConfig.udpInputPort
+        : ioConfig.isUdpMcastInput()                ? ioConfig.udpMcastInputPort
+                                                    : 0;
+    if (bound && inputPort != 0 && udpMcastOutputSocket.localPort() == inputPort) {
+        const int held = ::dup(udpMcastOutputSocket.socketDescriptor());
+        udpMcastOutputSocket.close();
+        bound = bind();
+        if (held >= 0)
+            ::close(held);
+    }
+    return bound
+        || refuseStart("UDP multicast output", false,
                        QStringLiteral("bind: ") + socketFailure(error, udpMcastOutputSocket));
 }
 

@@ -1426,6 +1426,25 @@ private slots:
         QCOMPARE(rx->datagrams, (QList<QByteArray>{"first", "second"}));
     }
 
+    // The input's port lies among those the system gives, and the output
+    // takes its port first: it leaves the input that one, at every start.
+    // The system has two ports to give here.
+    void theOutputLeavesTheInputItsPort()
+    {
+        if (qEnvironmentVariableIsEmpty("LYVERN_NETNS")) {
+            runInNetworkNamespace("theOutputLeavesTheInputItsPort");
+            return;
+        }
+        config.setUdpInput();
+        config.udpInputPort = kFirstGiven;
+        QVERIFY(narrowPortRange(1));
+        for (int i = 0; i < 16; ++i) {   // each start finds the input's port among two
+            engine->start();
+            QVERIFY2(engine->isRunning(), qPrintable(log->lines.join('\n')));
+            engine->stop();
+        }
+    }
+
     // No port left for the UDP output: the start fails as any other, with
     // nothing started, the reason logged and on the input's line; once a
     // port is free again, a start runs.
