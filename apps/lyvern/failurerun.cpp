@@ -19,9 +19,15 @@ bool FailureRun::failed()
 
 void FailureRun::finish()
 {
-    if (count && sinceFailure)
-        emit ended(count);
+    const qint64 failures = count;
+    const bool recovered = sinceFailure;
     close();
+    if (!failures)
+        return;
+    if (recovered)
+        emit ended(failures);
+    else
+        emit endedFailing(failures);
 }
 
 void FailureRun::checkQuiet()

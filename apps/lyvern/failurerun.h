@@ -27,13 +27,16 @@ public:
     // One attempt succeeded.
     void succeeded() { sinceFailure = true; }
     // The attempts end (a stop): a run whose last attempt succeeded ends
-    // now, as if it had been quiet; one that was still failing ends untold.
+    // now, as if it had been quiet (ended()); one that was still failing
+    // ends with endedFailing(), so that its count is told too.
     void finish();
     // Failures since the run began; 0 outside a run.
     qint64 failures() const { return count; }
 
 signals:
     void ended(qint64 failures);
+    // finish() came while the run was still failing.
+    void endedFailing(qint64 failures);
 
 private:
     void checkQuiet();

@@ -16,6 +16,7 @@
 #include <utility>
 #include <cerrno>
 #include <climits>
+#include <unistd.h>
 
 // Per-datagram diagnostics, off unless QT_LOGGING_RULES turns them on.
 Q_LOGGING_CATEGORY(lcInput, "lyvern.input", QtWarningMsg)
@@ -86,6 +87,14 @@ QString givenAddress(const IOConfig& config, const char* key, const QHostAddress
     return givenText(config, key, address.toString(), address.isNull());
 }
 
+// Why a socket call failed: the system's reason (errno as the call left
+// it) where there is one, for Qt's texts are vaguer and stay those of the
+// socket's first failure.
+QString socketFailure(int error, const QAbstractSocket& socket)
+{
+    return error ? qt_error_string(error) : socket.errorString();
+}
+
 } // namespace
 
 ForwardingEngine::ForwardingEngine(QObject* parent)
@@ -103,6 +112,11 @@ ForwardingEngine::ForwardingEngine(QObject* parent)
     connect(&udpOutputRun, &FailureRun::ended, this, [this](qint64 notSent) {
         emit logLine(
             QStringLiteral("UDP datagrams go out to %1 again: %2 not sent").arg(udpOutputDestination()).arg(notSent));
+    });
+    connect(&udpOutputRun, &FailureRun::endedFailing, this, [this](qint64 notSent) {
+        emit logLine(QStringLiteral("UDP datagrams to %1 failed until the stop: %2 not sent")
+                         .arg(udpOutputDestination())
+                         .arg(notSent));
     });
     connect(&fileInputBackRun, &FailureRun::ended, this, [this](qint64 early) {
         emit logLine(QStringLiteral("Recording time goes forward again: %1 packets sent at once").arg(early));
@@ -193,10 +207,11 @@ void ForwardingEngine::start()
     udpMcastOutputNotSent = 0;
     udpOutputFailing = false;
     recording.reset();
-    // The ports and addresses are checked, then the input and the recording
-    // open: when one cannot, nothing starts.
+    // The ports and addresses are checked, then the UDP output, the input
+    // and the recording open, in this order: when one cannot, nothing starts.
     inputFailure.clear();
-    if (!portsUsable() || !addressesUsable() || !openInput() || !openFileOutput()) {
+    if (!portsUsable() || !addressesUsable() || !openUdpOutput() || !openInput() || !openFileOutput()) {
+        udpMcastOutputSocket.close();
         closeInput();
         builtStatus |= 1 << ioConfig.inputType;
         if (ioConfig.udpMcastOutputEnabled)
@@ -303,6 +318,40 @@ bool ForwardingEngine::refuseStart(const char* user, bool input, const QString& 
     emit logLine(QStringLiteral("Failed to start %1: %2").arg(name, why));
     inputFailure = input ? why : name + QStringLiteral(": ") + why;
     return false;
+}
+
+bool ForwardingEngine::openUdpOutput()
+{
+    if (!ioConfig.udpMcastOutputEnabled)
+        return true;
+    // Any address, as a first send would bind it: every destination's
+    // protocol goes out. Not shared, so no other socket sends from the port
+    // while the output holds it.
+    int error = 0;
+    const auto bind = [this, &error] {
+        errno = 0;
+        const bool bound =
+            udpMcastOutputSocket.bind(QHostAddress(QHostAddress::Any), 0, QAbstractSocket::DontShareAddress);
+        error = errno;
+        return bound;
+    };
+    bool bound = bind();
+    // The system's choice may be the port that the UDP input takes next:
+    // the output then takes another, while a copy of its descriptor keeps
+    // that one from being given again.
+    const quint16 inputPort = ioConfig.isUdpInput() ? ioConfig.udpInputPort
+        : ioConfig.isUdpMcastInput()                ? ioConfig.udpMcastInputPort
+                                                    : 0;
+    if (bound && inputPort != 0 && udpMcastOutputSocket.localPort() == inputPort) {
+        const int held = ::dup(udpMcastOutputSocket.socketDescriptor());
+        udpMcastOutputSocket.close();
+        bound = bind();
+        if (held >= 0)
+            ::close(held);
+    }
+    return bound
+        || refuseStart("UDP multicast output", false,
+                       QStringLiteral("bind: ") + socketFailure(error, udpMcastOutputSocket));
 }
 
 bool ForwardingEngine::openInput()
@@ -526,15 +575,15 @@ void ForwardingEngine::sendUdpOutput(const QByteArray& data)
         udpOutputRun.succeeded();
         return;
     }
-    // The system's reason: Qt's socket says "Unable to send a datagram"
-    // for most, and keeps the text of its first failure. Made only when the
-    // reason changes: nothing is made per datagram on a slow line.
+    // Qt's socket says "Unable to send a datagram" for most failures. The
+    // text is made only when the reason changes: nothing is made per
+    // datagram on a slow line.
     const int error = errno;
     ++udpMcastOutputNotSent;
     udpOutputFailing = true;
     if (udpOutputFailure.isEmpty() || error != udpOutputErrno) {
         udpOutputErrno = error;
-        udpOutputFailure = error ? qt_error_string(error) : udpMcastOutputSocket.errorString();
+        udpOutputFailure = socketFailure(error, udpMcastOutputSocket);
     }
     if (udpOutputRun.failed())
         emit logLine(
@@ -564,8 +613,8 @@ void ForwardingEngine::takeChunk(const DataPacket& packet, qint64* datagrams, qi
 bool ForwardingEngine::fromOwnOutput(const DatagramSource& from)
 {
     // The port first: the addresses are looked at only for datagrams from
-    // the output's port, which an unbound output socket does not have yet.
-    return ioConfig.udpMcastOutputEnabled && from.port != 0 && from.port == udpMcastOutputSocket.localPort()
+    // the output's port.
+    return ioConfig.udpMcastOutputEnabled && from.port == udpMcastOutputSocket.localPort()
         && localAddresses.contains(from.address);
 }
 

@@ -44,7 +44,13 @@ enum OutputStatusKey { UdpOutputStatus = 6, FileOutputStatus = 7 };
 // socket's own port and from an address that the system takes as this
 // machine's when the datagram is read (see LocalAddresses) is left out and
 // counted on the input's line. Every other sender's datagrams are
-// forwarded, another program's on this machine too.
+// forwarded, another program's on this machine too. The output socket
+// takes its port (the system's choice, shared with no other socket) at the
+// start, before the input opens: every datagram the input holds was sent
+// while that port was the output's, so none from another sender that had
+// the port before can pass for the output's. An output that gets no port
+// starts nothing ("[Failed: UDP multicast output: bind: Address already in
+// use]" on the input's line).
 //
 // A datagram that the UDP output could not send (no route, a full send
 // buffer) is counted as not sent, never as sent; the output's line tells
@@ -52,6 +58,7 @@ enum OutputStatusKey { UdpOutputStatus = 6, FileOutputStatus = 7 };
 // a run of such failures begins, and when datagrams have gone out without
 // one for a few seconds, with the number not sent: two lines for a run,
 // however often sends fail and succeed by turns within it (a slow line).
+// A run still failing at the stop ends there, with its number too.
 // A replay whose recorded time goes back is told the same way.
 //
 // The recording, its names, its failures and their retries, and the
@@ -152,6 +159,9 @@ private:
     // Logs why the user (an input or output) cannot start, keeps it for the
     // input's status line (an output's reason named by it) and returns false.
     bool refuseStart(const char* user, bool input, const QString& why);
+    // Binds the UDP output's socket, when the output is on; false, as for
+    // the ports, when it cannot.
+    bool openUdpOutput();
     // Opens the input, before anything else starts: the socket of a UDP
     // input, the replay file, the serial port; false, with the reason logged
     // and kept for its status line, when it cannot. The TCP client connects

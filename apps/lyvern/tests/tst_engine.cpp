@@ -18,7 +18,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 #include <pty.h>
 #include <unistd.h>
 
@@ -27,6 +29,8 @@ using namespace lyverntest;
 namespace {
 
 const QHostAddress kLocal(QHostAddress::LocalHost);
+// Above the ports a network namespace gives by default (32768 to 60999).
+constexpr int kFirstGiven = 61000;
 const QDateTime kT0(QDate(2017, 6, 23), QTime(14, 5, 0), Qt::UTC);
 
 // The serial ports the engine sees during a test.
@@ -1386,6 +1390,94 @@ private slots:
         QCOMPARE(recorded, (QList<QByteArray>{"first", "second"}));
     }
 
+    // A datagram that waits at the input, sent from a port that its sender
+    // has closed since, is forwarded: that port was not the output's when
+    // it was sent. The system has two ports to give here; the sender takes
+    // one and the test the other, so the sender's is the only one free for
+    // a socket that takes its port once the datagram waits.
+    void anotherSendersPortIsNeverTheOutputs()
+    {
+        if (qEnvironmentVariableIsEmpty("LYVERN_NETNS")) {
+            runInNetworkNamespace("anotherSendersPortIsNeverTheOutputs");
+            return;
+        }
+        const quint16 port = udpInputOnFreePort();
+        QUdpSocket first;   // from a port outside the narrowed range
+        QVERIFY(first.bind(kLocal, 0));
+        QVERIFY(narrowPortRange(1));
+        engine->start();
+        QVERIFY(engine->isRunning());
+        auto second = std::make_unique<QUdpSocket>();
+        QVERIFY(second->bind(QHostAddress(QHostAddress::Any), 0));
+        const auto held = holdFreePorts();
+        QCOMPARE(first.writeDatagram("first", kLocal, port), qint64(5));
+        QCOMPARE(second->writeDatagram("second", kLocal, port), qint64(6));
+        second.reset();
+        const auto taken = [&] {
+            const QString status = engine->statusText(UdpInput);
+            return statusDatagrams(status) + std::max<qint64>(0, statusCount(status, "Own output left out")) == 2;
+        };
+        QVERIFY2(waitUntil(taken), qPrintable(engine->statusText(UdpInput)));
+        QCOMPARE(engine->statusText(UdpInput), QStringLiteral("[UDP] [From: *:%1] [Datagrams: 2] [Bytes: 11]").arg(port));
+        QVERIFY(waitUntil([&] { return rx->datagrams.size() == 2; }));
+        QCOMPARE(rx->datagrams, (QList<QByteArray>{"first", "second"}));
+    }
+
+    // The input's port lies among those the system gives, and the output
+    // takes its port first: it leaves the input that one, at every start.
+    // The system has two ports to give here.
+    void theOutputLeavesTheInputItsPort()
+    {
+        if (qEnvironmentVariableIsEmpty("LYVERN_NETNS")) {
+            runInNetworkNamespace("theOutputLeavesTheInputItsPort");
+            return;
+        }
+        config.setUdpInput();
+        config.udpInputPort = kFirstGiven;
+        QVERIFY(narrowPortRange(1));
+        for (int i = 0; i < 16; ++i) {   // each start finds the input's port among two
+            engine->start();
+            QVERIFY2(engine->isRunning(), qPrintable(log->lines.join('\n')));
+            engine->stop();
+        }
+    }
+
+    // No port left for the UDP output: the start fails as any other, with
+    // nothing started, the reason logged and on the input's line; once a
+    // port is free again, a start runs.
+    void anOutputWithoutAPortStartsNothing()
+    {
+        if (qEnvironmentVariableIsEmpty("LYVERN_NETNS")) {
+            runInNetworkNamespace("anOutputWithoutAPortStartsNothing");
+            return;
+        }
+        const quint16 port = udpInputOnFreePort();
+        recordTo(QStringLiteral("never"), false);
+        QUdpSocket sender;   // from a port outside the narrowed range
+        QVERIFY(sender.bind(kLocal, 0));
+        QVERIFY(narrowPortRange(0));
+        auto held = holdFreePorts();
+        QCOMPARE(int(held.size()), 1);
+        engine->start();
+        const QString why = QStringLiteral("bind: Address already in use");
+        QVERIFY2(log->has("Failed to start UDP multicast output: " + why), qPrintable(log->lines.join('\n')));
+        QVERIFY(!engine->isRunning());
+        QVERIFY2(!log->hasPrefix(QStringLiteral("Start ")), qPrintable(log->lines.join('\n')));
+        QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral("never.rex"))));
+        QCOMPARE(engine->statusText(UdpInput),
+                 QStringLiteral("[UDP] [From: *:%1] [Failed: UDP multicast output: %2] [Datagrams: 0] [Bytes: 0]")
+                     .arg(port)
+                     .arg(why));
+        QCOMPARE(engine->statusText(UdpOutputStatus),
+                 QStringLiteral("[UDP] [Dest: 127.0.0.1:%1] [Datagrams: 0] [Bytes: 0]").arg(rx->port()));
+
+        held.clear();
+        engine->start();
+        QVERIFY(engine->isRunning());
+        QCOMPARE(sender.writeDatagram("data", kLocal, port), qint64(4));
+        QVERIFY(waitUntil([&] { return rx->datagrams.size() == 1; }));
+    }
+
     // The output's datagrams come back from an address the interface list
     // does not give: a down link's, or one added mid-run and made the
     // route's source. They are still left out: one datagram in gives one
@@ -1503,6 +1595,42 @@ private slots:
         QCOMPARE(log->lines.filter(QStringLiteral("again")).last(),
                  QStringLiteral("UDP datagrams go out to 10.99.0.1:%1 again: 1 not sent").arg(there.port()));
         QCOMPARE(log->lines.filter(QStringLiteral("again")).size(), 2);
+    }
+
+    // A stop while sends still fail ends the run with its count, as a run
+    // that ended by itself would; the output's line, which the next start
+    // resets, is not the only place that tells it.
+    void aRunStillFailingAtStopIsTold()
+    {
+        if (qEnvironmentVariableIsEmpty("LYVERN_NETNS")) {
+            runInNetworkNamespace("aRunStillFailingAtStopIsTold");
+            return;
+        }
+        // Inside the test's own network only: 10.99.0.1 is nobody's.
+        config.udpMcastOutputAddr = QHostAddress(QStringLiteral("10.99.0.1"));
+        config.udpMcastOutputPort = 47311;
+        const quint16 port = udpInputOnFreePort();
+        engine->start();
+        for (const char* data : {"A", "BC", "DEF"})
+            sendTo(port, data);
+        QVERIFY(waitUntil([&] { return statusDatagrams(engine->statusText(UdpInput)) == 3; }));
+        engine->stop();
+        const QString dest = QStringLiteral("10.99.0.1:47311");
+        QCOMPARE(log->lines.filter(dest),
+                 (QStringList{"Start UDP multicast output " + dest,
+                              "Failed to send UDP datagram to " + dest + ": Network is unreachable",
+                              "UDP datagrams to " + dest + " failed until the stop: 3 not sent"}));
+        // Told before the output's own stop line.
+        QCOMPARE(log->lines.indexOf(QStringLiteral("Stop UDP multicast output")),
+                 log->lines.indexOf("UDP datagrams to " + dest + " failed until the stop: 3 not sent") + 1);
+
+        // A run is the start's: the next one that fails counts from one.
+        engine->start();
+        sendTo(port, "G");
+        QVERIFY(waitUntil([&] { return statusDatagrams(engine->statusText(UdpInput)) == 1; }));
+        engine->stop();
+        QCOMPARE(log->lines.filter(QStringLiteral("failed until the stop")).last(),
+                 "UDP datagrams to " + dest + " failed until the stop: 1 not sent");
     }
 
     // A slow line: 1 Mbit/s behind the output, fed 2,000 datagrams of
@@ -1637,6 +1765,29 @@ private:
         QByteArray data(size, Qt::Uninitialized);
         QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(data.data()), size / 4);
         return data;
+    }
+
+    // In the test's own network namespace: the system gives port 0 sockets
+    // the ports kFirstGiven to kFirstGiven + extra only, above the range
+    // that sockets made before had theirs from.
+    static bool narrowPortRange(int extra)
+    {
+        QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+        return range.open(QIODevice::WriteOnly)
+            && range.write(QByteArray::number(kFirstGiven) + ' ' + QByteArray::number(kFirstGiven + extra)) > 0
+            && range.flush();
+    }
+
+    // Sockets that hold every port the system still gives.
+    static std::vector<std::unique_ptr<QUdpSocket>> holdFreePorts()
+    {
+        std::vector<std::unique_ptr<QUdpSocket>> held;
+        for (;;) {
+            auto socket = std::make_unique<QUdpSocket>();
+            if (!socket->bind(QHostAddress(QHostAddress::Any), 0))
+                return held;
+            held.push_back(std::move(socket));
+        }
     }
 
     // Multicast and broadcast need routes that a build machine may lack: the

@@ -95,8 +95,10 @@ private slots:
         const QString recordings = home.filePath(QStringLiteral("recordings"));
         const QString bin = home.filePath(QStringLiteral("bin"));
         QVERIFY(QDir().mkpath(config) && QDir().mkpath(recordings) && QDir().mkpath(bin));
-        const quint16 port = freeUdpPort();
+        // The receiver first: made after the probe, it could take the port
+        // that the probe found free for the program's input.
         Receiver rx;
+        const quint16 port = freeUdpPort();
         writeFile(config + QStringLiteral("/default.ioc"),
                   QStringLiteral("[udp_input]\nenable=true\nport=%1\n"
                                  "[udp_mcast_output]\nenable=true\naddress=127.0.0.1\nport=%2\n"
