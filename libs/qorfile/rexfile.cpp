@@ -163,6 +163,11 @@ DataPacket RexFileReader::readPacket()
                 xml->readElementText(text);
             }
         }
+        // A datagram that the end of the file cut short (its recorder killed,
+        // or still writing) is a message only with its data whole: the
+        // reader gives no partial data, so it is not taken for an empty one.
+        if (xml->hasError() && packet.data.isEmpty())
+            datagramRead = false;
         if (!timed)
             packet.time = QDateTime::currentDateTimeUtc();
         if (text.capacity() > kKeptTextCapacity)

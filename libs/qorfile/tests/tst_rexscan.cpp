@@ -216,6 +216,35 @@ TEST_F(RexScan, EmptyDatagramsAreMessagesAndTheReadsAfterTheLastAreNone)
     Qor::detail::setRexScanning(true);
 }
 
+// A recording whose end is cut off (its recorder killed, or still writing
+// it): cut anywhere in its last datagram, that datagram is a message only
+// with its data whole, never an empty one, by both readers.
+TEST_F(RexScan, ADatagramCutByTheEndOfTheFileIsNoEmptyMessage)
+{
+    const char* const t = "2017-06-23 12:00:00.000";
+    const QByteArray whole = QByteArray(kDeclaration) + kHeader + datagram(t, "01");
+    const QByteArray last = datagram(t, "0203");
+    for (int cut = 0; cut < last.size(); ++cut) {
+        const QString file = write(QStringLiteral("cut.rex"), whole + last.left(cut));
+        for (bool scanning : {true, false}) {
+            Qor::detail::setRexScanning(scanning);
+            RexFileReader reader;
+            ASSERT_TRUE(reader.open(file, RecFile::Rex));
+            QStringList messages;
+            for (int calls = 0; !reader.atEnd() && calls < 100; ++calls) {
+                const DataPacket packet = reader.read();
+                if (reader.readMessage())
+                    messages << QString::fromLatin1(packet.data.toHex());
+            }
+            const bool asRecorded = messages == QStringList({"01"}) || messages == QStringList({"01", "0203"});
+            EXPECT_TRUE(asRecorded) << "cut after " << cut << " of " << last.constData() << ", "
+                                    << (scanning ? "scanned" : "read by XML") << ": "
+                                    << messages.join(QLatin1Char('|')).toStdString();
+        }
+    }
+    Qor::detail::setRexScanning(true);
+}
+
 TEST_F(RexScan, ResetAndReopenReadTheSameAgain)
 {
     const QString file = write(QStringLiteral("r.rex"), document("<datagram><!-- x --><data>02</data></datagram>"));
