@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <utility>
 #include <cerrno>
 #include <climits>
@@ -336,18 +337,25 @@ bool ForwardingEngine::openUdpOutput()
         return bound;
     };
     bool bound = bind();
-    // The system's choice may be the port that the UDP input takes next:
-    // the output then takes another, while a copy of its descriptor keeps
-    // that one from being given again.
+    // The system's choice may be a port that is another's to take: the one
+    // the UDP input takes next, or the destination's, where a receiver of
+    // the output on this machine listens. The output then takes another,
+    // while a copy of its descriptor keeps that one from being given again.
     const quint16 inputPort = ioConfig.isUdpInput() ? ioConfig.udpInputPort
         : ioConfig.isUdpMcastInput()                ? ioConfig.udpMcastInputPort
                                                     : 0;
-    if (bound && inputPort != 0 && udpMcastOutputSocket.localPort() == inputPort) {
-        const int held = ::dup(udpMcastOutputSocket.socketDescriptor());
+    const quint16 othersPorts[] = {inputPort, ioConfig.udpMcastOutputPort};
+    int held[std::size(othersPorts)];
+    size_t holding = 0;
+    while (bound && holding < std::size(othersPorts)
+           && std::count(std::begin(othersPorts), std::end(othersPorts), udpMcastOutputSocket.localPort())) {
+        held[holding++] = ::dup(udpMcastOutputSocket.socketDescriptor());
         udpMcastOutputSocket.close();
         bound = bind();
-        if (held >= 0)
-            ::close(held);
+    }
+    for (size_t i = 0; i < holding; ++i) {
+        if (held[i] >= 0)
+            ::close(held[i]);
     }
     return bound
         || refuseStart("UDP multicast output", false,

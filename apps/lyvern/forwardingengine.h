@@ -45,12 +45,12 @@ enum OutputStatusKey { UdpOutputStatus = 6, FileOutputStatus = 7 };
 // machine's when the datagram is read (see LocalAddresses) is left out and
 // counted on the input's line. Every other sender's datagrams are
 // forwarded, another program's on this machine too. The output socket
-// takes its port (the system's choice, shared with no other socket) at the
-// start, before the input opens: every datagram the input holds was sent
-// while that port was the output's, so none from another sender that had
-// the port before can pass for the output's. An output that gets no port
-// starts nothing ("[Failed: UDP multicast output: bind: Address already in
-// use]" on the input's line).
+// takes its port (the system's choice, shared with no other socket, never
+// the input's nor the destination's) at the start, before the input opens:
+// every datagram the input holds was sent while that port was the output's,
+// so none from another sender that had the port before can pass for the
+// output's. An output that gets no port starts nothing ("[Failed: UDP
+// multicast output: bind: Address already in use]" on the input's line).
 //
 // A datagram that the UDP output could not send (no route, a full send
 // buffer) is counted as not sent, never as sent; the output's line tells

@@ -1442,6 +1442,33 @@ private slots:
         }
     }
 
+    // The destination's port lies among those the system gives, and a
+    // receiver of the output on this machine takes it after the start: the
+    // output leaves it that port, at every start, as it does the input's.
+    // The system has three ports to give here.
+    void theOutputLeavesItsDestinationItsPort()
+    {
+        if (qEnvironmentVariableIsEmpty("LYVERN_NETNS")) {
+            runInNetworkNamespace("theOutputLeavesItsDestinationItsPort");
+            return;
+        }
+        config.setUdpInput();
+        config.udpInputPort = kFirstGiven;
+        config.udpMcastOutputPort = kFirstGiven + 1;
+        QUdpSocket sender;   // from a port outside the narrowed range
+        QVERIFY(sender.bind(kLocal, 0));
+        QVERIFY(narrowPortRange(2));
+        for (int i = 0; i < 16; ++i) {   // each start finds both ports among three
+            engine->start();
+            QVERIFY2(engine->isRunning(), qPrintable(log->lines.join('\n')));
+            QUdpSocket there;
+            QVERIFY2(there.bind(kLocal, kFirstGiven + 1), qPrintable(there.errorString()));
+            QCOMPARE(sender.writeDatagram("data", kLocal, kFirstGiven), qint64(4));
+            QVERIFY(waitUntil([&] { return there.hasPendingDatagrams(); }));
+            engine->stop();
+        }
+    }
+
     // No port left for the UDP output: the start fails as any other, with
     // nothing started, the reason logged and on the input's line; once a
     // port is free again, a start runs.
