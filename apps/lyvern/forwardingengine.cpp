@@ -122,6 +122,9 @@ ForwardingEngine::ForwardingEngine(QObject* parent)
     connect(&fileInputBackRun, &FailureRun::ended, this, [this](qint64 early) {
         emit logLine(QStringLiteral("Recording time goes forward again: %1 packets sent at once").arg(early));
     });
+    connect(&fileInputBackRun, &FailureRun::endedFailing, this, [this](qint64 early) {
+        emit logLine(QStringLiteral("Recording time went back until the stop: %1 packets sent at once").arg(early));
+    });
     connect(&recording, &RecordingOutput::logLine, this, &ForwardingEngine::logLine);
     connect(&recording, &RecordingOutput::compressionsDone, this, &ForwardingEngine::compressionsDone);
 }

@@ -59,7 +59,8 @@ enum OutputStatusKey { UdpOutputStatus = 6, FileOutputStatus = 7 };
 // one for a few seconds, with the number not sent: two lines for a run,
 // however often sends fail and succeed by turns within it (a slow line).
 // A run still failing at the stop ends there, with its number too.
-// A replay whose recorded time goes back is told the same way.
+// A replay whose recorded time goes back is told the same way, at the
+// stop too.
 //
 // The recording, its names, its failures and their retries, and the
 // compression of its files are RecordingOutput's (see there).

@@ -1734,6 +1734,25 @@ private slots:
                               QStringLiteral("Recording time goes forward again: 50 packets sent at once")}));
     }
 
+    // A replay whose recorded time still goes back when it ends is told at
+    // the stop, with the packets sent at once.
+    void aReplayStillGoingBackAtTheStopIsTold()
+    {
+        QList<DataPacket> packets;
+        for (int i = 0; i < 100; ++i)   // 0, -1 ms, 0, -1 ms ...: back every other packet, the last too
+            packets << packet(QByteArray(1, char(i)), kT0.addMSecs(-(i % 2)));
+        const QString source = dir->filePath(QStringLiteral("jitter.rex"));
+        QVERIFY(writeRex(source, packets));
+        config.setFileInput();
+        config.fileInputPath = source;
+        engine->start();
+        QVERIFY(waitUntil([&] { return log->has(QStringLiteral("End of playback file reached: jitter.rex")); }));
+        QCOMPARE(rx->datagrams.size(), 100);
+        QCOMPARE(log->lines.filter(QStringLiteral("Recording time")),
+                 (QStringList{QStringLiteral("Recording time goes back by 1 ms: next packet sent at once"),
+                              QStringLiteral("Recording time went back until the stop: 50 packets sent at once")}));
+    }
+
 private:
     // File output into the test's folder, uncompressed unless a test says so.
     void recordTo(const QString& pattern, bool keywords)
