@@ -1715,42 +1715,36 @@ private slots:
     }
 
     // A replay whose recorded time keeps going back is told once, and once
-    // more when it has gone forward for a while, with the packets sent at once.
+    // more with the packets sent at once: when it has gone forward for a
+    // while, or at the stop when it still goes back then.
+    void aReplayWhoseTimeKeepsGoingBackTakesTwoLogLines_data()
+    {
+        QTest::addColumn<bool>("forwardAtTheEnd");
+        QTest::addColumn<QString>("endLine");
+        QTest::newRow("gone forward for a while")
+            << true << QStringLiteral("Recording time goes forward again: 50 packets sent at once");
+        QTest::newRow("still going back at the stop")
+            << false << QStringLiteral("Recording time went back until the stop: 50 packets sent at once");
+    }
+
     void aReplayWhoseTimeKeepsGoingBackTakesTwoLogLines()
     {
+        QFETCH(bool, forwardAtTheEnd);
+        QFETCH(QString, endLine);
         QList<DataPacket> packets;
         for (int i = 0; i < 100; ++i)   // 0, -1 ms, 0, -1 ms ...: back every other packet
             packets << packet(QByteArray(1, char(i)), kT0.addMSecs(-(i % 2)));
-        packets << packet("last", kT0.addMSecs(FailureRun::kQuietMs + 500));
+        if (forwardAtTheEnd)
+            packets << packet("last", kT0.addMSecs(FailureRun::kQuietMs + 500));
         const QString source = dir->filePath(QStringLiteral("jitter.rex"));
         QVERIFY(writeRex(source, packets));
         config.setFileInput();
         config.fileInputPath = source;
         engine->start();
         QVERIFY(waitUntil([&] { return log->has(QStringLiteral("End of playback file reached: jitter.rex")); }));
-        QCOMPARE(rx->datagrams.size(), 101);
+        QCOMPARE(rx->datagrams.size(), packets.size());
         QCOMPARE(log->lines.filter(QStringLiteral("Recording time")),
-                 (QStringList{QStringLiteral("Recording time goes back by 1 ms: next packet sent at once"),
-                              QStringLiteral("Recording time goes forward again: 50 packets sent at once")}));
-    }
-
-    // A replay whose recorded time still goes back when it ends is told at
-    // the stop, with the packets sent at once.
-    void aReplayStillGoingBackAtTheStopIsTold()
-    {
-        QList<DataPacket> packets;
-        for (int i = 0; i < 100; ++i)   // 0, -1 ms, 0, -1 ms ...: back every other packet, the last too
-            packets << packet(QByteArray(1, char(i)), kT0.addMSecs(-(i % 2)));
-        const QString source = dir->filePath(QStringLiteral("jitter.rex"));
-        QVERIFY(writeRex(source, packets));
-        config.setFileInput();
-        config.fileInputPath = source;
-        engine->start();
-        QVERIFY(waitUntil([&] { return log->has(QStringLiteral("End of playback file reached: jitter.rex")); }));
-        QCOMPARE(rx->datagrams.size(), 100);
-        QCOMPARE(log->lines.filter(QStringLiteral("Recording time")),
-                 (QStringList{QStringLiteral("Recording time goes back by 1 ms: next packet sent at once"),
-                              QStringLiteral("Recording time went back until the stop: 50 packets sent at once")}));
+                 (QStringList{QStringLiteral("Recording time goes back by 1 ms: next packet sent at once"), endLine}));
     }
 
 private:
