@@ -69,12 +69,6 @@ QString udpInputEnd(const McastReceiver& socket, const QString& failure, qint64 
             + countPart("Own output left out", leftOut)).chopped(1);
 }
 
-// Why a start refuses a port: the text as the configuration gave it.
-QString notPort(const QString& text)
-{
-    return QStringLiteral("\"%1\" is not a port (1 to 65535)").arg(text);
-}
-
 // A port or address as the configuration gave it: for a field that load()
 // could not read from a hand-edited file (0, or the null address), that
 // file's text ("113279", "239.84.3").
@@ -280,7 +274,8 @@ bool ForwardingEngine::portsUsable()
     };
     for (const PortUse& use : uses) {
         if (use.used && use.port == 0)
-            return refuseStart(use.user, use.input, notPort(givenText(ioConfig, use.key, QStringLiteral("0"), true)));
+            return refuseStart(use.user, use.input,
+                               notPortNumber(givenText(ioConfig, use.key, QStringLiteral("0"), true)));
     }
     return true;
 }

@@ -109,8 +109,8 @@ public:
     // The status line of an input (its InputType) or output (OutputStatusKey)
     // with the current counters; empty until its first start. After a start
     // that failed, the input's line tells why ("[Failed: Address already in
-    // use]", "[Failed: UDP multicast output: \"0\" is not a port (1 to
-    // 65535)]") with every count at 0, and the enabled outputs' lines count
+    // use]", "[Failed: UDP multicast output: \"0\" is not a port between 1
+    // and 65535]") with every count at 0, and the enabled outputs' lines count
     // 0 too; a recording that could not be made tells why in the file
     // output's line instead. An address that a .ioc gave and that could not
     // be read shows as the file's text ("[Server: 239.84.3:15004]"). A UDP

@@ -1090,7 +1090,7 @@ private slots:
         }
         // 113279 = 0x1BA7F, 70000 = 0x11170, 99999 = 0x1869F: their low 16
         // bits (47743, 4464, 34463) would be used.
-        const QString notPort = QStringLiteral("\"%1\" is not a port (1 to 65535)");
+        const QString notPort = QStringLiteral("\"%1\" is not a port between 1 and 65535");
         QTest::newRow("UDP input port past 65535")
             << "" << "[udp_input]\nenable=true\nport=113279\n"
             << "Failed to start UDP input: " + notPort.arg(113279)

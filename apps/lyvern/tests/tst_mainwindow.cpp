@@ -234,7 +234,7 @@ private slots:
         QTest::newRow("after a replay, another input") << "replay" << "port taken" << taken << none;
         QTest::newRow("after a replay, the same input")
             << "replay" << "output port 0"
-            << "[File] [Name: two.rex] [Failed: UDP multicast output: \"0\" is not a port (1 to 65535)] "
+            << "[File] [Name: two.rex] [Failed: UDP multicast output: \"0\" is not a port between 1 and 65535] "
                "[Datagrams: 0] [Bytes: 0]"
             << "[UDP] [Dest: 127.0.0.1:0] [Datagrams: 0] [Bytes: 0]";
         QTest::newRow("after a replay with outputs, another input")
